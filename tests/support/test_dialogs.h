@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <QStringList>
+#include <deque>
+
+// Answers the window's questions from a script and records what was asked, in order.
+class TestDialogs : public Dialogs {
+public:
+    struct Shown {
+        enum Kind { Message, Warning, Confirmation, FolderPicker } kind;
+        QString text; // the message, or the picker's title
+    };
+
+    std::vector<Shown> shown;
+    std::deque<bool> answers;                        // for Warn and Confirm; Yes when empty
+    std::deque<std::optional<QString>> pickedFolders; // cancelled when empty
+    QString lastPickerStart;
+
+    void ShowMessage(const QString& text) override { shown.push_back({Shown::Message, text}); }
+    bool Warn(const QString& text) override {
+        shown.push_back({Shown::Warning, text});
+        return next();
+    }
+    bool Confirm(const QString& text) override {
+        shown.push_back({Shown::Confirmation, text});
+        return next();
+    }
+    std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override {
+        shown.push_back({Shown::FolderPicker, title});
+        lastPickerStart = startFolder;
+        if (pickedFolders.empty())
+            return std::nullopt;
+        auto folder = pickedFolders.front();
+        pickedFolders.pop_front();
+        return folder;
+    }
+
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& s : shown)
+            if (s.kind == Shown::Message)
+                out << s.text;
+        return out;
+    }
+
+private:
+    bool next() {
+        if (answers.empty())
+            return true;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// The window's modal questions, behind one seam so tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The plain message box: the application title as caption, no icon, one OK button.
+    virtual void ShowMessage(const QString& text) = 0;
+
+    // The warning box (caption "Warning") and the confirmation box (caption "Confirm"): Yes and No,
+    // Yes preselected, closable only by a button. False only when the answer is No.
+    virtual bool Warn(const QString& text) = 0;
+    virtual bool Confirm(const QString& text) = 0;
+
+    // The folder picker; nothing when cancelled.
+    virtual std::optional<QString> PickFolder(const QString& title, const QString& startFolder) = 0;
+};
+
+// The real Qt dialogs, parented to the given window.
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    void ShowMessage(const QString& text) override;
+    bool Warn(const QString& text) override;
+    bool Confirm(const QString& text) override;
+    std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
+
+private:
+    QWidget* parent_;
+};

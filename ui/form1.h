@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/clock.h"
+#include "json/json_tree.h"
+#include "ui/dialogs.h"
+#include "ui/profile_list.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSizeGrip;
+
+// The one window. Its controls hold all working state; the workflows in core/ are its operations.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Tests pass their own dialogs and clock; the program passes none and gets the real ones.
+    explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, std::unique_ptr<Clock> clock = nullptr,
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as everywhere in the program; each one's objectName is the same name.
+    QWidget* TopBar;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* Button3;
+    QPushButton* Refresh;
+    QPushButton* Button2;
+    QCheckBox* CheckBox2;
+    QCheckBox* B;
+    QCheckBox* CheckBox1;
+    QLabel* Label2;
+    ProfileList* ComboBoxProfiles_new;
+    QPushButton* Button4;
+    QLabel* Label5;
+    QListWidget* ListBoxSceneCollections;
+    QPlainTextEdit* Logmemo;
+    QPlainTextEdit* Memo1;
+    QPlainTextEdit* Memo2;
+    QLabel* Label3;
+    QLineEdit* CurrentSceneCollection;
+    QLabel* Label4;
+    QLineEdit* NewSceneCollection;
+    QPushButton* Button1;
+    QLabel* Image1;
+    QSizeGrip* SizeGrip1;
+    // Hidden working lists: manifests, files of the analysed profile, values found.
+    QListWidget* ListBox1;
+    QListWidget* ListBox2;
+    QListWidget* ListBox3;
+
+    // Activity log.
+    void Logme(const QString& MyMessage);
+
+    // Start-up and discovery.
+    void FormCreate();
+    void RefreshAll(bool ShutUp);
+    void ProcessHeaderJSONFiles(const QString& AFileName);
+    static QString GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName);
+    void ComboBoxProfiles_newChange();
+
+    // Small handlers.
+    void RefreshClick();
+    void Button2Click();
+    void Button3Click();
+    void CheckBox2Click();
+    void BClick();
+    void ListBoxSceneCollectionsClick();
+
+    // Analysis.
+    void Button4Click();
+    bool ProcessCollections();
+    QStringList GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
+
+    // Backup and replacement.
+    void Button1Click();
+    bool makeBackup();
+    void ReplaceCollectionValueInJSONFile(const QString& AFileName, const QString& NewCollection);
+    void ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
+                             const QString& OldValue, const QString& NewValue);
+
+    Dialogs& dialogs() { return *dialogs_; }
+    const Clock& clock() const { return *clock_; }
+
+    // Re-entry: one workflow at a time. A command handler opens a Workflow first and returns at once
+    // when it is refused; while one is open the window's commands and inputs are disabled, so the
+    // event pumps inside a workflow cannot start another or change what it works on.
+    class Workflow {
+    public:
+        explicit Workflow(TForm1& form);
+        ~Workflow();
+        Workflow(const Workflow&) = delete;
+        Workflow& operator=(const Workflow&) = delete;
+        explicit operator bool() const { return entered_; }
+
+    private:
+        TForm1& form_;
+        bool entered_;
+    };
+    bool Busy() const { return busy_; }
+
+private:
+    void SetBusy(bool busy);
+
+    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<Clock> clock_;
+    bool busy_ = false;
+};
