@@ -1,0 +1,106 @@
+#include "platform/file_listing.h"
+
+#include <windows.h>
+
+#include "platform/win32/system.h"
+
+namespace platform {
+
+using win32::ApiPath;
+using win32::FindGuard;
+
+namespace {
+
+constexpr DWORD kSkippedUnlessAsked = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+bool IsDotEntry(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// Hidden and system entries are passed over unless the caller's attributes ask for them.
+bool Admitted(DWORD entryAttributes, int wanted) {
+    return (entryAttributes & kSkippedUnlessAsked & ~static_cast<DWORD>(wanted)) == 0;
+}
+
+// Calls visit(found data) for every entry that the system matches against the pattern, in the order
+// the system returns them. A pattern that cannot be searched gives nothing.
+template <typename Visit> void Enumerate(const std::u16string& pattern, Visit visit) {
+    WIN32_FIND_DATAW data;
+    FindGuard search(FindFirstFileExW(ApiPath(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                      FIND_FIRST_EX_LARGE_FETCH));
+    if (!search.valid()) {
+        return;
+    }
+    do {
+        visit(data);
+    } while (FindNextFileW(search.get(), &data));
+}
+
+struct Listing {
+    std::u16string fileMask;
+    int attributes;
+    bool storeFullPath;
+    bool searchSubfolders;
+    int maxDepth;
+    size_t startLength; // the start folder's length, cut off when full paths are not stored
+    std::vector<std::u16string>* list;
+
+    void Add(const std::u16string& path) const { list->push_back(storeFullPath ? path : path.substr(startLength)); }
+
+    void Search(const std::u16string& folder, int depth) const {
+        if (searchSubfolders && (maxDepth <= 0 || depth < maxDepth)) {
+            Enumerate(folder + u"*.*", [&](const WIN32_FIND_DATAW& data) {
+                if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || IsDotEntry(data.cFileName) ||
+                    !Admitted(data.dwFileAttributes, attributes)) {
+                    return;
+                }
+                std::u16string name = FromWide(data.cFileName);
+                std::u16string subfolder = folder + name + u'\\';
+                if (fileMask.empty() || MatchesMask(name, fileMask)) {
+                    Add(subfolder);
+                }
+                // Without a depth limit a folder link could lead back up the tree forever, so links
+                // are then listed but not entered.
+                if (maxDepth > 0 || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+                    Search(subfolder, depth + 1);
+                }
+            });
+        }
+        if (fileMask.empty()) {
+            return; // no pattern names any file
+        }
+        Enumerate(folder + fileMask, [&](const WIN32_FIND_DATAW& data) {
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                Admitted(data.dwFileAttributes, attributes)) {
+                Add(folder + FromWide(data.cFileName));
+            }
+        });
+    }
+};
+
+} // namespace
+
+void ListMatchingFiles(const std::u16string& mask, int attributes, std::vector<std::u16string>& list,
+                       bool storeFullPath, bool searchSubfolders, int maxDepth) {
+    list.clear();
+    size_t split = mask.find_last_of(u"\\:");
+    std::u16string folder = split == std::u16string::npos ? std::u16string() : mask.substr(0, split + 1);
+    std::u16string fileMask = mask.substr(folder.size());
+    if (!folder.empty() && folder.back() != u'\\') {
+        folder += u'\\';
+    }
+    Listing listing{fileMask, attributes, storeFullPath, searchSubfolders, maxDepth, folder.size(), &list};
+    listing.Search(folder, 1);
+}
+
+std::vector<std::u16string> ListFolderFileNames(const std::u16string& mask) {
+    std::vector<std::u16string> names;
+    Enumerate(mask, [&](const WIN32_FIND_DATAW& data) {
+        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | kSkippedUnlessAsked)) == 0) {
+            names.push_back(FromWide(data.cFileName));
+        }
+    });
+    return names;
+}
+
+} // namespace platform
