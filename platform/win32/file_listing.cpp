@@ -42,10 +42,16 @@ struct Listing {
     bool storeFullPath;
     bool searchSubfolders;
     int maxDepth;
-    size_t startLength; // the start folder's length, cut off when full paths are not stored
     std::vector<std::u16string>* list;
 
-    void Add(const std::u16string& path) const { list->push_back(storeFullPath ? path : path.substr(startLength)); }
+    // Without full paths an entry is its bare name (a folder's with the trailing delimiter).
+    void Add(const std::u16string& folder, const std::u16string& name, bool isFolder) const {
+        std::u16string entry = storeFullPath ? folder + name : name;
+        if (isFolder) {
+            entry += u'\\';
+        }
+        list->push_back(std::move(entry));
+    }
 
     void Search(const std::u16string& folder, int depth) const {
         if (searchSubfolders && (maxDepth <= 0 || depth < maxDepth)) {
@@ -57,7 +63,7 @@ struct Listing {
                 std::u16string name = FromWide(data.cFileName);
                 std::u16string subfolder = folder + name + u'\\';
                 if (fileMask.empty() || MatchesMask(name, fileMask)) {
-                    Add(subfolder);
+                    Add(folder, name, true);
                 }
                 // Without a depth limit a folder link could lead back up the tree forever, so links
                 // are then listed but not entered.
@@ -72,7 +78,7 @@ struct Listing {
         Enumerate(folder + fileMask, [&](const WIN32_FIND_DATAW& data) {
             if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
                 Admitted(data.dwFileAttributes, attributes)) {
-                Add(folder + FromWide(data.cFileName));
+                Add(folder, FromWide(data.cFileName), false);
             }
         });
     }
@@ -89,7 +95,7 @@ void ListMatchingFiles(const std::u16string& mask, int attributes, std::vector<s
     if (!folder.empty() && folder.back() != u'\\') {
         folder += u'\\';
     }
-    Listing listing{fileMask, attributes, storeFullPath, searchSubfolders, maxDepth, folder.size(), &list};
+    Listing listing{fileMask, attributes, storeFullPath, searchSubfolders, maxDepth, &list};
     listing.Search(folder, 1);
 }
 

@@ -15,8 +15,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h> // needs windows.h first
 #endif
 
 namespace {
@@ -25,6 +26,7 @@ namespace {
 std::vector<std::u16string> Arguments(int argc, char** argv) {
     std::vector<std::u16string> args;
 #ifdef _WIN32
+    (void)argc;
     (void)argv;
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);

@@ -193,14 +193,18 @@ TEST(Listing, FolderNamedLikeTheMaskIsListedBeforeItsContents) {
     WriteFile(root / "Profile" / "manifest.json", "{}");
     WriteFile(root / "Profile" / "deeper" / "manifest.json", "{}"); // beyond depth 2
     WriteFile(root / "MANIFEST.JSON" / "manifest.json", "{}");
+    List expected{Join(root, {u"Profile", u"manifest.json"}), Join(root, {u"MANIFEST.JSON", u""}),
+                  Join(root, {u"MANIFEST.JSON", u"manifest.json"})};
+#ifndef _WIN32 // on Windows a file cannot share its folder with a folder whose name differs only in case
     WriteFile(root / "manifest.json", "{}");
+    expected.push_back(Join(root, {u"manifest.json"}));
+#endif
 
     List list;
     platform::ListMatchingFiles(Join(root, {u"manifest.json"}), 0, list, true, true, 2);
     ExpectDepthFirstOrder(list);
     const std::u16string folderEntry = Join(root, {u"MANIFEST.JSON", u""});
-    EXPECT_EQ(Sorted(list), Sorted({Join(root, {u"Profile", u"manifest.json"}), folderEntry,
-                                    Join(root, {u"MANIFEST.JSON", u"manifest.json"}), Join(root, {u"manifest.json"})}));
+    EXPECT_EQ(Sorted(list), Sorted(expected));
     const auto at = std::find(list.begin(), list.end(), folderEntry);
     ASSERT_NE(at, list.end());
     ASSERT_NE(at + 1, list.end());
