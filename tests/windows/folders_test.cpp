@@ -37,7 +37,7 @@ struct Refusal {
     const char16_t* source; // "%T" is the temporary folder, "%D" a drive that does not exist
     const char16_t* destination;
     const char16_t* error;     // nullptr: the copy goes ahead
-    const char16_t* pathShown; // which path the message shows in brackets, if any
+    const char16_t* pathShown; // the path the message shows in brackets, if any
 };
 
 const Refusal kRefusals[] = {
@@ -50,14 +50,13 @@ const Refusal kRefusals[] = {
     {u"%T\\src", u"%T\\co:py", u"The path format is not supported", nullptr},
     {u"%T\\src:x", u"%T\\co|py", u"Invalid characters in path", u"%T\\co|py"},
     {u"%T\\missing", u"%T\\copy", u"The specified path was not found", u"%T\\missing"},
-    {u"%T\\src", u"%T\\SRC\\", u"The source directory is the same as the destination directory", u"%T\\SRC\\"},
-    {u"%T\\src", u"\\\\?\\%T\\src", u"The source directory is the same as the destination directory",
-     u"\\\\?\\%T\\src"},
+    {u"%T\\src", u"%T\\SRC\\", u"The source directory is the same as the destination directory", u"%T\\src"},
+    {u"%T\\src", u"\\\\?\\%T\\src", u"The source directory is the same as the destination directory", u"%T\\src"},
     {u"%T\\src", u"%D\\backup", u"The drive cannot be found", u"%D\\backup"},
     {u"%T\\src", u"%T\\Src\\backups\\1", u"The destination directory lies inside the source directory",
      u"%T\\Src\\backups\\1"},
     {u"%T\\src\\", u"%T\\src\\..\\src\\x", u"The destination directory lies inside the source directory",
-     u"%T\\src\\..\\src\\x"},
+     u"%T\\src\\x"},
     // A sibling whose name merely begins like the source is no place inside it.
     {u"%T\\src", u"%T\\src2", nullptr, nullptr},
     {u"%T\\src", u"%T\\a\\b\\c", nullptr, nullptr},
