@@ -164,7 +164,8 @@ TEST(ParseValue, AtMost512ObjectsAndArraysOpenAtOnce) {
         EXPECT_FALSE(json::ParseJSONBytes(U8(over)));
     }
     // Closed levels don't count: many siblings at the deepest level still parse.
-    std::u16string siblings = u"[" + Nested(510, u"[", u"", u"]") + u"," + Nested(510, u"[", u"", u"]") + u"]";
+    std::u16string siblings = u"["; // appended piecewise: GCC 12 falsely warns (-Wrestrict) on u"[" + string
+    siblings += Nested(510, u"[", u"", u"]") + u"," + Nested(510, u"[", u"", u"]") + u"]";
     EXPECT_TRUE(json::ParseJSONValue(siblings));
     // Far deeper text gives nothing without exhausting the stack.
     EXPECT_FALSE(json::ParseJSONValue(std::u16string(1'000'000, u'[')));
