@@ -273,32 +273,31 @@ std::vector<CopyFailure> CopyFolderTree(const std::u16string& source, const std:
     if (HasMisplacedColon(source) || HasMisplacedColon(destination)) {
         throw Error(u"The path format is not supported");
     }
+    // From here on both paths are absolute, in messages and in the failures reported.
+    const std::u16string from = Comparable(source);
+    const std::u16string to = Comparable(destination);
     if (!DirectoryExists(source)) {
-        throw Error(u"The specified path was not found" + PathSuffix(source));
+        throw Error(u"The specified path was not found" + PathSuffix(from));
     }
-    const std::u16string fullSource = Comparable(source);
-    const std::u16string fullDestination = Comparable(destination);
-    if (SameName(fullSource, fullDestination)) {
-        throw Error(u"The source directory is the same as the destination directory" + PathSuffix(destination));
+    if (SameName(from, to)) {
+        throw Error(u"The source directory is the same as the destination directory" + PathSuffix(from));
     }
-    const std::u16string drive = fullDestination.substr(0, RootLength(fullDestination));
+    const std::u16string drive = to.substr(0, RootLength(to));
     if (!drive.empty() && !DirectoryExists(drive)) {
-        throw Error(u"The drive cannot be found" + PathSuffix(destination));
+        throw Error(u"The drive cannot be found" + PathSuffix(to));
     }
-    const bool sourceIsRoot = IsDelimiter(fullSource.back());
-    if (fullDestination.size() > fullSource.size() &&
-        SameName(std::u16string_view(fullDestination).substr(0, fullSource.size()), fullSource) &&
-        (sourceIsRoot || IsDelimiter(fullDestination[fullSource.size()]))) {
-        throw Error(u"The destination directory lies inside the source directory" + PathSuffix(destination));
+    const bool sourceIsRoot = IsDelimiter(from.back());
+    if (to.size() > from.size() && SameName(std::u16string_view(to).substr(0, from.size()), from) &&
+        (sourceIsRoot || IsDelimiter(to[from.size()]))) {
+        throw Error(u"The destination directory lies inside the source directory" + PathSuffix(to));
     }
 
     TreeCopy copy;
-    const std::u16string to = WithoutTrailingDelimiters(destination);
     if (DWORD error = CreateFolderWithParents(to); error != ERROR_SUCCESS) {
-        copy.failures.push_back({destination, SystemMessage(error)});
+        copy.failures.push_back({to, SystemMessage(error)});
         return copy.failures;
     }
-    copy.Copy(WithoutTrailingDelimiters(source), to);
+    copy.Copy(from, to);
     return copy.failures;
 }
 
