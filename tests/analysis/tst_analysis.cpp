@@ -87,6 +87,7 @@ struct Window {
         auto scripted = std::make_unique<TestDialogs>();
         dialogs = scripted.get();
         form = std::make_unique<TForm1>(std::move(scripted));
+        form->FormCreate();
         form->Edit1->setText(profilesFolder);
         form->RefreshClick();
         if (form->CheckBox2->isChecked() != logging)
