@@ -51,6 +51,13 @@ void PumpEvents() {
     QCoreApplication::processEvents();
 }
 
+// Logme drops every line while Logging is off; the per-file and per-pair lines check first, so that
+// a long analysis builds no line that nobody will see.
+template <typename MakeLine> void LogLazily(TForm1& form, MakeLine makeLine) {
+    if (form.CheckBox2->isChecked())
+        form.Logme(makeLine());
+}
+
 // Depth first in document order; appends to `found` so the walk builds one list, not one per level.
 void CollectValues(TForm1& form, const json::TJSONValue* node, std::u16string_view name, QStringList& found) {
     if (node == nullptr)
@@ -68,8 +75,10 @@ void CollectValues(TForm1& form, const json::TJSONValue* node, std::u16string_vi
             continue;
         const std::u16string_view pairName = pair.Name();
         if (form.CheckBox1->isChecked())
-            form.Logme(QStringLiteral("    \"") + ToQString(pairName) + QStringLiteral("\":\"") +
-                       ValueText(*pair.JsonValue) + QStringLiteral("\""));
+            LogLazily(form, [&] {
+                return QStringLiteral("    \"") + ToQString(pairName) + QStringLiteral("\":\"") +
+                       ValueText(*pair.JsonValue) + QStringLiteral("\"");
+            });
         if (!name.empty() && pairName.find(name) != std::u16string_view::npos) {
             // A match's value is taken whole; whatever it contains is not searched.
             found.append(ValueText(*pair.JsonValue));
@@ -142,22 +151,24 @@ bool TForm1::ProcessCollections() {
     const QString searched = QStringLiteral("collection");
     QStringList allFound;
     for (int i = 0; i < fileCount; ++i) {
-        const QString path = ToQString(files[static_cast<std::size_t>(i)]);
-        Logme(QStringLiteral(" "));
-        Logme(QStringLiteral("Now checking ") + QString::number(i) + QStringLiteral(" ") + path);
+        const std::u16string& file = files[static_cast<std::size_t>(i)];
+        LogLazily(*this, [] { return QStringLiteral(" "); });
+        LogLazily(*this, [&] { return QStringLiteral("Now checking ") + QString::number(i) + u' ' + ToQString(file); });
         PumpEvents();
 
         // Read and parsed in one pass; not JSON gives an empty document, which holds nothing to find.
-        const json::TJSONDocument document = json::LoadJSONFile(files[static_cast<std::size_t>(i)]);
+        const json::TJSONDocument document = json::LoadJSONFile(file);
 
         matchCounter = 0;
         const QStringList found = GetAllJSONValuesByName(document.Root(), searched);
-        Logme(QString::number(matchCounter) + (matchCounter == 1
-                                                   ? QStringLiteral(" occurence of \"collection\" found")
-                                                   : QStringLiteral(" occurences of \"collection\" found")));
+        LogLazily(*this, [] {
+            return QString::number(matchCounter) + (matchCounter == 1
+                                                        ? QStringLiteral(" occurence of \"collection\" found")
+                                                        : QStringLiteral(" occurences of \"collection\" found"));
+        });
         for (const QString& value : found) {
             if (CheckBox1->isChecked())
-                Logme(QStringLiteral("----- >Found value: ") + value);
+                LogLazily(*this, [&] { return QStringLiteral("----- >Found value: ") + value; });
         }
         // Appended per file, so an error in a later file leaves this file's values in the found list.
         ListBox3->addItems(found);
