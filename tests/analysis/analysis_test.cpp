@@ -533,4 +533,4 @@ void AnalysisTest::realProfiles() {
 }
 
 QTEST_MAIN(AnalysisTest)
-#include "tst_analysis.moc"
+#include "analysis_test.moc"
