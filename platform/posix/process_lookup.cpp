@@ -76,9 +76,27 @@ std::string_view BareName(std::string_view path) {
 
 #ifndef __APPLE__
 
+// A process can end while we read its /proc entries; that must give "nothing", never an error, so
+// plain read(2) is used instead of a stream whose buffer may throw on ESRCH.
 std::string ReadSmallFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string content;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return content;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            content.append(buffer, static_cast<size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    close(fd);
+    return content;
 }
 
 bool IsZombie(const std::string& procDir) {
