@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -74,6 +75,22 @@ void PumpEvents() {
     QCoreApplication::processEvents();
 }
 
+// The walk meets hundreds of pairs per file, and a full pump costs microseconds; the window is
+// locked while a command runs, so pumping at a repaint's pace keeps it live at a fraction of that.
+class PairPump {
+public:
+    void operator()() {
+        if (!sinceLastPump_.isValid() || sinceLastPump_.elapsed() >= kIntervalMs) {
+            PumpEvents();
+            sinceLastPump_.start();
+        }
+    }
+
+private:
+    static constexpr qint64 kIntervalMs = 10;
+    QElapsedTimer sinceLastPump_;
+};
+
 bool IsInsideFolder(const QString& path, const QString& folder) {
 #ifdef _WIN32
     const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
@@ -124,7 +141,9 @@ public:
     void Walk(json::TJSONValue* value) {
         if (json::TJSONObject* object = value->AsObject()) {
             for (json::TJSONPair& pair : object->Pairs()) {
-                PumpEvents();
+                pump_();
+                if (!pair.JsonValue)
+                    continue;
                 if (form_.CheckBox1->isChecked())
                     form_.Logme(QStringLiteral("        ############## ") + Q(pair.Name()) + QStringLiteral(" ### ") +
                                 Q(ValueTextView(*pair.JsonValue)));
@@ -146,6 +165,7 @@ private:
     std::u16string_view name_;
     std::u16string_view oldValue_;
     std::u16string_view newValue_;
+    PairPump pump_;
 };
 
 } // namespace
