@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -75,9 +76,9 @@ void PumpEvents() {
     QCoreApplication::processEvents();
 }
 
-// The walk meets hundreds of pairs per file, and a full pump costs microseconds; the window is
-// locked while a command runs, so pumping at a repaint's pace keeps it live at a fraction of that.
-class PairPump {
+// The walk meets hundreds of pairs per file, and a full pump costs microseconds; the window's
+// commands are locked while one runs, so pumping at a repaint's pace keeps it live for a fraction.
+class PacedPump {
 public:
     void operator()() {
         if (!sinceLastPump_.isValid() || sinceLastPump_.elapsed() >= kIntervalMs) {
@@ -165,7 +166,7 @@ private:
     std::u16string_view name_;
     std::u16string_view oldValue_;
     std::u16string_view newValue_;
-    PairPump pump_;
+    PacedPump pump_;
 };
 
 } // namespace
@@ -256,7 +257,10 @@ void TForm1::Button1Click() {
     std::vector<LoadedFile> loaded(static_cast<std::size_t>(files.size()));
     std::size_t keptBytes = 0;
     qsizetype lastObject = -1;
+    QStringList unwritable;
+    PacedPump pump;
     for (qsizetype i = 0; i < files.size(); ++i) {
+        pump();
         LoadedFile& file = loaded[static_cast<std::size_t>(i)];
         file.path = files[i];
         file.document = LoadObjectFile(file.path);
@@ -264,9 +268,21 @@ void TForm1::Button1Click() {
         if (!file.isJSON)
             continue;
         lastObject = i;
+        // The new text replaces the file through a new file in the same folder.
+        const QFileInfo info(file.path);
+        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+            unwritable << file.path;
         keptBytes += file.document.AllocatedBytes();
         if (keptBytes > kKeptDocumentBytes)
             file.document = json::TJSONDocument();
+    }
+
+    if (!unwritable.isEmpty()) {
+        dialogs().ShowMessage(QStringLiteral("%1 of the profile cannot be written, so nothing was changed:\r\n\r\n%2")
+                                  .arg(unwritable.size() == 1 ? QStringLiteral("1 file")
+                                                              : QStringLiteral("%1 files").arg(unwritable.size()),
+                                       unwritable.mid(0, 10).join(QStringLiteral("\r\n"))));
+        return;
     }
 
     if (!makeBackup())

@@ -27,6 +27,11 @@
 #include <map>
 #include <memory>
 
+#include <fcntl.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -158,6 +163,27 @@ bool SameButRetargeted(const json::TJSONValue& before, const json::TJSONValue& a
 
 QString NoCR(QString text) {
     return text.remove(u'\r');
+}
+
+// Even root cannot change an immutable file; false where the file system has no such mark.
+bool SetImmutable(const QString& path, bool on) {
+#ifdef __linux__
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(on);
+    return false;
+#endif
 }
 
 // A bound Unix socket: an entry of the folder that no one can open for reading.
@@ -624,6 +650,25 @@ private slots:
         QVERIFY2(dialogs_->messages().filter(error).size() == 1, qPrintable(dialogs_->messages().join(" | ")));
         QVERIFY(!logLines().contains("Replace was successful"));
         QCOMPARE(form().NewSceneCollection->text(), QStringLiteral("Show"));
+    }
+
+    // A file that cannot be replaced stops the command before the backup, with every file as it was.
+    void unwritableFile() {
+        makeProfile(
+            "A.sdProfile", "A",
+            {{"Profiles/X/first.json", R"({"collection" : "Main"})"}, {"stuck.json", R"({"collection" : "Main"})"}});
+        analyse("A", "Main");
+        const QString stuck = profiles() + "/A.sdProfile/stuck.json";
+        if (!SetImmutable(stuck, true))
+            QSKIP("this file system cannot mark a file immutable");
+        auto release = qScopeGuard([&] { SetImmutable(stuck, false); });
+        const auto before = Snapshot(profiles());
+        replace("Show");
+        QCOMPARE(Snapshot(profiles()), before);
+        QVERIFY(!QFileInfo::exists(backupBase()));
+        QCOMPARE(dialogs_->messages().size(), 2); // the note, then the refusal
+        QCOMPARE(dialogs_->messages().back(),
+                 "1 file of the profile cannot be written, so nothing was changed:\r\n\r\n" + stuck);
     }
 
     // Text that is not JSON is passed over and keeps its bytes; the other files are retargeted.
