@@ -93,17 +93,20 @@ void CopyTree(const QString& from, const QString& to) {
         WriteBytes(to + u'/' + relative, bytes);
 }
 
-// The folders below `folder` that hold no subfolder: where backups land.
-QStringList LeafFolders(const QString& folder) {
-    QStringList leaves;
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+// The backup folders below the base: those that hold the copied profiles ("*.sdProfile" folders),
+// found at whatever depth the stamp's date nests them.
+QStringList BackupFolders(const QString& base) {
+    QStringList found;
+    QDirIterator it(base, {"*.sdProfile"}, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString path = it.next();
-        if (QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
-            leaves << QDir(folder).relativeFilePath(path);
+        const QString relative = QDir(base).relativeFilePath(it.next());
+        const qsizetype cut = relative.lastIndexOf(u'/');
+        const QString backup = relative.left(cut);
+        if (cut > 0 && !backup.contains(".sdProfile") && !found.contains(backup))
+            found << backup;
     }
-    leaves.sort();
-    return leaves;
+    found.sort();
+    return found;
 }
 
 json::TJSONDocument LoadTree(const QString& path) {
@@ -485,7 +488,7 @@ private slots:
                                                   TestDialogs::Shown::Confirmation}));
 
         // The backup: one new folder holding every file of the profile folder, byte for byte.
-        const QStringList backups = LeafFolders(backupBase());
+        const QStringList backups = BackupFolders(backupBase());
         QCOMPARE(backups, QStringList{"03.04.2023_14.05.09"});
         QVERIFY(Snapshot(backupBase() + "/03.04.2023_14.05.09") == before);
 
@@ -517,8 +520,8 @@ private slots:
 
         const QStringList log = logLines();
         QVERIFY(log.contains("  Backup created"));
-        QVERIFY(log.contains(
-            R"(Now replacing all occurences of the JSON pair "collection":"Main Show" with "collection":"Late Show)"));
+        QVERIFY(log.contains("Now replacing all occurences of the JSON pair \"collection\":\"Main Show\" with "
+                             "\"collection\":\"Late Show"));
         QCOMPARE(log.filter(QRegularExpression("^Processing ")).size(), files.size());
         QVERIFY(log.contains("Replace was successful"));
 
@@ -558,9 +561,9 @@ private slots:
             << "Show" << QByteArray(R"({"a":[[{"collection":"Show"}],[[{"b":{"collection":"Show"}}]],[]]})");
         QTest::newRow("no match, still compact")
             << QByteArray("\xEF\xBB\xBF{ \"a\" : [ 1.50 , \"x/y\" ],\r\n \"collection\" : \"Other\" }") << "Main"
-            << "Show" << QByteArray(R"({"a":[1.50,"x\/y"],"collection":"Other"})");
+            << "Show" << QByteArray("{\"a\":[1.50,\"x\\/y\"],\"collection\":\"Other\"}");
         QTest::newRow("new name written as JSON") << QByteArray(R"({"collection":"Main"})") << "Main"
-                                                  << "A/B \"C\"" << QByteArray(R"({"collection":"A\/B \"C\""})");
+                                                  << "A/B \"C\"" << QByteArray("{\"collection\":\"A\\/B \\\"C\\\"\"}");
     }
 
     // Which pairs the walk retargets, and the bytes written for the file.
@@ -585,7 +588,7 @@ private slots:
         replace("Show");
         analyse("A", "Show");
         replace("Late");
-        QCOMPARE(LeafFolders(backupBase()), (QStringList{"03.04.2023_14.05.09", "03.04.2023_14.05.09_2"}));
+        QCOMPARE(BackupFolders(backupBase()), (QStringList{"03.04.2023_14.05.09", "03.04.2023_14.05.09_2"}));
         QCOMPARE(ReadBytes(backupBase() + "/03.04.2023_14.05.09/A.sdProfile/p.json"),
                  QByteArray(R"({ "collection": "Main" })"));
         QCOMPARE(ReadBytes(backupBase() + "/03.04.2023_14.05.09_2/A.sdProfile/p.json"),
@@ -613,7 +616,7 @@ private slots:
         const QString& report = messages.back();
         QVERIFY2(report.startsWith("The backup is incomplete: 1 entry of the profile folder could not be copied"),
                  qPrintable(report));
-        const QStringList leaves = LeafFolders(backupBase());
+        const QStringList leaves = BackupFolders(backupBase());
         QCOMPARE(leaves.size(), 1);
         QVERIFY(report.contains(backupBase() + '/' + leaves.front()));
         QVERIFY(report.contains("live.sock"));
@@ -711,7 +714,7 @@ private slots:
         if (trailingDelimiter)
             form().Edit1->setText(profiles() + '/');
         replace("Show");
-        QCOMPARE(LeafFolders(backupBase()), QStringList{stamp});
+        QCOMPARE(BackupFolders(backupBase()), QStringList{stamp});
         QCOMPARE(ReadBytes(backupBase() + '/' + stamp + "/A.sdProfile/p.json"), QByteArray(R"({"collection":"Main"})"));
         const QStringList log = logLines();
         const int at = log.indexOf("Creating Backup first:");
