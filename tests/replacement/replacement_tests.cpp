@@ -113,6 +113,14 @@ json::TJSONDocument LoadTree(const QString& path) {
     return json::ParseJSONValue(json::ReadJSONFileText(path.toStdU16String()));
 }
 
+std::u16string AsciiUpper(std::u16string_view text) {
+    std::u16string upper(text);
+    for (char16_t& c : upper)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return upper;
+}
+
 // Walks the tree before and after a run side by side: they must be equal except that each pair
 // named "collection" (any ASCII case) whose value text was the current name now holds the new name
 // as a string. Counts the replaced pairs; a mismatch is described in `why`.
@@ -133,13 +141,10 @@ bool SameButRetargeted(const json::TJSONValue& before, const json::TJSONValue& a
             const json::TJSONPair& pa = a->Pairs()[i];
             if (pb.Name() != pa.Name())
                 return fail(QStringLiteral("names differ: ") + QString::fromStdU16String(std::u16string(pb.Name())));
-            const std::u16string name(pb.Name());
-            const bool isCollection = QString::fromStdU16String(name).toLower() == u"collection" &&
-                                      QString::fromStdU16String(name).size() == 10;
+            const bool isCollection = AsciiUpper(pb.Name()) == u"COLLECTION";
             if (isCollection && pb.JsonValue->Kind() != json::JSONKind::Object &&
-                pb.JsonValue->Kind() != json::JSONKind::Array && pb.JsonValue->Value().size() == current.size() &&
-                QString::fromStdU16String(pb.JsonValue->Value()).toUpper() ==
-                    QString::fromStdU16String(current).toUpper()) {
+                pb.JsonValue->Kind() != json::JSONKind::Array &&
+                AsciiUpper(pb.JsonValue->Value()) == AsciiUpper(current)) {
                 if (pa.JsonValue->Kind() != json::JSONKind::String || pa.JsonValue->Value() != renamed)
                     return fail(QStringLiteral("a matching pair was not retargeted"));
                 ++replaced;
@@ -642,8 +647,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         makeProfile("A.sdProfile", "A",
-                    {{"Profiles/X/first.json", R"({"collection" : "Main"})"},
-                     {"Profiles/Y/bad.json", bytes},
+                    {{"Profiles/X/first.json", R"({"collection" : "Main"})"}, // listed before its parent's files
+                     {"Profiles/bad.json", bytes},
                      {"last.json", R"({"collection" : "Main"})"}});
         analyse("A", "Main");
         const auto before = Snapshot(profiles());
