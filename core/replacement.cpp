@@ -23,8 +23,9 @@
 
 namespace {
 
-// Parsed documents kept from the check for the change; beyond this, files are read a second time.
-constexpr std::size_t kKeptDocumentBytes = std::size_t{512} << 20;
+// Parsed documents kept from the check for the change. A tree takes about five times its file's
+// size; past this budget a file is read again, which costs far less than its write.
+constexpr std::size_t kKeptDocumentBytes = std::size_t{64} << 20;
 
 QString Q(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));

@@ -691,6 +691,23 @@ private slots:
         QVERIFY(logLines().contains("Replace was successful"));
     }
 
+    // A profile too large to keep every tree between the check and the change: files read again
+    // for the change are retargeted the same way.
+    void largeProfile() {
+        QByteArray big = R"({"collection":"Main","list":[)";
+        for (int i = 0; i < 3'000'000; ++i)
+            big += "7,";
+        big += R"({"collection":"main"}]})";
+        makeProfile("A.sdProfile", "A", {{"Profiles/X/big.json", big}, {"small.json", R"({ "collection":"MAIN" })"}});
+        analyse("A", "Main");
+        replace("Show");
+        QVERIFY(logLines().contains("Replace was successful"));
+        big.replace(R"("collection":"main")", R"("collection":"Show")");
+        big.replace(R"("collection":"Main")", R"("collection":"Show")");
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/Profiles/X/big.json"), big);
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/small.json"), QByteArray(R"({"collection":"Show"})"));
+    }
+
     void stamp_data() {
         QTest::addColumn<QString>("dateFormat");
         QTest::addColumn<QString>("timeFormat");
