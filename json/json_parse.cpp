@@ -166,11 +166,13 @@ private:
             }
         }
         const auto length = static_cast<std::size_t>(p - start);
-        char16_t* text = document_.arena_->template AllocateArray<char16_t>(length);
+        void* storage =
+            document_.arena_->Allocate(sizeof(TJSONNumber) + length * sizeof(char16_t), alignof(TJSONNumber));
+        auto* text = reinterpret_cast<char16_t*>(static_cast<std::byte*>(storage) + sizeof(TJSONNumber));
         for (std::size_t i = 0; i < length; ++i) {
             text[i] = static_cast<char16_t>(At(start + i));
         }
-        return document_.MakeNumber(text, static_cast<std::uint32_t>(length));
+        return TJSONDocument::MakeNumber(storage, static_cast<std::uint32_t>(length));
     }
 
     // The closing quote of the string whose opening quote is at p[-1], or end.
@@ -199,26 +201,22 @@ private:
         if (close == end) {
             return nullptr;
         }
+        // No text is longer in UTF-16 code units than in the units it is written with: room for
+        // the longest goes with the node, and what the text doesn't need is given back.
         const auto raw = static_cast<std::size_t>(close - start);
-        std::size_t length = 0;
-        char16_t* text = nullptr;
-        if (raw != 0) {
-            // No text is longer in UTF-16 code units than in the units it is written with.
-            text = document_.arena_->template AllocateArray<char16_t>(raw);
-            if constexpr (sizeof(Char) == 2) {
-                if (!escaped) {
-                    std::memcpy(text, start, raw * sizeof(char16_t));
-                    length = raw;
-                } else if (!Unescape(start, close, text, length)) {
-                    return nullptr;
-                }
-            } else if (!Unescape(start, close, text, length)) {
+        void* storage = document_.arena_->Allocate(sizeof(TJSONString) + raw * sizeof(char16_t), alignof(TJSONString));
+        auto* text = reinterpret_cast<char16_t*>(static_cast<std::byte*>(storage) + sizeof(TJSONString));
+        std::size_t length = raw;
+        if (escaped || sizeof(Char) == 1) {
+            if (!Unescape(start, close, text, length)) {
                 return nullptr;
             }
-            document_.arena_->Trim(text, length * sizeof(char16_t));
+            document_.arena_->Trim(storage, sizeof(TJSONString) + length * sizeof(char16_t));
+        } else if (raw != 0) {
+            std::memcpy(text, start, raw * sizeof(char16_t));
         }
         p = close + 1;
-        return document_.MakeString(text, static_cast<std::uint32_t>(length));
+        return TJSONDocument::MakeString(storage, static_cast<std::uint32_t>(length));
     }
 
     // Resolves escapes (and for UTF-8, decodes strictly) between the quotes.

@@ -74,25 +74,24 @@ Arena& TJSONDocument::Storage() {
     return *arena_;
 }
 
+static_assert(sizeof(TJSONNumber) == sizeof(TJSONString), "a number's text follows it as a string's does");
+static_assert(alignof(TJSONString) >= alignof(char16_t));
+
 TJSONString* TJSONDocument::NewString(std::u16string_view text) {
-    Arena& arena = Storage();
-    void* node = arena.Allocate(sizeof(TJSONString), alignof(TJSONString));
-    char16_t* copy = nullptr;
+    void* storage = Storage().Allocate(sizeof(TJSONString) + text.size() * sizeof(char16_t), alignof(TJSONString));
     if (!text.empty()) {
-        copy = arena.AllocateArray<char16_t>(text.size());
-        std::memcpy(copy, text.data(), text.size() * sizeof(char16_t));
+        std::memcpy(static_cast<std::byte*>(storage) + sizeof(TJSONString), text.data(),
+                    text.size() * sizeof(char16_t));
     }
-    return new (node) TJSONString(JSONKind::String, copy, static_cast<std::uint32_t>(text.size()));
+    return MakeString(storage, static_cast<std::uint32_t>(text.size()));
 }
 
-TJSONString* TJSONDocument::MakeString(const char16_t* text, std::uint32_t length) {
-    void* node = Storage().Allocate(sizeof(TJSONString), alignof(TJSONString));
-    return new (node) TJSONString(JSONKind::String, text, length);
+TJSONString* TJSONDocument::MakeString(void* storage, std::uint32_t length) {
+    return new (storage) TJSONString(JSONKind::String, length);
 }
 
-TJSONNumber* TJSONDocument::MakeNumber(const char16_t* text, std::uint32_t length) {
-    void* node = Storage().Allocate(sizeof(TJSONNumber), alignof(TJSONNumber));
-    return new (node) TJSONNumber(text, length);
+TJSONNumber* TJSONDocument::MakeNumber(void* storage, std::uint32_t length) {
+    return new (storage) TJSONNumber(length);
 }
 
 TJSONObject* TJSONDocument::MakeObject(TJSONPair* pairs, std::uint32_t count) {

@@ -40,24 +40,23 @@ protected:
     JSONKind kind_;
 };
 
+// The text follows the node in the same storage: one allocation, no pointer, no padding between.
 class TJSONString : public TJSONValue {
 public:
     // The text, escapes resolved (for a number: its characters as written).
-    std::u16string_view Text() const { return {text_, length_}; }
+    std::u16string_view Text() const { return {reinterpret_cast<const char16_t*>(this + 1), length_}; }
 
 protected:
-    TJSONString(JSONKind kind, const char16_t* text, std::uint32_t length)
-        : TJSONValue(kind), length_(length), text_(text) {}
+    TJSONString(JSONKind kind, std::uint32_t length) : TJSONValue(kind), length_(length) {}
 
 private:
     friend class TJSONDocument;
     std::uint32_t length_;
-    const char16_t* text_;
 };
 
 class TJSONNumber : public TJSONString {
     friend class TJSONDocument;
-    TJSONNumber(const char16_t* text, std::uint32_t length) : TJSONString(JSONKind::Number, text, length) {}
+    explicit TJSONNumber(std::uint32_t length) : TJSONString(JSONKind::Number, length) {}
 };
 
 class TJSONBool : public TJSONValue {
@@ -134,11 +133,12 @@ public:
 private:
     friend class Parser;
 
-    // Node construction for the parser; texts, pairs and items must already live in this
-    // document's arena. Literals carry no data and are shared by every document.
+    // Node construction for the parser; pairs and items must already live in this document's
+    // arena, and a string's or number's storage holds room for the node followed by its text,
+    // already written. Literals carry no data and are shared by every document.
     Arena& Storage();
-    TJSONString* MakeString(const char16_t* text, std::uint32_t length);
-    TJSONNumber* MakeNumber(const char16_t* text, std::uint32_t length);
+    static TJSONString* MakeString(void* storage, std::uint32_t length);
+    static TJSONNumber* MakeNumber(void* storage, std::uint32_t length);
     TJSONObject* MakeObject(TJSONPair* pairs, std::uint32_t count);
     TJSONArray* MakeArray(TJSONValue** items, std::uint32_t count);
     static TJSONValue* TrueValue();
