@@ -2,6 +2,7 @@
 
 #include "platform/utf.h"
 
+#include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -31,8 +32,19 @@ void OpenFolderInFileManager(const std::u16string& folder) {
     }
     std::string program = opener;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // The opener starts with no signal blocked, whatever this thread blocks.
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        return;
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0) {
+    const int failed = posix_spawnp(&child, opener, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
         return;
     }
     try {

@@ -152,7 +152,8 @@ bool FindProcessByExeName(const std::u16string& exeName) {
         // Without the right to see the path, the short name still serves when it was not cut.
         char name[2 * MAXCOMLEN + 1];
         const int length = proc_name(pids[i], name, sizeof name);
-        if (length > 0 && length < MAXCOMLEN && Folded(FromUtf8(std::string_view(name, length))) == wanted) {
+        if (length > 0 && length < MAXCOMLEN &&
+            Folded(FromUtf8(std::string_view(name, static_cast<size_t>(length)))) == wanted) {
             return true;
         }
     }
