@@ -5,7 +5,6 @@
 #include "platform/path.h"
 #include "ui/form1.h"
 #include "json/json_file.h"
-#include "json/json_parse.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -148,9 +147,8 @@ bool TForm1::ProcessCollections() {
         Logme(QStringLiteral("Now checking ") + QString::number(i) + QStringLiteral(" ") + path);
         PumpEvents();
 
-        // The text stays alive as long as the tree made from it.
-        const std::u16string text = json::ReadJSONFileText(files[static_cast<std::size_t>(i)]);
-        const json::TJSONDocument document = json::ParseJSONValue(text);
+        // Read and parsed in one pass; not JSON gives an empty document, which holds nothing to find.
+        const json::TJSONDocument document = json::LoadJSONFile(files[static_cast<std::size_t>(i)]);
 
         matchCounter = 0;
         const QStringList found = GetAllJSONValuesByName(document.Root(), searched);

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,7 +88,6 @@ struct Window {
         auto scripted = std::make_unique<TestDialogs>();
         dialogs = scripted.get();
         form = std::make_unique<TForm1>(std::move(scripted));
-        form->FormCreate();
         form->Edit1->setText(profilesFolder);
         form->RefreshClick();
         if (form->CheckBox2->isChecked() != logging)
@@ -154,6 +154,9 @@ class AnalysisTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The title start-up gives the application. Start-up itself is not run: it looks for the Stream
+    // Deck application among the running processes, which other tests on this machine may imitate.
+    void initTestCase() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Quorvel - V 0.2")); }
     void valuesFoundInOneFile_data();
     void valuesFoundInOneFile();
     void logsEveryStep_data();
@@ -229,7 +232,7 @@ void AnalysisTest::valuesFoundInOneFile() {
     QCOMPARE(log.value(at + 1), CountLine(expected.size()));
     QCOMPARE(log.last(), TotalLine(expected.size()));
     QVERIFY(w.form->CurrentSceneCollection->text().isEmpty());
-    QVERIFY(w.dialogs->shown.empty());
+    QCOMPARE(w.dialogs->messages(), QStringList{});
 }
 
 void AnalysisTest::logsEveryStep_data() {
@@ -263,13 +266,11 @@ void AnalysisTest::logsEveryStep() {
 
     Window w(profile.root, logging);
     w.form->CheckBox1->setChecked(verbose);
-    const QString title = w.form->windowTitle();
-    QVERIFY(!title.isEmpty());
     w.form->setWindowTitle(QStringLiteral("Form1"));
 
     const QStringList log = w.Analyse();
 
-    QCOMPARE(w.form->windowTitle(), title);
+    QCOMPARE(w.form->windowTitle(), QStringLiteral("Quorvel - V 0.2"));
     const QStringList listed = Items(w.form->ListBox2);
     QCOMPARE(Sorted(listed), Sorted(files.keys()));
     QStringList expectedLog{" ", "Profile \"Profile\" selected", "File name  is " + profile.Manifest(),
@@ -396,7 +397,7 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
 
     const QStringList log = w.Analyse();
 
-    QCOMPARE(w.dialogs->messages(), QStringList{message.arg(failingPath)});
+    QCOMPARE(w.dialogs->messages(), QStringList{QString(message).replace(QStringLiteral("%1"), failingPath)});
     const QStringList listed = Items(w.form->ListBox2);
     QCOMPARE(listed.size(), good.size() + 2);
     const qsizetype failedAt = listed.indexOf(failingPath);
