@@ -162,24 +162,20 @@ void TForm1::BuildControls() {
     column->addWidget(ListBoxSceneCollections, 1);
     middleLayout->addWidget(LeftColumn);
 
-    // Right area: the log view takes what the before and after views leave; each keeps margins
-    // left 10, top 26, right 15, bottom 10, so neighbours stand 15 + 10 apart.
+    // Right area: the after view docked at the right edge, the before view beside it, the log view
+    // in what they leave (PlaceRightAreaViews).
     RightArea = Named(new QWidget(middle), "RightArea");
-    auto* views = new QHBoxLayout(RightArea);
-    views->setContentsMargins(10, 26, 15, 10);
-    views->setSpacing(25);
     Logmemo = MakeTextView(RightArea, "Logmemo");
     Memo1 = MakeTextView(RightArea, "Memo1");
     Memo2 = MakeTextView(RightArea, "Memo2");
     for (QPlainTextEdit* json : {Memo1, Memo2}) {
-        json->setFixedWidth(250);
         QFont font = json->font();
         font.setPointSize(10);
         json->setFont(font);
     }
-    views->addWidget(Logmemo, 1);
-    views->addWidget(Memo1);
-    views->addWidget(Memo2);
+    for (QWidget* watched :
+         {RightArea, static_cast<QWidget*>(Logmemo), static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2)})
+        watched->installEventFilter(this);
     middleLayout->addWidget(RightArea, 1);
     regions->addWidget(middle, 1);
 
@@ -255,9 +251,30 @@ void TForm1::SetFocusOrder() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == BottomBar && event->type() == QEvent::Resize)
+    const QEvent::Type type = event->type();
+    if (watched == BottomBar && type == QEvent::Resize)
         PlaceBottomBarRightEdge();
+    else if ((watched == RightArea && type == QEvent::Resize) || type == QEvent::ShowToParent ||
+             type == QEvent::HideToParent)
+        PlaceRightAreaViews();
     return QWidget::eventFilter(watched, event);
+}
+
+// Docking from the right edge, each view with margins left 10, top 26, right 15, bottom 10. When
+// the area is too narrow for both JSON views, the log view shrinks to nothing and the before view
+// is cut off at the left, while the after view keeps to the edge.
+void TForm1::PlaceRightAreaViews() {
+    constexpr int left = 10, top = 26, right = 15, bottom = 10, jsonWidth = 250;
+    const int height = std::max(0, RightArea->height() - top - bottom);
+    int edge = RightArea->width();
+    for (QPlainTextEdit* json : {Memo2, Memo1}) {
+        if (json->isHidden())
+            continue;
+        const int x = edge - right - jsonWidth;
+        json->setGeometry(x, top, jsonWidth, height);
+        edge = x - left;
+    }
+    Logmemo->setGeometry(left, top, std::max(0, edge - right - left), height);
 }
 
 void TForm1::PlaceBottomBarRightEdge() {

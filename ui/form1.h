@@ -135,6 +135,7 @@ private:
     void BindEvents();
     void SetFocusOrder();
     void PlaceBottomBarRightEdge();
+    void PlaceRightAreaViews();
     // The application's default error report: an error ends the handler, its message is shown in
     // the plain message box, and the window goes on.
     void RunHandler(void (TForm1::*handler)());

@@ -23,6 +23,8 @@ int main(int argc, char* argv[]) {
         failure = QString::fromStdU16String(error.message());
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = "An unexpected error ended the program.";
     }
     QtDialogs(nullptr).ShowMessage(failure);
     return 1;

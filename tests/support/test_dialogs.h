@@ -14,7 +14,7 @@ public:
     };
 
     std::vector<Shown> shown;
-    std::deque<bool> answers;                        // for Warn and Confirm; Yes when empty
+    std::deque<bool> answers;                         // for Warn and Confirm; Yes when empty
     std::deque<std::optional<QString>> pickedFolders; // cancelled when empty
     QString lastPickerStart;
 
@@ -30,10 +30,11 @@ public:
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override {
         shown.push_back({Shown::FolderPicker, title});
         lastPickerStart = startFolder;
-        if (pickedFolders.empty())
-            return std::nullopt;
-        auto folder = pickedFolders.front();
-        pickedFolders.pop_front();
+        std::optional<QString> folder;
+        if (!pickedFolders.empty()) {
+            folder.swap(pickedFolders.front());
+            pickedFolders.pop_front();
+        }
         return folder;
     }
 

@@ -1,0 +1,231 @@
+// The window's controls, their places and starting states, the layout under resizing, focus order.
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSizeGrip>
+#include <algorithm>
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void labelsUnderlinedAndSizedToText();
+    void sizeAndPlace();
+    void layoutFollowsWindowSize_data();
+    void layoutFollowsWindowSize();
+    void focusOrder_data();
+    void focusOrder();
+};
+
+void LayoutTest::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QRect>("place"); // width or height 0: sized by itself or by docking
+    QTest::addColumn<bool>("shown");
+    auto row = [](const char* name, const char* kind, const char* text, const char* region, QRect place, bool shown) {
+        QTest::newRow(name) << name << kind << text << region << place << shown;
+    };
+    row("Label1", "QLabel", "Stream Deck profile path", "TopBar", {9, 6, 0, 0}, true);
+    row("Edit1", "QLineEdit", "", "TopBar", {9, 22, 497, 22}, true);
+    row("Button3", "QPushButton", "Select folder", "TopBar", {514, 16, 85, 33}, true);
+    row("Refresh", "QPushButton", "Refresh", "TopBar", {612, 16, 85, 33}, true);
+    row("Button2", "QPushButton", "Explore", "TopBar", {710, 16, 85, 33}, true);
+    row("CheckBox2", "QCheckBox", "Logging", "Form1", {355, 63, 87, 19}, true);
+    row("B", "QCheckBox", "Show JSON", "Form1", {446, 52, 0, 0}, false);
+    row("CheckBox1", "QCheckBox", "Verbose logging", "Form1", {479, 63, 0, 0}, true);
+    row("Label2", "QLabel", "Select StreamDeck profile:", "LeftColumn", {10, 10, 0, 0}, true);
+    row("ComboBoxProfiles_new", "ProfileList", "", "LeftColumn", {10, 0, 335, 22}, true);
+    row("Button4", "QPushButton", "Analyze profile", "LeftColumn", {10, 0, 335, 33}, true);
+    row("Label5", "QLabel", "Choose the scene collection name to be changed:", "LeftColumn", {10, 0, 0, 0}, true);
+    row("ListBoxSceneCollections", "QListWidget", "", "LeftColumn", {10, 0, 335, 0}, true);
+    // The three views are placed by docking once shown (layoutFollowsWindowSize).
+    row("Logmemo", "QPlainTextEdit", "", "RightArea", {}, false);
+    row("Memo1", "QPlainTextEdit", "", "RightArea", {}, false);
+    row("Memo2", "QPlainTextEdit", "", "RightArea", {}, false);
+    row("Label3", "QLabel", "Chosen scene collection name to be replaced:", "BottomBar", {17, 10, 0, 0}, true);
+    row("CurrentSceneCollection", "QLineEdit", "", "BottomBar", {17, 26, 250, 22}, true);
+    row("Label4", "QLabel", "with new scene collection name (enter below):", "BottomBar", {275, 10, 0, 0}, true);
+    row("NewSceneCollection", "QLineEdit", "", "BottomBar", {275, 26, 250, 22}, true);
+    row("Button1", "QPushButton", "Replace", "BottomBar", {533, 20, 100, 33}, true);
+    row("Image1", "QLabel", "", "BottomBar", {0, 7, 80, 80}, true);
+    row("SizeGrip1", "QSizeGrip", "", "BottomBar", {0, 64, 20, 30}, true);
+    row("ListBox1", "QListWidget", "", "Form1", {}, false);
+    row("ListBox2", "QListWidget", "", "Form1", {}, false);
+    row("ListBox3", "QListWidget", "", "Form1", {}, false);
+}
+
+void LayoutTest::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, region);
+    QFETCH(QRect, place);
+    QFETCH(bool, shown);
+
+    FormUnderTest form;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    const QList<QWidget*> found = form->findChildren<QWidget*>(name);
+    QCOMPARE(found.size(), 1);
+    QWidget* w = found.first();
+    QCOMPARE(w->metaObject()->className(), kind.toLatin1());
+    QCOMPARE(w->parentWidget()->objectName(), region);
+    QCOMPARE(!w->isHidden(), shown);
+    if (w->property("text").isValid())
+        QCOMPARE(w->property("text").toString(), text);
+    if (place.x() > 0)
+        QCOMPARE(w->x(), place.x());
+    if (place.y() > 0)
+        QCOMPARE(w->y(), place.y());
+    if (place.width() > 0)
+        QCOMPARE(w->width(), place.width());
+    if (place.height() > 0)
+        QCOMPARE(w->height(), place.height());
+}
+
+void LayoutTest::labelsUnderlinedAndSizedToText() {
+    FormUnderTest form;
+    for (QLabel* label : {form->Label1, form->Label2, form->Label3, form->Label4, form->Label5}) {
+        QVERIFY2(label->font().underline(), qPrintable(label->objectName()));
+        QCOMPARE(label->width(), label->sizeHint().width());
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+    // Labels at fixed places stay clear of their right-hand neighbours.
+    QVERIFY(form->Label3->geometry().right() < form->Label4->x());
+    QVERIFY(form->Label4->geometry().right() < form->Button1->x());
+    QVERIFY(form->Label1->geometry().bottom() < form->Edit1->y() + 4);
+    QVERIFY(form->CurrentSceneCollection->isReadOnly());
+    QVERIFY(!form->NewSceneCollection->isReadOnly());
+    QVERIFY(!form->Edit1->isReadOnly());
+    for (QPlainTextEdit* view : {form->Logmemo, form->Memo1, form->Memo2})
+        QVERIFY(!view->isReadOnly());
+    QVERIFY(!form->Image1->pixmap().isNull());
+    QCOMPARE(form->Image1->pixmap().size(), QSize(80, 80));
+    QVERIFY(form->Image1->pixmap().hasAlphaChannel());
+}
+
+void LayoutTest::sizeAndPlace() {
+    FormUnderTest form;
+    QCOMPARE(form->size(), QSize(830, 640));
+    QCOMPARE(form->minimumSize(), QSize(830, 640));
+    QCOMPARE(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(qAbs(form->geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(form->geometry().center().y() - screen.center().y()) <= 1);
+    QCOMPARE(form->windowTitle(), QString("Form1")); // until start-up sets the title
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    form->resize(500, 400);
+    QCOMPARE(form->size(), QSize(830, 640));
+}
+
+void LayoutTest::layoutFollowsWindowSize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("start size") << QSize(830, 640);
+    QTest::newRow("wider and taller") << QSize(1200, 800);
+    QTest::newRow("large") << QSize(1600, 1100);
+}
+
+void LayoutTest::layoutFollowsWindowSize() {
+    QFETCH(QSize, size);
+    FormUnderTest form;
+    form->CheckBox2->setChecked(true);
+    form->B->setChecked(true);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    form->resize(size);
+    QTRY_COMPARE(form->BottomBar->width(), size.width());
+
+    // Bars: full width, fixed heights, controls at their places.
+    QCOMPARE(form->TopBar->geometry(), QRect(0, 0, size.width(), 57));
+    QCOMPARE(form->BottomBar->geometry(), QRect(0, size.height() - 94, size.width(), 94));
+    QCOMPARE(form->Button2->geometry(), QRect(710, 16, 85, 33));
+    QCOMPARE(form->Button1->geometry(), QRect(533, 20, 100, 33));
+    // Logo and size grip keep to the right edge.
+    QCOMPARE(form->SizeGrip1->geometry(), QRect(size.width() - 20, 64, 20, 30));
+    QCOMPARE(form->Image1->geometry(), QRect(size.width() - 20 - 12 - 80, 7, 80, 80));
+
+    // Left column: 345 wide, bottom margin 10, its controls stacked with their margins.
+    const int middle = size.height() - 57 - 94;
+    auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(form.form.get(), QPoint(0, 0)), w->size()); };
+    QCOMPARE(inWindow(form->LeftColumn), QRect(0, 57, 345, middle));
+    QCOMPARE(form->Label2->pos(), QPoint(10, 10));
+    const QRect combo = form->ComboBoxProfiles_new->geometry();
+    QCOMPARE(combo, QRect(10, form->Label2->geometry().bottom() + 1, 335, 22));
+    QCOMPARE(form->Button4->geometry(), QRect(10, combo.bottom() + 1 + 5, 335, 33));
+    QCOMPARE(form->Label5->pos(), QPoint(10, form->Button4->geometry().bottom() + 1 + 10));
+    const QRect list = form->ListBoxSceneCollections->geometry();
+    QCOMPARE(list.top(), form->Label5->geometry().bottom() + 1);
+    QCOMPARE(list.bottom(), middle - 10 - 1);
+    QCOMPARE(list.width(), 335);
+
+    // Right area: the after view outermost, the before view beside it, the log view takes the rest.
+    const int right = size.width() - 345;
+    QCOMPARE(inWindow(form->RightArea), QRect(345, 57, right, middle));
+    const QRect after = form->Memo2->geometry();
+    const QRect before = form->Memo1->geometry();
+    const QRect log = form->Logmemo->geometry();
+    QCOMPARE(after, QRect(right - 15 - 250, 26, 250, middle - 36));
+    QCOMPARE(before, QRect(after.left() - 10 - 15 - 250, 26, 250, middle - 36));
+    QCOMPARE(log, QRect(10, 26, std::max(0, before.left() - 25 - 10), middle - 36));
+
+    // Without the JSON views the log view fills the right area within its margins.
+    form->B->setChecked(false);
+    QTRY_COMPARE(form->Logmemo->geometry(), QRect(10, 26, right - 25, middle - 36));
+    // The switches stand just above it and are not covered.
+    QVERIFY(form->CheckBox2->geometry().bottom() < inWindow(form->Logmemo).top());
+    QCOMPARE(form->childAt(form->CheckBox2->geometry().center()), form->CheckBox2);
+    QCOMPARE(form->childAt(form->CheckBox1->geometry().center()), form->CheckBox1);
+}
+
+void LayoutTest::focusOrder_data() {
+    QTest::addColumn<bool>("viewsShown");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList head = {"Edit1",
+                              "Button2",
+                              "Button3",
+                              "Refresh",
+                              "CheckBox2",
+                              "CheckBox1",
+                              "Button4",
+                              "ListBoxSceneCollections",
+                              "ComboBoxProfiles_new"};
+    const QStringList tail = {"NewSceneCollection", "CurrentSceneCollection", "Button1", "Edit1"};
+    QTest::newRow("views hidden") << false << head + tail;
+    QTest::newRow("views shown") << true << head + QStringList{"Logmemo", "Memo2", "Memo1"} + tail;
+}
+
+void LayoutTest::focusOrder() {
+    QFETCH(bool, viewsShown);
+    QFETCH(QStringList, expected);
+    FormUnderTest form;
+    form->CheckBox2->setChecked(viewsShown);
+    form->B->setChecked(viewsShown);
+    form->show();
+    QApplication::setActiveWindow(form.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.form.get()));
+    form->Edit1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), form->Edit1);
+
+    QStringList visited = {QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"

@@ -1,0 +1,203 @@
+// The activity log: the line's form, the Logging gate, the order of its steps, the view.
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <cstdio>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// Catches what goes to the debugger output stream, which is standard error on this system.
+class DebugOutputCapture {
+public:
+    DebugOutputCapture() {
+        std::fflush(stderr);
+        saved_ = dup(2);
+        file_ = std::tmpfile();
+        dup2(fileno(file_), 2);
+    }
+    ~DebugOutputCapture() {
+        Restore();
+        std::fclose(file_);
+    }
+    QStringList Lines() {
+        Restore();
+        std::rewind(file_);
+        QByteArray bytes;
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, file_))
+            bytes.append(buffer, static_cast<qsizetype>(n));
+        QStringList lines = QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
+        // Qt's own diagnostics may share the stream; only log lines start with a digit.
+        lines.removeIf([](const QString& l) { return l.isEmpty() || !l.front().isDigit(); });
+        return lines;
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0)
+            return;
+        std::cerr.flush();
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+QDateTime At(int h, int m, int s, int ms) {
+    return QDateTime(QDate(2024, 3, 1), QTime(h, m, s, ms));
+}
+
+} // namespace
+
+class LogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lineForm_data();
+    void lineForm();
+    void nothingWhileLoggingOff();
+    void pumpsEventsBeforeDebugOutput();
+    void linesKeptWhileHidden();
+    void caretAtStartOfLastLine();
+};
+
+void LogTest::lineForm_data() {
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("14:05:07.042") << At(14, 5, 7, 42) << "Analyzing"
+                                  << "307042        Analyzing";
+    QTest::newRow("full hour") << At(14, 0, 0, 0) << "x"
+                               << "0        x";
+    QTest::newRow("last instant of the hour") << At(14, 59, 59, 999) << "x"
+                                              << "3599999        x";
+    QTest::newRow("other hour, same figure") << At(3, 5, 7, 42) << "x"
+                                             << "307042        x";
+    QTest::newRow("empty message") << At(14, 5, 7, 42) << ""
+                                   << "307042        ";
+    QTest::newRow("spacer") << At(14, 5, 7, 42) << " "
+                            << "307042         ";
+    QTest::newRow("message kept as it is") << At(14, 0, 1, 5) << "  a\tb  "
+                                           << "1005          a\tb  ";
+}
+
+void LogTest::lineForm() {
+    QFETCH(QDateTime, now);
+    QFETCH(QString, message);
+    QFETCH(QString, expected);
+
+    FormUnderTest form;
+    form->CheckBox2->setChecked(true);
+    form->Logme("earlier");
+    form.clock->now = now;
+    DebugOutputCapture debug;
+    form->Logme(message);
+
+    QCOMPARE(form.LogLines().size(), 2);
+    QCOMPARE(form.LogLines().last(), expected);
+    QCOMPARE(debug.Lines(), QStringList{expected});
+}
+
+void LogTest::nothingWhileLoggingOff() {
+    FormUnderTest form;
+    form->CheckBox2->setChecked(true);
+    form->Logme("kept");
+    form->CheckBox2->setChecked(false);
+    form->CheckBox1->setChecked(true); // verbose alone logs nothing either
+
+    bool pumped = false;
+    QMetaObject::invokeMethod(
+        form.form.get(), [&] { pumped = true; }, Qt::QueuedConnection);
+    DebugOutputCapture debug;
+    form->Logme("dropped");
+    QVERIFY(debug.Lines().isEmpty());
+    QVERIFY(!pumped);
+    QCOMPARE(form.LogLines().size(), 1);
+    QVERIFY(form->Logmemo->isHidden());
+
+    // A line dropped while off does not turn up later.
+    form->CheckBox2->setChecked(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(form.LogLines().size(), 1);
+    QVERIFY(form.LogLines().first().endsWith("kept"));
+}
+
+// A handler that logs while a line pumps events: the view keeps call order, the debugger output
+// gets the inner line first, since it is sent after the pump.
+void LogTest::pumpsEventsBeforeDebugOutput() {
+    FormUnderTest form;
+    form->CheckBox2->setChecked(true);
+    bool pumped = false;
+    QMetaObject::invokeMethod(
+        form.form.get(),
+        [&] {
+            pumped = true;
+            form->Logme("inner");
+        },
+        Qt::QueuedConnection);
+    DebugOutputCapture debug;
+    form->Logme("outer");
+    QVERIFY(pumped);
+
+    const QStringList view = form.LogLines();
+    QCOMPARE(view.size(), 2);
+    QVERIFY(view[0].endsWith("        outer"));
+    QVERIFY(view[1].endsWith("        inner"));
+    const QStringList sent = debug.Lines();
+    QCOMPARE(sent, (QStringList{view[1], view[0]}));
+}
+
+void LogTest::linesKeptWhileHidden() {
+    FormUnderTest form;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+    QVERIFY(form->Logmemo->isVisible());
+    form->Logme("one");
+    form->Logme("two");
+
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+    QVERIFY(!form->Logmemo->isVisible());
+    form->Logme("while off");
+    QTest::mouseClick(form->CheckBox2, Qt::LeftButton);
+    QVERIFY(form->Logmemo->isVisible());
+    form->Logme("three");
+
+    QStringList messages;
+    for (const QString& line : form.LogLines())
+        messages << line.section("        ", 1);
+    QCOMPARE(messages, (QStringList{"one", "two", "three"}));
+}
+
+void LogTest::caretAtStartOfLastLine() {
+    FormUnderTest form;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    form->CheckBox2->setChecked(true);
+    const QString wide(400, u'w');
+    for (int i = 0; i < 300; ++i)
+        form->Logme(i % 2 ? wide : QString::number(i));
+    form->Logme("last " + wide);
+
+    QPlainTextEdit* view = form->Logmemo;
+    const QTextCursor caret = view->textCursor();
+    QCOMPARE(view->document()->blockCount(), 301);
+    QCOMPARE(caret.blockNumber(), 300);
+    QCOMPARE(caret.positionInBlock(), 0);
+    QVERIFY(!caret.hasSelection());
+    // The new line is in sight from its start.
+    QVERIFY(view->viewport()->rect().contains(view->cursorRect()));
+    QCOMPARE(view->horizontalScrollBar()->value(), 0);
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+}
+
+QTEST_MAIN(LogTest)
+#include "log_test.moc"

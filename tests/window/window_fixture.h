@@ -1,0 +1,95 @@
+#pragma once
+
+#include "test_dialogs.h"
+#include "ui/form1.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// A clock that stands still at the instant the test sets.
+class FixedClock : public Clock {
+public:
+    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7, 42));
+    QDateTime Now() const override { return now; }
+};
+
+// The real window with scripted dialogs and a fixed clock; the test keeps handles to both.
+struct FormUnderTest {
+    TestDialogs* dialogs;
+    FixedClock* clock;
+    std::unique_ptr<TForm1> form;
+
+    FormUnderTest() {
+        auto d = std::make_unique<TestDialogs>();
+        auto c = std::make_unique<FixedClock>();
+        dialogs = d.get();
+        clock = c.get();
+        form = std::make_unique<TForm1>(std::move(d), std::move(c));
+    }
+    TForm1* operator->() const { return form.get(); }
+    TForm1& operator*() const { return *form; }
+
+    // Points the window at a folder as a user would: type it, press Refresh.
+    void RefreshFrom(const QString& folder) {
+        form->Edit1->setText(folder);
+        QTest::mouseClick(form->Refresh, Qt::LeftButton);
+    }
+
+    QStringList ProfileNames() const {
+        QStringList names;
+        for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i)
+            names << form->ComboBoxProfiles_new->Entry(i).Text;
+        return names;
+    }
+
+    QStringList LogLines() const {
+        const QString text = form->Logmemo->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split('\n');
+    }
+};
+
+// A fresh profile folder tree on disk, removed afterwards.
+class ProfileTree {
+public:
+    ProfileTree() { QVERIFY(dir_.isValid()); }
+    QString Path(const QString& relative = {}) const {
+        return relative.isEmpty() ? dir_.path() : dir_.path() + '/' + relative;
+    }
+
+    QString Write(const QString& relative, const QByteArray& content) const {
+        const QString path = Path(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(content);
+        return path;
+    }
+
+    QString Profile(const QString& folder, const QByteArray& manifest) const {
+        return Write(folder + "/manifest.json", manifest);
+    }
+
+    // The immediate subfolders in the order the file system gives them, which discovery keeps.
+    QStringList SubfoldersInSystemOrder() const {
+        QStringList names;
+        QDirIterator it(dir_.path(), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            names << it.fileName();
+        }
+        return names;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
