@@ -90,8 +90,19 @@ public:
 
     // Backup and replacement.
     void Button1Click();
+    // Copies the profile folder into a new dated backup folder. True only for a complete backup; every
+    // other outcome has been told to the user already and nothing may be rewritten.
     bool makeBackup();
-    void ReplaceCollectionValueInJSONFile(const QString& AFileName, const QString& NewCollection);
+    // Why the profile folder cannot be backed up safely (empty, relative, a root, several trailing
+    // delimiters, missing, or holding its own backup folder), or the empty text when it can.
+    static QString BackupFolderProblem(const QString& AProfileFolder);
+    // "Profile backups by Quorvel" beside the profile folder.
+    static QString BackupBaseFolder(const QString& AProfileFolder);
+    // Changes one loaded object file and writes its compact form back; shows the before and after
+    // views when asked (the run fills them for its last object file only).
+    void ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                          const QString& OldCollection, const QString& NewCollection,
+                                          bool AShowViews);
     void ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
                              const QString& OldValue, const QString& NewValue);
 
