@@ -77,8 +77,8 @@ void PumpEvents() {
     QCoreApplication::processEvents();
 }
 
-// The walk meets hundreds of pairs per file, and a full pump costs microseconds; the window's
-// commands are locked while one runs, so pumping at a repaint's pace keeps it live for a fraction.
+// The check stage reads every file before anything changes; pumping at a repaint's pace keeps the
+// window live there without costing a pump per file.
 class PacedPump {
 public:
     void operator()() {
@@ -143,7 +143,7 @@ public:
     void Walk(json::TJSONValue* value) {
         if (json::TJSONObject* object = value->AsObject()) {
             for (json::TJSONPair& pair : object->Pairs()) {
-                pump_();
+                PumpEvents(); // once per pair, so a long rewrite keeps repainting
                 if (!pair.JsonValue)
                     continue;
                 if (form_.CheckBox1->isChecked())
@@ -167,7 +167,6 @@ private:
     std::u16string_view name_;
     std::u16string_view oldValue_;
     std::u16string_view newValue_;
-    PacedPump pump_;
 };
 
 } // namespace

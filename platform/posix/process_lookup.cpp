@@ -15,9 +15,9 @@
 #include <vector>
 #include <xlocale.h>
 #else
+#include <cerrno>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 #endif
