@@ -250,9 +250,6 @@ private:
 #endif
             futimens(out, times); // the times are a courtesy; a failure loses no data
         }
-        if (error == 0 && fsync(out) != 0) {
-            error = errno;
-        }
         if (close(out) != 0 && error == 0) {
             error = errno;
         }
@@ -295,6 +292,26 @@ private:
 
 } // namespace
 
+static int FlushFileSystem(const std::string& folder) {
+#ifdef __APPLE__
+    const int fd = open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    sync();
+    close(fd);
+    return 0;
+#else
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = syncfs(fd) == 0 ? 0 : errno;
+    close(fd);
+    return error;
+#endif
+}
+
 bool ForceDirectories(const std::u16string& path) {
     if (path.empty() || path.find(u'\0') != std::u16string::npos || !WellFormed(path)) {
         return false;
@@ -334,6 +351,10 @@ std::vector<CopyFailure> CopyFolderTree(const std::u16string& source, const std:
         return copy.failures;
     }
     copy.CopyFolder(from == "/" ? "" : from, to == "/" ? "" : to);
+    // One flush for the whole tree instead of one per file: a copy is only complete once it is on disk.
+    if (const int error = FlushFileSystem(to); error != 0) {
+        copy.Fail(to, error);
+    }
     return copy.failures;
 }
 
