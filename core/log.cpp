@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 
 namespace {
 
@@ -19,9 +20,32 @@ int MillisecondsIntoHour(const QDateTime& now) {
 } // namespace
 
 void TForm1::Logme(const QString& MyMessage) {
-    const QString line = QString::number(MillisecondsIntoHour(clock().Now())) + QString(8, u' ') + MyMessage;
     if (!CheckBox2->isChecked())
-        return;
+        return; // the line would be thrown away; reading the clock is not worth it
+    const QString line = QString::number(MillisecondsIntoHour(clock().Now())) + QString(8, u' ') + MyMessage;
+
+    // Painting the view costs far more than adding a line. Events are still pumped at every line,
+    // but between two paints at least a frame's time passes: lines that arrive faster are drawn
+    // together by a deferred repaint.
+    constexpr int kFrameMs = 30;
+    if (!logRepaint_) {
+        logRepaint_ = new QTimer(this);
+        logRepaint_->setSingleShot(true);
+        logRepaint_->setInterval(kFrameMs);
+        connect(logRepaint_, &QTimer::timeout, this, [this] {
+            Logmemo->setUpdatesEnabled(true);
+            sinceLogPainted_.start();
+        });
+    }
+    if (sinceLogPainted_.isValid() && sinceLogPainted_.elapsed() < kFrameMs) {
+        Logmemo->setUpdatesEnabled(false);
+        if (!logRepaint_->isActive())
+            logRepaint_->start();
+    } else {
+        logRepaint_->stop();
+        Logmemo->setUpdatesEnabled(true);
+        sinceLogPainted_.start();
+    }
 
     // appendPlainText adds one block without laying out the whole document again.
     Logmemo->appendPlainText(line);

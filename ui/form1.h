@@ -5,6 +5,7 @@
 #include "ui/profile_list.h"
 #include "json/json_tree.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -19,6 +20,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSizeGrip;
+class QTimer;
 class QEvent;
 
 // The one window. Its controls hold all working state; the workflows in core/ are its operations.
@@ -101,8 +103,7 @@ public:
     // Changes one loaded object file and writes its compact form back; shows the before and after
     // views when asked (the run fills them for its last object file only).
     void ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                          const QString& OldCollection, const QString& NewCollection,
-                                          bool AShowViews);
+                                          const QString& OldCollection, const QString& NewCollection, bool AShowViews);
     void ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
                              const QString& OldValue, const QString& NewValue);
 
@@ -146,4 +147,7 @@ private:
     bool terminateRequested_ = false;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;
     QPointer<QWidget> focusBeforeBusy_;
+    // The log view repaints at most at a screen's pace, however fast lines arrive (see Logme).
+    QElapsedTimer sinceLogPainted_;
+    QTimer* logRepaint_ = nullptr;
 };

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -27,7 +29,10 @@ int main(int argc, char* argv[]) {
         form.CheckBox2->click();
     form.Edit1->setText(args.at(1));
     form.Refresh->click();
-    QApplication::processEvents();
+    // Let a deferred repaint of the log view land before the picture is taken.
+    QEventLoop settle;
+    QTimer::singleShot(100, &settle, &QEventLoop::quit);
+    settle.exec();
 
     const QPixmap shot = form.grab();
     if (!shot.save(args.at(2))) {
