@@ -46,7 +46,7 @@ def engine_table(best):
             docs.append(doc)
         table[(doc, lib)][op] = b
     goals = []
-    print("Engine: MB/s of document bytes (parse from a UTF-8 buffer; parse plus compact write to UTF-8),")
+    print("Engine: MB/s (of CPU time) of document bytes (parse from a UTF-8 buffer; parse plus compact write to UTF-8),")
     print("tree bytes per document byte, and Quorvel's throughput as a multiple of each library's")
     print()
     print(f"{'document':<14}{'library':<11}{'parse MB/s':>11}{'p+w MB/s':>10}{'tree B/B':>9}"
@@ -59,7 +59,7 @@ def engine_table(best):
             if b is None:
                 return None
             if "error" in b:
-                return float("nan")
+                return None
             return b["bytes_per_second"] / 1e6
 
         for lib in ["quorvel"] + PEERS:
@@ -72,8 +72,9 @@ def engine_table(best):
             qp, qw = mbs(q, "parse"), mbs(q, "parse_write")
             rp = qp / p if lib != "quorvel" and p and qp else None
             rw = qw / w if lib != "quorvel" and w and qw else None
-            cells = [f"{v:11.1f}" if v is not None else f"{'-':>11}" for v in [p]]
-            cells.append(f"{w:10.1f}" if w is not None else f"{'-':>10}")
+            failed = {op: "error" in e[op] for op in e}
+            cells = [f"{p:11.1f}" if p is not None else f"{'failed' if failed.get('parse') else '-':>11}"]
+            cells.append(f"{w:10.1f}" if w is not None else f"{'failed' if failed.get('parse_write') else '-':>10}")
             cells.append(f"{tree:9.2f}" if tree is not None else f"{'-':>9}")
             cells.append(f"{rp:11.2f}x" if rp is not None else f"{'':>12}")
             cells.append(f"{rw:9.2f}x" if rw is not None else f"{'':>10}")
@@ -142,10 +143,24 @@ def workflow_table(best, context):
     return goals
 
 
+def machine():
+    cpu, cores, memory = "?", 0, "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    cores += 1
+        with open("/proc/meminfo") as f:
+            memory = f"{int(f.readline().split()[1]) / 1024 / 1024:.1f} GiB"
+    except OSError:
+        pass
+    return f"Machine: {cores} x {cpu}, {memory} memory"
+
+
 def main():
     context, engine = runs(sys.argv[1])
-    print(f"Machine: {context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz, "
-          f"library build {context.get('library_build_type', '?')}")
+    print(f"{machine()}; {context.get('mhz_per_cpu', '?')} MHz, run {context.get('date', '?')}")
     print()
     goals = engine_table(engine)
     if len(sys.argv) > 2:
