@@ -48,7 +48,7 @@ class Generator:
                          "TitleAlignment": self.rng.choice(["bottom", "middle", "top"]), "TitleColor": "#ffffff"}
             if self.rng.random() < 0.6:
                 state["Title"] = self.rng.choice(TITLES)
-            if self.rng.random() < 0.12:
+            if self.rng.random() < 0.08:
                 name = self.page_id() + ".png"
                 images.append(name)
                 state["Image"] = "Images/" + name
