@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/clock.h"
-#include "json/json_tree.h"
 #include "ui/dialogs.h"
 #include "ui/profile_list.h"
+#include "json/json_tree.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -16,6 +19,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSizeGrip;
+class QEvent;
 
 // The one window. Its controls hold all working state; the workflows in core/ are its operations.
 class TForm1 : public QWidget {
@@ -28,6 +32,9 @@ public:
 
     // Controls, named as everywhere in the program; each one's objectName is the same name.
     QWidget* TopBar;
+    QWidget* LeftColumn;
+    QWidget* RightArea;
+    QWidget* BottomBar;
     QLabel* Label1;
     QLineEdit* Edit1;
     QPushButton* Button3;
@@ -61,6 +68,8 @@ public:
 
     // Start-up and discovery.
     void FormCreate();
+    // FormCreate found the Stream Deck application running: the program ends without showing the window.
+    bool TerminateRequested() const { return terminateRequested_; }
     void RefreshAll(bool ShutUp);
     void ProcessHeaderJSONFiles(const QString& AFileName);
     static QString GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName);
@@ -81,8 +90,19 @@ public:
 
     // Backup and replacement.
     void Button1Click();
+    // Copies the profile folder into a new dated backup folder. True only for a complete backup; every
+    // other outcome has been told to the user already and nothing may be rewritten.
     bool makeBackup();
-    void ReplaceCollectionValueInJSONFile(const QString& AFileName, const QString& NewCollection);
+    // Why the profile folder cannot be backed up safely (empty, relative, a root, several trailing
+    // delimiters, missing, or holding its own backup folder), or the empty text when it can.
+    static QString BackupFolderProblem(const QString& AProfileFolder);
+    // "Profile backups by Quorvel" beside the profile folder.
+    static QString BackupBaseFolder(const QString& AProfileFolder);
+    // Changes one loaded object file and writes its compact form back; shows the before and after
+    // views when asked (the run fills them for its last object file only).
+    void ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                          const QString& OldCollection, const QString& NewCollection,
+                                          bool AShowViews);
     void ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
                              const QString& OldValue, const QString& NewValue);
 
@@ -106,10 +126,23 @@ public:
     };
     bool Busy() const { return busy_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SetBusy(bool busy);
+    void BuildControls();
+    void BindEvents();
+    void SetFocusOrder();
+    void PlaceBottomBarRightEdge();
+    // The application's default error report: an error ends the handler, its message is shown in
+    // the plain message box, and the window goes on.
+    void RunHandler(void (TForm1::*handler)());
 
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<Clock> clock_;
     bool busy_ = false;
+    bool terminateRequested_ = false;
+    std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;
+    QPointer<QWidget> focusBeforeBusy_;
 };

@@ -1,0 +1,698 @@
+// The Replace command and the backup it makes, driven through the window on real temporary folders.
+
+#include "core/clock.h"
+#include "core/locations.h"
+#include "platform/error.h"
+#include "test_dialogs.h"
+#include "ui/form1.h"
+#include "json/json_file.h"
+#include "json/json_parse.h"
+#include "json/json_write.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kBackupBase = QStringLiteral("Profile backups by Quorvel");
+
+class TestClock : public Clock {
+public:
+    QDateTime now{QDate(2023, 4, 3), QTime(14, 5, 9)};
+    QString date = QStringLiteral("dd.MM.yyyy");
+    QString time = QStringLiteral("HH:mm:ss");
+    QDateTime Now() const override { return now; }
+    QString ShortDateFormat() const override { return date; }
+    QString LongTimeFormat() const override { return time; }
+};
+
+// Lets a test act in the middle of a run, at the moment the confirmation is asked.
+class HookedDialogs : public TestDialogs {
+public:
+    std::function<void()> onConfirm;
+    bool Confirm(const QString& text) override {
+        bool answer = TestDialogs::Confirm(text);
+        if (onConfirm)
+            onConfirm();
+        return answer;
+    }
+};
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every file below the folder, hidden ones included, by relative path, with its bytes.
+std::map<QString, QByteArray> Snapshot(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = ReadBytes(path);
+    }
+    return files;
+}
+
+void CopyTree(const QString& from, const QString& to) {
+    for (const auto& [relative, bytes] : Snapshot(from))
+        WriteBytes(to + u'/' + relative, bytes);
+}
+
+// The folders below `folder` that hold no subfolder: where backups land.
+QStringList LeafFolders(const QString& folder) {
+    QStringList leaves;
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+            leaves << QDir(folder).relativeFilePath(path);
+    }
+    leaves.sort();
+    return leaves;
+}
+
+json::TJSONDocument LoadTree(const QString& path) {
+    return json::ParseJSONValue(json::ReadJSONFileText(path.toStdU16String()));
+}
+
+// Walks the tree before and after a run side by side: they must be equal except that each pair
+// named "collection" (any ASCII case) whose value text was the current name now holds the new name
+// as a string. Counts the replaced pairs; a mismatch is described in `why`.
+bool SameButRetargeted(const json::TJSONValue& before, const json::TJSONValue& after, const std::u16string& current,
+                       const std::u16string& renamed, int& replaced, QString& why) {
+    auto fail = [&](const QString& text) {
+        why = text;
+        return false;
+    };
+    if (before.Kind() != after.Kind())
+        return fail(QStringLiteral("kinds differ"));
+    if (const json::TJSONObject* b = before.AsObject()) {
+        const json::TJSONObject* a = after.AsObject();
+        if (b->Count() != a->Count())
+            return fail(QStringLiteral("pair counts differ"));
+        for (std::size_t i = 0; i < b->Count(); ++i) {
+            const json::TJSONPair& pb = b->Pairs()[i];
+            const json::TJSONPair& pa = a->Pairs()[i];
+            if (pb.Name() != pa.Name())
+                return fail(QStringLiteral("names differ: ") + QString::fromStdU16String(std::u16string(pb.Name())));
+            const std::u16string name(pb.Name());
+            const bool isCollection = QString::fromStdU16String(name).toLower() == u"collection" &&
+                                      QString::fromStdU16String(name).size() == 10;
+            if (isCollection && pb.JsonValue->Kind() != json::JSONKind::Object &&
+                pb.JsonValue->Kind() != json::JSONKind::Array && pb.JsonValue->Value().size() == current.size() &&
+                QString::fromStdU16String(pb.JsonValue->Value()).toUpper() ==
+                    QString::fromStdU16String(current).toUpper()) {
+                if (pa.JsonValue->Kind() != json::JSONKind::String || pa.JsonValue->Value() != renamed)
+                    return fail(QStringLiteral("a matching pair was not retargeted"));
+                ++replaced;
+                continue;
+            }
+            if (!SameButRetargeted(*pb.JsonValue, *pa.JsonValue, current, renamed, replaced, why))
+                return false;
+        }
+        return true;
+    }
+    if (const json::TJSONArray* b = before.AsArray()) {
+        const json::TJSONArray* a = after.AsArray();
+        if (b->Count() != a->Count())
+            return fail(QStringLiteral("element counts differ"));
+        for (std::size_t i = 0; i < b->Count(); ++i)
+            if (!SameButRetargeted(*b->Items()[i], *a->Items()[i], current, renamed, replaced, why))
+                return false;
+        return true;
+    }
+    if (before.Value() != after.Value())
+        return fail(QStringLiteral("values differ: ") + QString::fromStdU16String(before.Value()));
+    return true;
+}
+
+QString NoCR(QString text) {
+    return text.remove(u'\r');
+}
+
+// A bound Unix socket: an entry of the folder that no one can open for reading.
+int BindSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    if (fd < 0 || native.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return -1;
+    std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+class ReplacementTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<TForm1> form_;
+    HookedDialogs* dialogs_ = nullptr;
+    TestClock* clock_ = nullptr;
+
+    QString root() const { return temp_->path(); }
+    // The profile folder sits one level down, so that backups land inside the temporary folder.
+    QString profiles() const { return root() + QStringLiteral("/ProfilesV2"); }
+    QString backupBase() const { return root() + u'/' + kBackupBase; }
+    TForm1& form() { return *form_; }
+
+    void makeProfile(const QString& folder, const QString& displayName,
+                     const std::map<QString, QByteArray>& files = {}) {
+        WriteBytes(profiles() + u'/' + folder + QStringLiteral("/manifest.json"),
+                   QStringLiteral(R"({"Name":"%1","Version":"2.0"})").arg(displayName).toUtf8());
+        for (const auto& [relative, bytes] : files)
+            WriteBytes(profiles() + u'/' + folder + u'/' + relative, bytes);
+    }
+
+    void createObsFile(const QString& name) {
+        const QString path = locations::ObsSceneCollectionFile(name);
+        QVERIFY2(path.startsWith(root()), qPrintable(path));
+        WriteBytes(path, "{}");
+    }
+
+    void selectProfile(const QString& displayName) {
+        for (int i = 0; i < form().ComboBoxProfiles_new->Count(); ++i)
+            if (form().ComboBoxProfiles_new->Entry(i).Text == displayName) {
+                form().ComboBoxProfiles_new->SetItemIndex(i);
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no profile named ") + displayName));
+    }
+
+    // Discovery, analysis and the pick of the current name, as the user does them.
+    void analyse(const QString& displayName, const QString& current) {
+        form().Edit1->setText(profiles());
+        form().Refresh->click();
+        selectProfile(displayName);
+        form().Button4->click();
+        const auto found =
+            form().ListBoxSceneCollections->findItems(current, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (found.isEmpty()) {
+            // Names the analysis does not list (pairs named "Collection", say) are typed in for the test.
+            form().CurrentSceneCollection->setText(current);
+            return;
+        }
+        form().ListBoxSceneCollections->setCurrentItem(found.front());
+        form().ListBoxSceneCollectionsClick();
+        QCOMPARE(form().CurrentSceneCollection->text(), current);
+    }
+
+    void replace(const QString& newName) {
+        form().NewSceneCollection->setText(newName);
+        dialogs_->shown.clear();
+        form().Button1->click();
+    }
+
+    QStringList logLines() const {
+        QStringList lines = form_->Logmemo->toPlainText().split(u'\n');
+        for (QString& line : lines)
+            line.remove(QRegularExpression(QStringLiteral("^\\d+ {8}")));
+        return lines;
+    }
+
+    QList<TestDialogs::Shown::Kind> kindsShown() const {
+        QList<TestDialogs::Shown::Kind> kinds;
+        for (const auto& s : dialogs_->shown)
+            kinds << s.kind;
+        return kinds;
+    }
+
+private slots:
+    void init() {
+        temp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp_->isValid());
+        // The OBS scene collection files are looked for under the user's home.
+        qputenv("HOME", root().toUtf8() + "/home");
+        qputenv("XDG_CONFIG_HOME", root().toUtf8() + "/home/.config");
+        QDir().mkpath(profiles());
+        auto dialogs = std::make_unique<HookedDialogs>();
+        auto clock = std::make_unique<TestClock>();
+        dialogs_ = dialogs.get();
+        clock_ = clock.get();
+        form_ = std::make_unique<TForm1>(std::move(dialogs), std::move(clock));
+        form().CheckBox2->click(); // logging on, so the log can be checked
+        QVERIFY(form().CheckBox2->isChecked());
+    }
+
+    void cleanup() {
+        form_.reset();
+        temp_.reset();
+    }
+
+    void nameChecks_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("renamed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "New scene collection name cannot be empty";
+        QTest::newRow("new empty") << "Main"
+                                   << ""
+                                   << "New scene collection name cannot be empty";
+        QTest::newRow("current empty") << ""
+                                       << "Show"
+                                       << "Current scene collection name cannot be empty";
+        QTest::newRow("same name") << "Main"
+                                   << "Main"
+                                   << "You chose the same scene collection name - nothing to change";
+        QTest::newRow("only the case differs") << "Main"
+                                               << "main"
+                                               << "";
+    }
+
+    // Rejected names stop at their one message; names that differ only in case go on to the note.
+    void nameChecks() {
+        QFETCH(QString, current);
+        QFETCH(QString, renamed);
+        QFETCH(QString, message);
+        makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
+        analyse("A", "Main");
+        form().CurrentSceneCollection->setText(current);
+        const auto before = Snapshot(profiles());
+        dialogs_->answers = {false, false}; // No to whatever is asked
+        replace(renamed);
+        if (message.isEmpty()) {
+            QVERIFY(!dialogs_->shown.empty());
+            QVERIFY(dialogs_->shown.front().text.startsWith("Please note: it goes without saying"));
+        } else {
+            QCOMPARE(dialogs_->messages(), QStringList{message});
+            QCOMPARE(dialogs_->shown.size(), std::size_t{1});
+        }
+        QVERIFY(Snapshot(profiles()) == before);
+        QVERIFY(!QFileInfo::exists(backupBase()));
+    }
+
+    void declined_data() {
+        QTest::addColumn<bool>("obsFileExists");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("questionsAsked");
+        QTest::newRow("no at the warning") << false << QList<bool>{false} << 1;
+        QTest::newRow("yes at the warning, no at the confirmation") << false << QList<bool>{true, false} << 2;
+        QTest::newRow("scene collection exists, no at the confirmation") << true << QList<bool>{false} << 1;
+    }
+
+    // No at the warning or the confirmation: the note came first, nothing changed and no backup exists.
+    void declined() {
+        QFETCH(bool, obsFileExists);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, questionsAsked);
+        makeProfile("A.sdProfile", "A", {{"p.json", R"({ "collection" : "Main" })"}});
+        if (obsFileExists)
+            createObsFile("Show");
+        analyse("A", "Main");
+        const auto before = Snapshot(profiles());
+        dialogs_->answers.assign(answers.begin(), answers.end());
+        replace("Show");
+
+        QList<TestDialogs::Shown::Kind> expected{TestDialogs::Shown::Message};
+        if (!obsFileExists)
+            expected << TestDialogs::Shown::Warning;
+        if (questionsAsked == 2 || obsFileExists)
+            expected << TestDialogs::Shown::Confirmation;
+        QCOMPARE(kindsShown(), expected);
+        if (!obsFileExists)
+            QCOMPARE(dialogs_->shown[1].text, "The following OBS scene does not exist: \r\n\r\n" +
+                                                  locations::ObsSceneCollectionFile("Show") +
+                                                  "\r\n\r\nOk to continue?");
+        if (expected.back() == TestDialogs::Shown::Confirmation)
+            QCOMPARE(dialogs_->shown.back().text,
+                     QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"A\"\r\n\r\n"
+                                    "All (or just some!) of its buttons reference scene collection \"Main\"\r\n\r\n"
+                                    "We're about to change these references to scene collection named \"Show\"\r\n\r\n"
+                                    "Ok to continue?"));
+        QVERIFY(Snapshot(profiles()) == before);
+        QVERIFY(!QFileInfo::exists(backupBase()));
+        QCOMPARE(form().NewSceneCollection->text(), QStringLiteral("Show"));
+    }
+
+    void refused_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no profile selected") << "no profile"
+                                             << "No Stream Deck profile is selected.";
+        QTest::newRow("another profile selected") << "other profile"
+                                                  << "is not the profile analysed last";
+        QTest::newRow("profile folder field changed") << "other folder"
+                                                      << "does not lie in the profile folder";
+        QTest::newRow("empty field") << ""
+                                     << "the profile folder field is empty";
+        QTest::newRow("relative field") << "ProfilesV2"
+                                        << "it is not a full path";
+        QTest::newRow("file system root") << "/"
+                                          << "it is the root of a drive or of the file system";
+        QTest::newRow("several trailing delimiters") << "%1//"
+                                                     << "it ends in more than one path delimiter";
+        QTest::newRow("dot dot inside") << "%1/A.sdProfile/.."
+                                        << "it holds the folder name \"..\"";
+        QTest::newRow("missing folder") << "%1/gone"
+                                        << "there is no folder at that path";
+    }
+
+    // Whatever would let the backup miss the files or land inside what it copies is refused with one
+    // message, before any question and before anything is created.
+    void refused() {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
+        makeProfile("B.sdProfile", "B", {{"p.json", R"({"collection":"Main"})"}});
+        analyse("A", "Main");
+        if (situation == "no profile") {
+            form().Edit1->setText(root() + "/empty");
+            QDir().mkpath(root() + "/empty");
+            form().Refresh->click();
+            QCOMPARE(form().ComboBoxProfiles_new->ItemIndex(), -1);
+            QCOMPARE(form().CurrentSceneCollection->text(), QStringLiteral("Main"));
+        } else if (situation == "other profile") {
+            selectProfile("B");
+        } else if (situation == "other folder") {
+            QDir().mkpath(root() + "/other");
+            form().Edit1->setText(root() + "/other");
+        } else {
+            form().Edit1->setText(situation.contains("%1") ? situation.arg(profiles()) : situation);
+        }
+        const auto before = Snapshot(root());
+        replace("Show");
+        QCOMPARE(dialogs_->shown.size(), std::size_t{1});
+        QVERIFY2(dialogs_->messages().value(0).contains(message), qPrintable(dialogs_->messages().value(0)));
+        QVERIFY(Snapshot(root()) == before);
+        QVERIFY(!QFileInfo::exists(backupBase()));
+        QVERIFY(!QFileInfo::exists(root() + "/ProfilesV2/" + kBackupBase));
+        QVERIFY(!QFileInfo::exists(QDir::rootPath() + kBackupBase));
+    }
+
+    void realProfiles_data() {
+        QTest::addColumn<QString>("fixture");
+        const QString dir = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/real-profiles");
+        const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(names.size(), 4);
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << dir + u'/' + name;
+    }
+
+    // A whole run on a copy of a real profile, with one added file that references the name to
+    // replace: only those references change, the backup holds the folder as it was, and the views
+    // show the last object file.
+    void realProfiles() {
+        QFETCH(QString, fixture);
+        CopyTree(fixture, profiles());
+        const QStringList profileFolders = QDir(profiles()).entryList({"*.sdProfile"}, QDir::Dirs);
+        QCOMPARE(profileFolders.size(), 1);
+        const QString top = profiles() + u'/' + profileFolders.front();
+        WriteBytes(top + "/Profiles/Added/added.json",
+                   R"({"Actions":{"0,0":{"Settings":{"collection":"Main Show","sceneCollection":"Main Show"}},)"
+                   R"("1,0":{"Settings":{"Collection":"MAIN SHOW","other":["main show"]}}}})");
+        WriteBytes(profiles() + "/.hidden", "hidden bytes");
+        WriteBytes(top + "/notes.txt", "not JSON at all");
+        const auto before = Snapshot(profiles());
+        form().Edit1->setText(profiles());
+        form().Refresh->click();
+        QCOMPARE(form().ComboBoxProfiles_new->Count(), 1);
+        analyse(form().ComboBoxProfiles_new->Entry(0).Text, "Main Show");
+        const QStringList files = [&] {
+            QStringList out;
+            for (int i = 0; i < form().ListBox2->count(); ++i)
+                out << form().ListBox2->item(i)->text();
+            return out;
+        }();
+        QVERIFY(files.size() > 1);
+
+        replace("Late Show");
+        QCOMPARE(kindsShown(),
+                 (QList<TestDialogs::Shown::Kind>{TestDialogs::Shown::Message, TestDialogs::Shown::Warning,
+                                                  TestDialogs::Shown::Confirmation}));
+
+        // The backup: one new folder holding every file of the profile folder, byte for byte.
+        const QStringList backups = LeafFolders(backupBase());
+        QCOMPARE(backups, QStringList{"03.04.2023_14.05.09"});
+        QVERIFY(Snapshot(backupBase() + "/03.04.2023_14.05.09") == before);
+
+        // Every JSON file of the list: the same tree but for the retargeted pairs.
+        int replaced = 0;
+        QString lastObject;
+        for (const QString& file : files) {
+            const QString relative = QDir(profiles()).relativeFilePath(file);
+            const json::TJSONDocument was = LoadTree(backupBase() + "/03.04.2023_14.05.09/" + relative);
+            const json::TJSONDocument is = LoadTree(file);
+            QVERIFY2(was && is, qPrintable(file));
+            QString why;
+            QVERIFY2(SameButRetargeted(*was.Root(), *is.Root(), u"Main Show", u"Late Show", replaced, why),
+                     qPrintable(file + ": " + why));
+            if (was.Root()->AsObject())
+                lastObject = file;
+        }
+        QCOMPARE(replaced, 2);
+        // Files outside the list are not touched.
+        QCOMPARE(ReadBytes(top + "/notes.txt"), QByteArray("not JSON at all"));
+        QCOMPARE(ReadBytes(profiles() + "/.hidden"), QByteArray("hidden bytes"));
+
+        // The views hold the last object file, before and after.
+        const QString relative = QDir(profiles()).relativeFilePath(lastObject);
+        const json::TJSONDocument was = LoadTree(backupBase() + "/03.04.2023_14.05.09/" + relative);
+        const json::TJSONDocument is = LoadTree(lastObject);
+        QCOMPARE(NoCR(form().Memo1->toPlainText()), NoCR(QString::fromStdU16String(json::Format(*was.Root(), 4))));
+        QCOMPARE(NoCR(form().Memo2->toPlainText()), NoCR(QString::fromStdU16String(json::Format(*is.Root(), 4))));
+
+        const QStringList log = logLines();
+        QVERIFY(log.contains("  Backup created"));
+        QVERIFY(log.contains(
+            R"(Now replacing all occurences of the JSON pair "collection":"Main Show" with "collection":"Late Show)"));
+        QCOMPARE(log.filter(QRegularExpression("^Processing ")).size(), files.size());
+        QVERIFY(log.contains("Replace was successful"));
+
+        // Afterwards: the new name is gone, the current one stays, and Replace asks for a new name.
+        QCOMPARE(form().NewSceneCollection->text(), QString());
+        QCOMPARE(form().CurrentSceneCollection->text(), QStringLiteral("Main Show"));
+        QCOMPARE(form().ListBoxSceneCollections->count(), 0);
+        QCOMPARE(form().ComboBoxProfiles_new->ItemIndex(), 0);
+        dialogs_->shown.clear();
+        form().Button1->click();
+        QCOMPARE(dialogs_->messages(), QStringList{"New scene collection name cannot be empty"});
+    }
+
+    void valueTable_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("renamed");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("number seven") << QByteArray(R"({"collection":7,"n":7})") << "7"
+                                      << "Seven" << QByteArray(R"({"collection":"Seven","n":7})");
+        QTest::newRow("literal") << QByteArray(R"({"collection":true})") << "TRUE"
+                                 << "Yes" << QByteArray(R"({"collection":"Yes"})");
+        QTest::newRow("collection inside collection")
+            << QByteArray(R"({"collection":{"collection":"Main"}})") << "Main"
+            << "Show" << QByteArray(R"({"collection":{"collection":"Show"}})");
+        QTest::newRow("name in any ASCII case")
+            << QByteArray(R"({"Collection":"main","COLLECTION":"MAIN","collection":"Main"})") << "Main"
+            << "Show" << QByteArray(R"({"Collection":"Show","COLLECTION":"Show","collection":"Show"})");
+        QTest::newRow("names that only contain the word")
+            << QByteArray(R"({"sceneCollection":"Main","collection2":"Main","my_collection":"Main"})") << "Main"
+            << "Show" << QByteArray(R"({"sceneCollection":"Main","collection2":"Main","my_collection":"Main"})");
+        QTest::newRow("no folding beyond ASCII")
+            << QByteArray(R"({"collection":"übung","x":{"collection":"Übung"}})") << "Übung"
+            << "Show" << QByteArray(R"({"collection":"übung","x":{"collection":"Show"}})");
+        QTest::newRow("arrays in arrays")
+            << QByteArray(R"({"a":[[{"collection":"Main"}],[[{"b":{"collection":"mAIN"}}]],[]]})") << "Main"
+            << "Show" << QByteArray(R"({"a":[[{"collection":"Show"}],[[{"b":{"collection":"Show"}}]],[]]})");
+        QTest::newRow("no match, still compact")
+            << QByteArray("\xEF\xBB\xBF{ \"a\" : [ 1.50 , \"x/y\" ],\r\n \"collection\" : \"Other\" }") << "Main"
+            << "Show" << QByteArray(R"({"a":[1.50,"x\/y"],"collection":"Other"})");
+        QTest::newRow("new name written as JSON") << QByteArray(R"({"collection":"Main"})") << "Main"
+                                                  << "A/B \"C\"" << QByteArray(R"({"collection":"A\/B \"C\""})");
+    }
+
+    // Which pairs the walk retargets, and the bytes written for the file.
+    void valueTable() {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, current);
+        QFETCH(QString, renamed);
+        QFETCH(QByteArray, written);
+        makeProfile("A.sdProfile", "A", {{"Profiles/X/case.json", document}});
+        analyse("A", current);
+        QCOMPARE(form().CurrentSceneCollection->text(), current);
+        replace(renamed);
+        QVERIFY(logLines().contains("Replace was successful"));
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/Profiles/X/case.json"), written);
+    }
+
+    // Two runs within one second each get their own backup: the first one's copy of the original
+    // files is not overwritten by the second.
+    void twoRunsInOneSecond() {
+        makeProfile("A.sdProfile", "A", {{"p.json", R"({ "collection": "Main" })"}});
+        analyse("A", "Main");
+        replace("Show");
+        analyse("A", "Show");
+        replace("Late");
+        QCOMPARE(LeafFolders(backupBase()), (QStringList{"03.04.2023_14.05.09", "03.04.2023_14.05.09_2"}));
+        QCOMPARE(ReadBytes(backupBase() + "/03.04.2023_14.05.09/A.sdProfile/p.json"),
+                 QByteArray(R"({ "collection": "Main" })"));
+        QCOMPARE(ReadBytes(backupBase() + "/03.04.2023_14.05.09_2/A.sdProfile/p.json"),
+                 QByteArray(R"({"collection":"Show"})"));
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/p.json"), QByteArray(R"({"collection":"Late"})"));
+        QVERIFY(logLines().contains("  Backup folder is " + backupBase() + "/03.04.2023_14.05.09_2"));
+    }
+
+    // An entry that cannot be copied makes the backup incomplete: the command stops with every
+    // profile file as it was, says how many entries failed and where the backup lies.
+    void incompleteBackup() {
+        makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
+        analyse("A", "Main");
+        // A socket cannot be opened for reading, whoever runs the test.
+        const QString socketPath = profiles() + "/A.sdProfile/live.sock";
+        const int socket = BindSocket(socketPath);
+        QVERIFY(socket >= 0);
+        auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+        const auto before = Snapshot(profiles());
+
+        replace("Show");
+        QCOMPARE(Snapshot(profiles()), before);
+        const QStringList messages = dialogs_->messages();
+        QVERIFY(!messages.isEmpty());
+        const QString& report = messages.back();
+        QVERIFY2(report.startsWith("The backup is incomplete: 1 entry of the profile folder could not be copied"),
+                 qPrintable(report));
+        const QStringList leaves = LeafFolders(backupBase());
+        QCOMPARE(leaves.size(), 1);
+        QVERIFY(report.contains(backupBase() + '/' + leaves.front()));
+        QVERIFY(report.contains("live.sock"));
+        const QStringList log = logLines();
+        QVERIFY(!log.contains("  Backup created"));
+        QVERIFY(!log.contains("Replace was successful"));
+        QCOMPARE(log.filter(QRegularExpression("^  Could not copy .*live\\.sock")).size(), 1);
+        QCOMPARE(form().NewSceneCollection->text(), QStringLiteral("Show"));
+    }
+
+    void unusableFile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("array at the top") << QByteArray("[1,2]") << "Invalid class typecast";
+        QTest::newRow("string at the top") << QByteArray("\"Main\"\n") << "Invalid class typecast";
+        QTest::newRow("not UTF-8") << QByteArray("{\"collection\":\"\xE9\"}")
+                                   << "No mapping for the Unicode character exists in the target multi-byte code page";
+    }
+
+    // A file that cannot be loaded as an object stops the command before any file is rewritten and
+    // before a backup is made, wherever it stands in the list.
+    void unusableFile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        makeProfile("A.sdProfile", "A",
+                    {{"Profiles/X/first.json", R"({"collection" : "Main"})"},
+                     {"Profiles/Y/bad.json", bytes},
+                     {"last.json", R"({"collection" : "Main"})"}});
+        analyse("A", "Main");
+        const auto before = Snapshot(profiles());
+        replace("Show");
+        QCOMPARE(Snapshot(profiles()), before);
+        QVERIFY(!QFileInfo::exists(backupBase()));
+        QVERIFY2(dialogs_->messages().filter(error).size() == 1, qPrintable(dialogs_->messages().join(" | ")));
+        QVERIFY(!logLines().contains("Replace was successful"));
+        QCOMPARE(form().NewSceneCollection->text(), QStringLiteral("Show"));
+    }
+
+    // Text that is not JSON is passed over and keeps its bytes; the other files are retargeted.
+    void invalidJsonKeptByteForByte() {
+        const QByteArray broken("{\"collection\":\"Main\",}\r\n");
+        makeProfile("A.sdProfile", "A",
+                    {{"broken.json", broken}, {"Profiles/X/good.json", R"({ "collection":"Main" })"}});
+        analyse("A", "Main");
+        replace("Show");
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/broken.json"), broken);
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/Profiles/X/good.json"), QByteArray(R"({"collection":"Show"})"));
+        QVERIFY(logLines().contains("Replace was successful"));
+    }
+
+    void stamp_data() {
+        QTest::addColumn<QString>("dateFormat");
+        QTest::addColumn<QString>("timeFormat");
+        QTest::addColumn<bool>("trailingDelimiter");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("dots") << "dd.MM.yyyy"
+                              << "HH:mm:ss" << false << "03.04.2023_14.05.09";
+        QTest::newRow("dots, field with trailing delimiter") << "dd.MM.yyyy"
+                                                             << "HH:mm:ss" << true << "03.04.2023_14.05.09";
+        QTest::newRow("slashes nest folders") << "M/d/yyyy"
+                                              << "h:mm:ss AP" << false << "4/3/2023_2.05.09 PM";
+        QTest::newRow("no colon") << "yyyy-MM-dd"
+                                  << "HH'h'mm" << false << "2023-04-03_14h05";
+    }
+
+    // The backup folder is named from the user's formats at the injected instant.
+    void stamp() {
+        QFETCH(QString, dateFormat);
+        QFETCH(QString, timeFormat);
+        QFETCH(bool, trailingDelimiter);
+        QFETCH(QString, stamp);
+        clock_->date = dateFormat;
+        clock_->time = timeFormat;
+        makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
+        analyse("A", "Main");
+        if (trailingDelimiter)
+            form().Edit1->setText(profiles() + '/');
+        replace("Show");
+        QCOMPARE(LeafFolders(backupBase()), QStringList{stamp});
+        QCOMPARE(ReadBytes(backupBase() + '/' + stamp + "/A.sdProfile/p.json"), QByteArray(R"({"collection":"Main"})"));
+        const QStringList log = logLines();
+        const int at = log.indexOf("Creating Backup first:");
+        QVERIFY(at >= 0);
+        QCOMPARE(log.mid(at, 4),
+                 (QStringList{"Creating Backup first:", "  Stream Deck profile folder is " + root() + '/',
+                              "  Backup folder is " + backupBase() + '/' + stamp, "  Backup created"}));
+    }
+
+    // What the user does to the window during a run does not change what the run works on.
+    void runUsesWhatItStartedWith() {
+        makeProfile("A.sdProfile", "A",
+                    {{"p.json", R"({"collection":"Main"})"}, {"Profiles/X/q.json", R"({"collection":"Main"})"}});
+        analyse("A", "Main");
+        dialogs_->onConfirm = [this] {
+            form().NewSceneCollection->setText("Other");
+            form().CurrentSceneCollection->setText("");
+            form().ListBox2->clear();
+        };
+        replace("Show");
+        QVERIFY(logLines().contains("Replace was successful"));
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/p.json"), QByteArray(R"({"collection":"Show"})"));
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/Profiles/X/q.json"), QByteArray(R"({"collection":"Show"})"));
+        QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/manifest.json"), QByteArray(R"({"Name":"A","Version":"2.0"})"));
+    }
+};
+
+QTEST_MAIN(ReplacementTest)
+#include "replacement_tests.moc"

@@ -1,0 +1,353 @@
+#include "ui/form1.h"
+
+#include "platform/error.h"
+#include "platform/file_manager.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// Resources of a static library are registered by hand.
+static void RegisterResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+constexpr int kClientWidth = 830;
+constexpr int kClientHeight = 640;
+constexpr int kTopBarHeight = 57;
+constexpr int kBottomBarHeight = 94;
+constexpr int kLeftColumnWidth = 345;
+constexpr int kGripStripWidth = 20;
+
+template <typename W> W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text) {
+    auto* label = Named(new QLabel(text, parent), name);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->adjustSize();
+    return label;
+}
+
+template <typename W> W* Place(W* widget, int x, int y, int width = -1, int height = -1) {
+    if (width < 0) {
+        widget->adjustSize();
+        widget->move(x, y);
+    } else {
+        widget->setGeometry(x, y, width, height);
+    }
+    return widget;
+}
+
+// Labels at fixed places keep the style's font; only where its letters are too wide for the room
+// before the next control (wider fonts than the one the layout was made with) is the pair made
+// smaller, both alike.
+void FitLabelsBefore(std::initializer_list<std::pair<QLabel*, int>> labelsAndRoom) {
+    qreal size = 0;
+    for (const auto& [label, room] : labelsAndRoom) {
+        QFont font = label->font();
+        while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 6)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        size = size == 0 ? font.pointSizeF() : std::min(size, font.pointSizeF());
+    }
+    for (const auto& [label, room] : labelsAndRoom) {
+        QFont font = label->font();
+        if (font.pointSizeF() > size) {
+            font.setPointSizeF(size);
+            label->setFont(font);
+            label->adjustSize();
+        }
+    }
+}
+
+QPlainTextEdit* MakeTextView(QWidget* parent, const char* name) {
+    auto* view = Named(new QPlainTextEdit(parent), name);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setTabChangesFocus(true);
+    view->hide();
+    return view;
+}
+
+QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
+    auto* list = Named(new QListWidget(parent), name);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->hide();
+    return list;
+}
+
+} // namespace
+
+TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)) {
+    if (!dialogs_)
+        dialogs_ = std::make_unique<QtDialogs>(this);
+    if (!clock_)
+        clock_ = std::make_unique<Clock>();
+
+    RegisterResources();
+    setObjectName("Form1");
+    setWindowTitle("Form1");
+    setWindowIcon(QIcon(":/quorvel/logo.png"));
+    BuildControls();
+    BindEvents();
+    SetFocusOrder();
+
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildControls() {
+    auto* regions = new QVBoxLayout(this);
+    regions->setContentsMargins(0, 0, 0, 0);
+    regions->setSpacing(0);
+
+    // Top bar: fixed places from its top left corner.
+    TopBar = Named(new QWidget(this), "TopBar");
+    TopBar->setFixedHeight(kTopBarHeight);
+    Label1 = Place(MakeLabel(TopBar, "Label1", "Stream Deck profile path"), 9, 6);
+    Edit1 = Place(Named(new QLineEdit(TopBar), "Edit1"), 9, 22, 497, 22);
+    Button3 = Place(Named(new QPushButton("Select folder", TopBar), "Button3"), 514, 16, 85, 33);
+    Refresh = Place(Named(new QPushButton("Refresh", TopBar), "Refresh"), 612, 16, 85, 33);
+    Button2 = Place(Named(new QPushButton("Explore", TopBar), "Button2"), 710, 16, 85, 33);
+    regions->addWidget(TopBar);
+
+    // Middle area: the left column and the right area with the three views.
+    auto* middle = Named(new QWidget(this), "MiddleArea");
+    auto* middleLayout = new QHBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->setSpacing(0);
+
+    LeftColumn = Named(new QWidget(middle), "LeftColumn");
+    LeftColumn->setFixedWidth(kLeftColumnWidth);
+    auto* column = new QVBoxLayout(LeftColumn);
+    column->setContentsMargins(10, 0, 0, 10);
+    column->setSpacing(0);
+    Label2 = MakeLabel(LeftColumn, "Label2", "Select StreamDeck profile:");
+    ComboBoxProfiles_new = Named(new ProfileList(LeftColumn), "ComboBoxProfiles_new");
+    ComboBoxProfiles_new->setFixedHeight(22);
+    Button4 = Named(new QPushButton("Analyze profile", LeftColumn), "Button4");
+    Button4->setFixedHeight(33);
+    Label5 = MakeLabel(LeftColumn, "Label5", "Choose the scene collection name to be changed:");
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ListBoxSceneCollections = Named(new QListWidget(LeftColumn), "ListBoxSceneCollections");
+    column->addSpacing(10);
+    column->addWidget(Label2, 0, Qt::AlignLeft);
+    column->addWidget(ComboBoxProfiles_new);
+    column->addSpacing(5);
+    column->addWidget(Button4);
+    column->addSpacing(10);
+    column->addWidget(Label5, 0, Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(ListBoxSceneCollections, 1);
+    middleLayout->addWidget(LeftColumn);
+
+    // Right area: the log view takes what the before and after views leave; each keeps margins
+    // left 10, top 26, right 15, bottom 10, so neighbours stand 15 + 10 apart.
+    RightArea = Named(new QWidget(middle), "RightArea");
+    auto* views = new QHBoxLayout(RightArea);
+    views->setContentsMargins(10, 26, 15, 10);
+    views->setSpacing(25);
+    Logmemo = MakeTextView(RightArea, "Logmemo");
+    Memo1 = MakeTextView(RightArea, "Memo1");
+    Memo2 = MakeTextView(RightArea, "Memo2");
+    for (QPlainTextEdit* json : {Memo1, Memo2}) {
+        json->setFixedWidth(250);
+        QFont font = json->font();
+        font.setPointSize(10);
+        json->setFont(font);
+    }
+    views->addWidget(Logmemo, 1);
+    views->addWidget(Memo1);
+    views->addWidget(Memo2);
+    middleLayout->addWidget(RightArea, 1);
+    regions->addWidget(middle, 1);
+
+    // Bottom bar: fixed places, except the logo and the size grip that keep to the right edge.
+    BottomBar = Named(new QWidget(this), "BottomBar");
+    BottomBar->setFixedHeight(kBottomBarHeight);
+    Label3 = Place(MakeLabel(BottomBar, "Label3", "Chosen scene collection name to be replaced:"), 17, 10);
+    CurrentSceneCollection = Place(Named(new QLineEdit(BottomBar), "CurrentSceneCollection"), 17, 26, 250, 22);
+    CurrentSceneCollection->setReadOnly(true);
+    Label4 = Place(MakeLabel(BottomBar, "Label4", "with new scene collection name (enter below):"), 275, 10);
+    NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
+    Button1 = Place(Named(new QPushButton("Replace", BottomBar), "Button1"), 533, 20, 100, 33);
+    FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
+    Image1 = Named(new QLabel(BottomBar), "Image1");
+    Image1->setFixedSize(80, 80);
+    Image1->setPixmap(QPixmap(":/quorvel/logo.png"));
+    SizeGrip1 = Named(new QSizeGrip(BottomBar), "SizeGrip1");
+    SizeGrip1->setFixedSize(kGripStripWidth, 30);
+    BottomBar->installEventFilter(this);
+    regions->addWidget(BottomBar);
+
+    // The switches belong to the top bar's coordinates but hang below it, over the right area's top
+    // margin; as children of the window they are not cut off at the bar's lower edge.
+    CheckBox2 = Place(Named(new QCheckBox("Logging", this), "CheckBox2"), 355, 63, 87, 19);
+    B = Place(Named(new QCheckBox("Show JSON", this), "B"), 446, 52);
+    B->hide();
+    CheckBox1 = Place(Named(new QCheckBox("Verbose logging", this), "CheckBox1"), 479, 63);
+    for (QWidget* over : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(B), static_cast<QWidget*>(CheckBox1)})
+        over->raise();
+
+    ListBox1 = MakeWorkingList(this, "ListBox1");
+    ListBox2 = MakeWorkingList(this, "ListBox2");
+    ListBox3 = MakeWorkingList(this, "ListBox3");
+}
+
+void TForm1::BindEvents() {
+    auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
+        connect(sender, signal, this, [this, handler] { RunHandler(handler); });
+    };
+    bind(Refresh, &QPushButton::clicked, &TForm1::RefreshClick);
+    bind(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    bind(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    // toggled, not clicked: the views follow their switch after every change, by mouse or by key.
+    bind(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
+    bind(B, &QCheckBox::toggled, &TForm1::BClick);
+    bind(ComboBoxProfiles_new, &QComboBox::currentIndexChanged, &TForm1::ComboBoxProfiles_newChange);
+    bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    // itemClicked comes after the click has moved the selection; moving it by keyboard sends nothing.
+    bind(ListBoxSceneCollections, &QListWidget::itemClicked, &TForm1::ListBoxSceneCollectionsClick);
+    bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+}
+
+void TForm1::SetFocusOrder() {
+    // "Show JSON" is never shown, so its place after the verbose switch is never reached.
+    const QList<QWidget*> order = {Edit1,
+                                   Button2,
+                                   Button3,
+                                   Refresh,
+                                   CheckBox2,
+                                   CheckBox1,
+                                   B,
+                                   Button4,
+                                   ListBoxSceneCollections,
+                                   ComboBoxProfiles_new,
+                                   Logmemo,
+                                   Memo2,
+                                   Memo1,
+                                   NewSceneCollection,
+                                   CurrentSceneCollection,
+                                   Button1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BottomBar && event->type() == QEvent::Resize)
+        PlaceBottomBarRightEdge();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::PlaceBottomBarRightEdge() {
+    const int width = BottomBar->width();
+    SizeGrip1->move(width - kGripStripWidth, kBottomBarHeight - SizeGrip1->height());
+    Image1->move(width - kGripStripWidth - 12 - Image1->width(), 7);
+}
+
+void TForm1::RunHandler(void (TForm1::*handler)()) {
+    try {
+        (this->*handler)();
+    } catch (const platform::Error& error) {
+        dialogs().ShowMessage(QString::fromStdU16String(error.message()));
+    } catch (const std::exception& error) {
+        dialogs().ShowMessage(QString::fromUtf8(error.what()));
+    } catch (...) {
+        dialogs().ShowMessage("An unexpected error ended this action.");
+    }
+}
+
+TForm1::Workflow::Workflow(TForm1& form) : form_(form), entered_(!form.busy_) {
+    if (entered_)
+        form_.SetBusy(true);
+}
+
+TForm1::Workflow::~Workflow() {
+    if (entered_)
+        form_.SetBusy(false);
+}
+
+void TForm1::SetBusy(bool busy) {
+    busy_ = busy;
+    if (busy) {
+        // Explore and the two logging switches stay usable: they change nothing a workflow reads.
+        focusBeforeBusy_ = QApplication::focusWidget();
+        enabledBeforeBusy_.clear();
+        for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Button3, Refresh, ComboBoxProfiles_new, Button4,
+                                                          ListBoxSceneCollections, NewSceneCollection, Button1}) {
+            enabledBeforeBusy_.emplace_back(w, w->isEnabled());
+            w->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto& [w, enabled] : enabledBeforeBusy_)
+        w->setEnabled(enabled);
+    enabledBeforeBusy_.clear();
+    if (focusBeforeBusy_ && isAncestorOf(focusBeforeBusy_) && focusBeforeBusy_->isEnabled())
+        focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    focusBeforeBusy_ = nullptr;
+}
+
+void TForm1::RefreshClick() {
+    Workflow w(*this);
+    if (!w)
+        return;
+    RefreshAll(true);
+}
+
+void TForm1::Button2Click() {
+    platform::OpenFolderInFileManager(Edit1->text().toStdU16String());
+}
+
+void TForm1::Button3Click() {
+    Workflow w(*this);
+    if (!w)
+        return;
+    if (!dialogs().Confirm(
+            "Be careful! Streamdeck assigns folder names automatically. The main profile is stored here in \"v2\", "
+            "and if you create additional pages (aka \"folders\") with the stream deck software, the resulting "
+            "additional profiles will be stored as subdirectories below with their cryptic names. Continue choosing "
+            "another folder?"))
+        return;
+    if (const auto folder = dialogs().PickFolder("Test", Edit1->text()))
+        Edit1->setText(*folder);
+    // What the Refresh button does; called directly since this workflow is already open.
+    RefreshAll(true);
+}
+
+void TForm1::CheckBox2Click() {
+    Logmemo->setVisible(CheckBox2->isChecked());
+}
+
+void TForm1::BClick() {
+    Memo1->setVisible(B->isChecked());
+    Memo2->setVisible(!Memo1->isHidden());
+}
+
+void TForm1::ListBoxSceneCollectionsClick() {
+    const QList<QListWidgetItem*> selected = ListBoxSceneCollections->selectedItems();
+    if (selected.isEmpty())
+        return;
+    CurrentSceneCollection->setText(selected.first()->text());
+}

@@ -1,0 +1,29 @@
+#include "platform/error.h"
+#include "ui/dialogs.h"
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <exception>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(":/quorvel/logo.png"));
+
+    // An error while the window is being created ends the program after it has been shown.
+    QString failure;
+    try {
+        TForm1 form;
+        form.FormCreate();
+        if (form.TerminateRequested())
+            return 0;
+        form.show();
+        return QApplication::exec();
+    } catch (const platform::Error& error) {
+        failure = QString::fromStdU16String(error.message());
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    QtDialogs(nullptr).ShowMessage(failure);
+    return 1;
+}

@@ -1,0 +1,38 @@
+// Opens the real window on a profile folder, lets discovery run and saves the client area as a
+// picture: quorvel_screenshot FOLDER OUT.png [--logging]
+#include "ui/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3) {
+        QTextStream(stderr) << "usage: quorvel_screenshot FOLDER OUT.png [--logging]\n";
+        return 2;
+    }
+
+    TForm1 form;
+    form.FormCreate();
+    if (form.TerminateRequested())
+        return 1;
+    form.show();
+    QApplication::processEvents();
+    if (args.contains("--logging"))
+        form.CheckBox2->click();
+    form.Edit1->setText(args.at(1));
+    form.Refresh->click();
+    QApplication::processEvents();
+
+    const QPixmap shot = form.grab();
+    if (!shot.save(args.at(2))) {
+        QTextStream(stderr) << "could not save " << args.at(2) << "\n";
+        return 1;
+    }
+    return 0;
+}
