@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json_tree.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,12 @@ std::u16string DecodeJSONFileBytes(std::string_view bytes);
 // Writes the text as UTF-8 without a mark, replacing the file without ever leaving it
 // half-written. Raises platform::Error.
 void WriteJSONFileText(const std::u16string& AFileName, std::u16string_view text);
+
+// Loads a document file in one pass: the same checks, errors and result as
+// ParseJSONValue(ReadJSONFileText(AFileName)), without a UTF-16 copy of the whole text.
+TJSONDocument LoadJSONFile(const std::u16string& AFileName);
+
+// Saves the compact form of the value: the same as WriteJSONFileText(AFileName, ToString(value)).
+void SaveJSONFile(const std::u16string& AFileName, const TJSONValue& value);
 
 } // namespace json

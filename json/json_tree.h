@@ -133,6 +133,18 @@ public:
 
 private:
     friend class Parser;
+
+    // Node construction for the parser; texts, pairs and items must already live in this
+    // document's arena. Literals carry no data and are shared by every document.
+    Arena& Storage();
+    TJSONString* MakeString(const char16_t* text, std::uint32_t length);
+    TJSONNumber* MakeNumber(const char16_t* text, std::uint32_t length);
+    TJSONObject* MakeObject(TJSONPair* pairs, std::uint32_t count);
+    TJSONArray* MakeArray(TJSONValue** items, std::uint32_t count);
+    static TJSONValue* TrueValue();
+    static TJSONValue* FalseValue();
+    static TJSONValue* NullValue();
+
     std::unique_ptr<Arena> arena_;
     TJSONValue* root_ = nullptr;
 };
