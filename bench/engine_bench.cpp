@@ -2,6 +2,7 @@
 // buffer held in memory, and parsing it plus writing the compact form back to UTF-8.
 
 #include "corpus.h"
+#include "heap_meter.h"
 
 #include "platform/error.h"
 #include "json/json_file.h"
@@ -12,7 +13,6 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -30,13 +30,7 @@
 
 namespace {
 
-// Bytes the C heap holds right now; the difference around a parse is what that parse's tree keeps.
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// The UTF-8 form of a written text, encoded the way the program encodes a document file it writes.
+// The UTF-8 form of a UTF-16 text, for the engine's two-step path.
 std::string EncodeUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
@@ -64,16 +58,22 @@ std::string EncodeUtf8(std::u16string_view text) {
 }
 
 // One adapter per library: Parse gives a tree (or nothing), Write its compact UTF-8 text.
+// The engine as document files use it: strict UTF-8 straight into the tree, and the compact form
+// straight to UTF-8.
 struct Quorvel {
     static constexpr const char* name = "quorvel";
     using Tree = json::TJSONDocument;
-    static Tree Parse(const std::string& bytes) {
-        // The program's own path from file bytes to a tree: strict decoding, then the parser.
-        return json::ParseJSONValue(json::DecodeJSONFileBytes(bytes));
-    }
+    static Tree Parse(const std::string& bytes) { return json::ParseJSONBytes(bytes); }
     static bool Ok(const Tree& tree) { return static_cast<bool>(tree); }
-    static std::string Write(const Tree& tree) { return EncodeUtf8(json::ToString(*tree.Root())); }
+    static std::string Write(const Tree& tree) { return json::ToUtf8(*tree.Root()); }
     static std::size_t OwnBytes(const Tree& tree) { return tree.AllocatedBytes(); }
+};
+
+// The same through the whole UTF-16 text: decode, parse, write the compact text, encode it.
+struct QuorvelUtf16 : Quorvel {
+    static constexpr const char* name = "quorvel_u16";
+    static Tree Parse(const std::string& bytes) { return json::ParseJSONValue(json::DecodeJSONFileBytes(bytes)); }
+    static std::string Write(const Tree& tree) { return EncodeUtf8(json::ToString(*tree.Root())); }
 };
 
 struct RapidJSON {
@@ -121,16 +121,25 @@ struct SimdJSON {
     static bool Ok(const Tree& tree) { return tree.ok; }
 };
 
+// Heap bytes per document byte: the most held at once while parsing, and what the tree keeps.
+void MemoryCounters(benchmark::State& state, const bench::Document& doc, std::size_t peak, std::size_t retained) {
+    const double size = static_cast<double>(doc.bytes.size());
+    state.counters["peak_per_byte"] = static_cast<double>(peak) / size;
+    state.counters["tree_per_byte"] = static_cast<double>(retained) / size;
+}
+
 template <class Lib> void ParseOnly(benchmark::State& state, const bench::Document& doc) {
-    const std::size_t before = HeapInUse();
     {
+        bench::heap_meter::Start();
         auto tree = Lib::Parse(doc.bytes);
+        std::size_t retained = 0;
+        const std::size_t peak = bench::heap_meter::Stop(&retained);
         if (!Lib::Ok(tree)) {
             state.SkipWithError("the document did not parse");
             return;
         }
+        MemoryCounters(state, doc, peak, retained);
         const double size = static_cast<double>(doc.bytes.size());
-        state.counters["tree_per_byte"] = static_cast<double>(HeapInUse() - before) / size;
         if constexpr (requires { Lib::OwnBytes(tree); })
             state.counters["own_tree_per_byte"] = static_cast<double>(Lib::OwnBytes(tree)) / size;
     }
@@ -160,16 +169,18 @@ template <class Lib> void ParseAndWrite(benchmark::State& state, const bench::Do
 
 template <> void ParseOnly<SimdJSON>(benchmark::State& state, const bench::Document& doc) {
     const simdjson::padded_string padded(doc.bytes);
-    const std::size_t before = HeapInUse();
     {
+        bench::heap_meter::Start();
         simdjson::dom::parser parser;
         simdjson::dom::element root;
-        if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
+        const bool ok = parser.parse(padded).get(root) == simdjson::SUCCESS;
+        std::size_t retained = 0;
+        const std::size_t peak = bench::heap_meter::Stop(&retained);
+        if (!ok) {
             state.SkipWithError("the document did not parse");
             return;
         }
-        state.counters["tree_per_byte"] =
-            static_cast<double>(HeapInUse() - before) / static_cast<double>(doc.bytes.size());
+        MemoryCounters(state, doc, peak, retained);
     }
     simdjson::dom::parser parser;
     for (auto _ : state) {
@@ -203,6 +214,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& doc : corpus) {
         Register<Quorvel>(doc);
+        Register<QuorvelUtf16>(doc);
         Register<RapidJSON>(doc);
         Register<Nlohmann>(doc);
         Register<QtJson>(doc);

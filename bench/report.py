@@ -49,7 +49,7 @@ def engine_table(best):
     print("Engine: MB/s (of CPU time) of document bytes (parse from a UTF-8 buffer; parse plus compact write to UTF-8),")
     print("tree bytes per document byte, and Quorvel's throughput as a multiple of each library's")
     print()
-    print(f"{'document':<14}{'library':<11}{'parse MB/s':>11}{'p+w MB/s':>10}{'tree B/B':>9}"
+    print(f"{'document':<14}{'library':<12}{'parse MB/s':>11}{'p+w MB/s':>10}{'tree B/B':>9}{'peak B/B':>9}"
           f"{'Q/lib parse':>12}{'Q/lib p+w':>10}")
     for doc in docs:
         q = table[(doc, "quorvel")]
@@ -62,7 +62,7 @@ def engine_table(best):
                 return None
             return b["bytes_per_second"] / 1e6
 
-        for lib in ["quorvel"] + PEERS:
+        for lib in ["quorvel", "quorvel_u16"] + PEERS:
             e = table.get((doc, lib))
             if not e:
                 continue
@@ -70,23 +70,29 @@ def engine_table(best):
             pb = e.get("parse", {})
             tree = pb.get("own_tree_per_byte", pb.get("tree_per_byte"))
             qp, qw = mbs(q, "parse"), mbs(q, "parse_write")
-            rp = qp / p if lib != "quorvel" and p and qp else None
-            rw = qw / w if lib != "quorvel" and w and qw else None
+            peer = not lib.startswith("quorvel")
+            rp = qp / p if peer and p and qp else None
+            rw = qw / w if peer and w and qw else None
             failed = {op: "error" in e[op] for op in e}
             cells = [f"{p:11.1f}" if p is not None else f"{'failed' if failed.get('parse') else '-':>11}"]
             cells.append(f"{w:10.1f}" if w is not None else f"{'failed' if failed.get('parse_write') else '-':>10}")
+            peak = pb.get("peak_per_byte")
             cells.append(f"{tree:9.2f}" if tree is not None else f"{'-':>9}")
+            cells.append(f"{peak:9.2f}" if peak is not None else f"{'-':>9}")
             cells.append(f"{rp:11.2f}x" if rp is not None else f"{'':>12}")
             cells.append(f"{rw:9.2f}x" if rw is not None else f"{'':>10}")
-            print(f"{doc if lib == 'quorvel' else '':<14}{lib:<11}" + "".join(cells))
+            print(f"{doc if lib == 'quorvel' else '':<14}{lib:<12}" + "".join(cells))
             if lib in WRITE_GOALS and rw is not None:
                 goals.append((f"parse+write {doc}: >= {WRITE_GOALS[lib]:g}x {lib}", rw, rw >= WRITE_GOALS[lib]))
             if lib == "quorvel" and tree is not None:
                 goals.append((f"tree memory {doc}: <= {TREE_GOAL:g} B/B", tree, tree <= TREE_GOAL))
     print()
-    print("Quorvel's tree: bytes its document's arena holds (AllocatedBytes); the others': heap growth while")
-    print("the parsed tree is alive (glibc mallinfo2). RapidJSON keeps numbers as strings and quotes them on")
-    print("writing; simdjson only parses, into a reused parser, as the ceiling.")
+    print("tree B/B: Quorvel's is what its document's arena holds (AllocatedBytes), the others' the heap bytes")
+    print("their parsed tree keeps; peak B/B: the most heap bytes held at once during the parse, all included")
+    print("(counted by wrapping malloc). RapidJSON keeps numbers as strings and quotes them on")
+    print("writing; simdjson only parses, into a reused parser, as the ceiling. quorvel parses the UTF-8 bytes")
+    print("directly (ParseJSONBytes, ToUtf8); quorvel_u16 goes through the decoded UTF-16 text (DecodeJSONFileBytes,")
+    print("ParseJSONValue, ToString, then UTF-8), the path ReadJSONFileText and WriteJSONFileText take.")
     return goals
 
 
