@@ -1,0 +1,181 @@
+#include "platform/process_lookup.h"
+
+#include "platform/utf.h"
+
+#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
+#include <string>
+#include <string_view>
+#include <wctype.h>
+
+#ifdef __APPLE__
+#include <libproc.h>
+#include <sys/param.h>
+#include <vector>
+#include <xlocale.h>
+#else
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <limits.h>
+#include <unistd.h>
+#endif
+
+// Executable names are compared by code point after a simple case fold (lower case of upper case) under
+// the user's LC_CTYPE. When that locale has no Unicode case tables (the "C" locale, say), a UTF-8
+// locale of the system stands in, and failing that only a to z fold; so a Turkish user gets Turkish
+// dotted and dotless i, and everyone else the plain Unicode mapping.
+
+namespace platform {
+namespace {
+
+locale_t CaseLocale() {
+    static const locale_t chosen = [] {
+        for (const char* name : {"", "C.UTF-8", "en_US.UTF-8", "UTF-8"}) {
+            locale_t loc = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+            if (loc == static_cast<locale_t>(nullptr)) {
+                continue;
+            }
+            const std::string_view codeset = nl_langinfo_l(CODESET, loc);
+            if (codeset == "UTF-8" || codeset == "utf-8" || codeset == "utf8") {
+                return loc;
+            }
+            freelocale(loc);
+        }
+        return static_cast<locale_t>(nullptr);
+    }();
+    return chosen;
+}
+
+std::u32string Folded(std::u16string_view text) {
+    const locale_t loc = CaseLocale();
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (loc != static_cast<locale_t>(nullptr)) {
+            c = static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), loc), loc));
+        } else if (c >= U'A' && c <= U'Z') {
+            c += U'a' - U'A';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The bare file name at the end of a path; Wine's command lines use backslashes.
+std::string_view BareName(std::string_view path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
+#ifndef __APPLE__
+
+std::string ReadSmallFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool IsZombie(const std::string& procDir) {
+    // The state follows the last ")" of the stat line: the name in parentheses may hold anything.
+    const std::string stat = ReadSmallFile(procDir + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+// True when one of the names the process is known by matches. The kernel keeps the first 15 bytes of
+// the executed file's name as "comm"; the full name comes from the executable's link, which only the
+// owner (or root) may read, or else from the first word of the command line, provided it begins with
+// "comm" (a process under Wine shows its Windows name there).
+bool ProcessMatches(const std::string& procDir, const std::u32string& wanted) {
+    auto equal = [&](std::string_view name) { return !name.empty() && Folded(FromUtf8(name)) == wanted; };
+    constexpr size_t commLimit = 15;
+
+    std::string comm = ReadSmallFile(procDir + "/comm");
+    if (!comm.empty() && comm.back() == '\n') {
+        comm.pop_back();
+    }
+    bool found = comm.size() < commLimit && equal(comm);
+
+    if (!found) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink((procDir + "/exe").c_str(), target, sizeof target);
+        if (length > 0) {
+            std::string_view exe(target, static_cast<size_t>(length));
+            constexpr std::string_view deleted = " (deleted)";
+            if (exe.ends_with(deleted)) {
+                exe.remove_suffix(deleted.size());
+            }
+            found = equal(BareName(exe));
+        }
+    }
+    if (!found && comm.size() >= commLimit) {
+        const std::string cmdline = ReadSmallFile(procDir + "/cmdline");
+        const std::string_view first = BareName(std::string_view(cmdline.c_str()));
+        found = first.starts_with(comm) && equal(first);
+    }
+    return found && !IsZombie(procDir);
+}
+
+#endif
+
+} // namespace
+
+bool FindProcessByExeName(const std::u16string& exeName) {
+    if (exeName.empty()) {
+        return false;
+    }
+    const std::u32string wanted = Folded(exeName);
+#ifdef __APPLE__
+    const int estimate = proc_listallpids(nullptr, 0);
+    if (estimate <= 0) {
+        return false;
+    }
+    std::vector<pid_t> pids(static_cast<size_t>(estimate) + 64);
+    const int count = proc_listallpids(pids.data(), static_cast<int>(pids.size() * sizeof(pid_t)));
+    if (count <= 0) {
+        return false;
+    }
+    for (int i = 0; i < count && i < static_cast<int>(pids.size()); ++i) {
+        char path[PROC_PIDPATHINFO_MAXSIZE];
+        if (proc_pidpath(pids[i], path, sizeof path) > 0) {
+            if (Folded(FromUtf8(BareName(path))) == wanted) {
+                return true;
+            }
+            continue;
+        }
+        // Without the right to see the path, the short name still serves when it was not cut.
+        char name[2 * MAXCOMLEN + 1];
+        const int length = proc_name(pids[i], name, sizeof name);
+        if (length > 0 && length < MAXCOMLEN && Folded(FromUtf8(std::string_view(name, length))) == wanted) {
+            return true;
+        }
+    }
+    return false;
+#else
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (const dirent* e = readdir(proc)) {
+        const std::string_view pid = e->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+        }
+        if (ProcessMatches("/proc/" + std::string(pid), wanted)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(proc);
+    return found;
+#endif
+}
+
+} // namespace platform

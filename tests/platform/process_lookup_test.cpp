@@ -1,0 +1,126 @@
+#include "platform/process_lookup.h"
+
+#include <gtest/gtest.h>
+
+// Windows runs its own cases with a copied executable; these start real POSIX processes.
+#ifndef _WIN32
+
+#include "temp_folder.h"
+
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = testing_support::fs;
+
+// A copy of `sleep` under another name, running until the test ends it.
+class RenamedSleeper {
+public:
+    RenamedSleeper(const fs::path& folder, const std::string& name) {
+        const fs::path exe = folder / name;
+        fs::copy_file(SleepBinary(), exe);
+        fs::permissions(exe, fs::perms::owner_all);
+        std::string program = exe.string();
+        std::string seconds = "300";
+        char* argv[] = {program.data(), seconds.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            pid_ = 0;
+        }
+    }
+    ~RenamedSleeper() { Stop(); }
+    RenamedSleeper(const RenamedSleeper&) = delete;
+    RenamedSleeper& operator=(const RenamedSleeper&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = 0;
+        }
+    }
+
+private:
+    static fs::path SleepBinary() {
+        for (const char* candidate : {"/bin/sleep", "/usr/bin/sleep"}) {
+            if (fs::exists(candidate)) {
+                return fs::canonical(candidate);
+            }
+        }
+        throw std::runtime_error("no sleep binary");
+    }
+
+    pid_t pid_ = 0;
+};
+
+// Between spawning and the new program's start the child still shows the test's own name.
+bool FoundWithin(const std::u16string& name, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (platform::FindProcessByExeName(name)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct LookupCase {
+    const char* executable;
+    std::u16string lookedUp;
+    std::vector<std::u16string> notMatching;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* out) {
+    *out << c.executable;
+}
+
+class ProcessLookup : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(ProcessLookup, FindsTheRunningExecutableIgnoringCaseAndNotAfterItEnds) {
+    const LookupCase& c = GetParam();
+    testing_support::TempFolder temp;
+    ASSERT_FALSE(platform::FindProcessByExeName(c.lookedUp)) << "such a process runs already";
+    RenamedSleeper sleeper(temp.path(), c.executable);
+    ASSERT_TRUE(sleeper.started());
+    EXPECT_TRUE(FoundWithin(c.lookedUp, std::chrono::seconds(10)));
+    for (const std::u16string& other : c.notMatching) {
+        EXPECT_FALSE(platform::FindProcessByExeName(other)) << testing_support::fs::path(other).string();
+    }
+    sleeper.Stop();
+    EXPECT_FALSE(platform::FindProcessByExeName(c.lookedUp));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ProcessLookup,
+    testing::Values(
+        LookupCase{"StreamDeck.exe", u"streamdeck.EXE", {u"StreamDeck.ex", u"StreamDeck", u"treamDeck.exe"}},
+        // The kernel's short name keeps 15 bytes: the lookup must see the whole name, and a name that only
+        // shares those 15 bytes is another name.
+        LookupCase{"AVeryLongProgramName.exe",
+                   u"averylongprogramname.EXE",
+                   {u"AVeryLongProgra", u"AVeryLongProgramName.ex", u"AVeryLongProgramName.exe2"}},
+        LookupCase{"\xc3\x9c"
+                   "bers\xc3\xa4tzer",
+                   u"\u00fcBERS\u00c4TZER",
+                   {u"UBERSATZER"}}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(ProcessLookupEdge, EmptyNameIsNeverFound) {
+    EXPECT_FALSE(platform::FindProcessByExeName(u""));
+}
+
+} // namespace
+
+#endif
