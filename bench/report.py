@@ -99,19 +99,23 @@ def engine_table(best):
 def workflow_table(best, context):
     sizes = sorted({int(name.split("/")[1]) for name in best})
 
-    def ms(size, name):
+    def ms(size, name, kind="real_time"):
         b = best.get(f"workflow/{size}/{name}")
         if b is None or "error" in b:
             return None
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-        return b["real_time"] * scale
+        return b[kind] * scale
+
+    def cpu(size, name):
+        return ms(size, name, "cpu_time")
 
     goals = []
     print()
-    print("Workflows through the real window (headless), ms of wall time, best of the repeated runs")
+    print("Workflows through the real window (headless): ms of wall time, best of the repeated runs; the ratios")
+    print("also on CPU time (user + system, all threads), which other load on the machine disturbs less")
     print()
     print(f"{'files':>6}  {'workflow':<12}{'log off':>9}{'log on':>9}{'floor':>9}{'off/floor':>10}"
-          f"{'on/floor':>9}{'on/off':>8}   floor")
+          f"{'on/floor':>9}{'on/off':>8}{'CPU off/floor':>14}{'CPU on/off':>11}   floor")
     for size in sizes:
         copy, rewrite, flushed = ms(size, "backup/floor"), ms(size, "rewrite/floor"), ms(size, "rewrite/floor_flushed")
         floors = {
@@ -120,8 +124,17 @@ def workflow_table(best, context):
             "replacement": ((copy + flushed) if copy is not None and flushed is not None else None,
                             "copy the tree + read and safely rewrite each JSON file"),
         }
+        cpu_copy, cpu_flushed = cpu(size, "backup/floor"), cpu(size, "rewrite/floor_flushed")
+        cpu_floors = {
+            "discovery": cpu(size, "discovery/floor"),
+            "analysis": cpu(size, "analysis/floor"),
+            "replacement": cpu_copy + cpu_flushed if cpu_copy is not None and cpu_flushed is not None else None,
+        }
         for workflow, (floor, what) in floors.items():
             off, on = ms(size, f"{workflow}/log_off"), ms(size, f"{workflow}/log_on")
+            c_off, c_on, c_floor = cpu(size, f"{workflow}/log_off"), cpu(size, f"{workflow}/log_on"), cpu_floors[workflow]
+            c_r_off = c_off / c_floor if c_off and c_floor else None
+            c_r_log = c_on / c_off if c_on and c_off else None
 
             def cell(v, width, fmt):
                 return format(v, fmt).rjust(width) if v is not None else "failed".rjust(width)
@@ -130,7 +143,8 @@ def workflow_table(best, context):
             r_on = on / floor if on and floor else None
             r_log = on / off if on and off else None
             print(f"{size:>6}  {workflow:<12}{cell(off, 9, '.1f')}{cell(on, 9, '.1f')}{cell(floor, 9, '.1f')}"
-                  f"{cell(r_off, 9, '.2f')}x{cell(r_on, 8, '.2f')}x{cell(r_log, 7, '.2f')}x   {what}")
+                  f"{cell(r_off, 9, '.2f')}x{cell(r_on, 8, '.2f')}x{cell(r_log, 7, '.2f')}x"
+                  f"{cell(c_r_off, 13, '.2f')}x{cell(c_r_log, 10, '.2f')}x   {what}")
             for name in (f"{workflow}/log_off", f"{workflow}/log_on"):
                 b = best.get(f"workflow/{size}/{name}")
                 if b and "error" in b:

@@ -317,8 +317,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    // Rounds per workflow: QUORVEL_BENCH_ROUNDS, else fewer for the large folders.
+    const int rounds = qEnvironmentVariableIntValue("QUORVEL_BENCH_ROUNDS");
     for (const auto& tree : trees)
-        Register(*tree, tree->files >= 5000 ? 3 : 5);
+        Register(*tree, rounds > 0 ? rounds : tree->files >= 5000 ? 1 : 3);
 
     // Logged lines also go to the debugger stream, stderr here: keep them out of the report.
     const int savedStderr = ::dup(2);
