@@ -104,12 +104,12 @@ struct Window {
     TestDialogs* dialogs;
     std::unique_ptr<TForm1> form;
 
-    explicit Window(const Tree& tree, bool logging) {
+    explicit Window(const Tree& tree) {
         auto scripted = std::make_unique<TestDialogs>();
         dialogs = scripted.get();
         form = std::make_unique<TForm1>(std::move(scripted));
         form->Edit1->setText(QString::fromStdString(tree.profiles.string()));
-        form->CheckBox2->setChecked(logging);
+        form->CheckBox2->setChecked(false);
         form->CheckBox1->setChecked(false);
         form->show();
         QApplication::processEvents();
@@ -146,7 +146,8 @@ void Fail(benchmark::State& state, const QString& why) {
 }
 
 void Discovery(benchmark::State& state, const Tree& tree, bool logging) {
-    Window window(tree, logging);
+    Window window(tree);
+    window.form->CheckBox2->setChecked(logging);
     for (auto _ : state) {
         state.PauseTiming();
         window.Reset();
@@ -161,10 +162,11 @@ void Discovery(benchmark::State& state, const Tree& tree, bool logging) {
 }
 
 void Analysis(benchmark::State& state, const Tree& tree, bool logging) {
-    Window window(tree, logging);
+    Window window(tree);
     window.form->Refresh->click();
     if (!window.SelectProfile(tree))
         return Fail(state, "the analysed profile was not discovered");
+    window.form->CheckBox2->setChecked(logging);
     for (auto _ : state) {
         state.PauseTiming();
         window.Reset();
@@ -184,11 +186,12 @@ void Analysis(benchmark::State& state, const Tree& tree, bool logging) {
 // Each round renames the collection and the next one renames it back, so every round changes the
 // same pairs; the backup folders are removed between rounds, outside the measured time.
 void Replacement(benchmark::State& state, Tree& tree, bool logging) {
-    Window window(tree, logging);
+    Window window(tree);
     window.form->Refresh->click();
     if (!window.SelectProfile(tree))
         return Fail(state, "the analysed profile was not discovered");
     window.form->Button4->click();
+    window.form->CheckBox2->setChecked(logging);
     const QString names[2] = {tree.collection, tree.collection + " (renamed)"};
     const fs::path backups = tree.root / "Profile backups by Quorvel";
     bool backedUp = true;
@@ -207,6 +210,7 @@ void Replacement(benchmark::State& state, Tree& tree, bool logging) {
     }
     // Every round must have backed the tree up and renamed the collection in every file.
     const QString unexpected = window.Unexpected();
+    window.form->CheckBox2->setChecked(false);
     window.SelectProfile(tree);
     window.form->Button4->click();
     const auto found = [&](const QString& name) {
