@@ -23,7 +23,8 @@ def runs(path):
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate":
             continue
-        name = b.get("run_name", b["name"])
+        # Drop the settings Google Benchmark appends, such as "/iterations:1/repeats:3/real_time".
+        name = b.get("run_name", b["name"]).split("/iterations:")[0].split("/repeats:")[0]
         if b.get("error_occurred"):
             best[name] = {"error": b.get("error_message", "failed")}
             continue

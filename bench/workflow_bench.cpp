@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -281,10 +282,12 @@ Tree Prepare(const fs::path& work, const fs::path& generated) {
 
 void Register(Tree& tree, int rounds) {
     const std::string base = "workflow/" + std::to_string(tree.files) + "/";
+    // The floors are cheap and the first round after the copy may still meet a busy disk: at least three.
     auto add = [&](const std::string& name, auto&& run) {
+        const bool floor = name.ends_with("floor") || name.ends_with("floor_flushed");
         benchmark::RegisterBenchmark((base + name).c_str(), run)
             ->Iterations(1)
-            ->Repetitions(rounds)
+            ->Repetitions(floor ? std::max(rounds, 3) : rounds)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     };
