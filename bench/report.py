@@ -1,0 +1,198 @@
+#!/usr/bin/env python3
+"""Turns the benchmarks' JSON results into the one table that scripts/bench prints.
+
+Usage: report.py ENGINE_JSON [WORKFLOWS_JSON]
+Each figure is the best of the repeated runs: on a shared machine noise only ever slows a run down.
+"""
+
+import json
+import sys
+from collections import defaultdict
+
+PEERS = ["rapidjson", "nlohmann", "qt", "simdjson"]
+# Parse plus compact write: Quorvel's throughput must reach this multiple of each peer's.
+WRITE_GOALS = {"rapidjson": 1.0, "nlohmann": 3.0, "qt": 2.0}
+TREE_GOAL = 4.0
+ANALYSIS_GOAL, REPLACEMENT_GOAL, LOGGING_GOAL = 1.5, 2.0, 3.0
+
+
+def runs(path):
+    with open(path) as f:
+        data = json.load(f)
+    best = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") == "aggregate":
+            continue
+        # Drop the settings Google Benchmark appends, such as "/iterations:1/repeats:3/real_time".
+        name = b.get("run_name", b["name"]).split("/iterations:")[0].split("/repeats:")[0]
+        if b.get("error_occurred"):
+            best[name] = {"error": b.get("error_message", "failed")}
+            continue
+        kept = best.get(name)
+        if kept is None or ("error" not in kept and b["real_time"] < kept["real_time"]):
+            best[name] = b
+    return data.get("context", {}), best
+
+
+def mark(ok):
+    return "met" if ok else "MISSED"
+
+
+def engine_table(best):
+    docs = []
+    table = defaultdict(dict)
+    for name, b in best.items():
+        _, doc, op, lib = name.split("/")
+        if doc not in docs:
+            docs.append(doc)
+        table[(doc, lib)][op] = b
+    goals = []
+    print("Engine: MB/s (of CPU time) of document bytes (parse from a UTF-8 buffer; parse plus compact write to UTF-8),")
+    print("tree bytes per document byte, and Quorvel's throughput as a multiple of each library's")
+    print()
+    print(f"{'document':<14}{'library':<12}{'parse MB/s':>11}{'p+w MB/s':>10}{'tree B/B':>9}{'peak B/B':>9}"
+          f"{'Q/lib parse':>12}{'Q/lib p+w':>10}")
+    for doc in docs:
+        q = table[(doc, "quorvel")]
+
+        def mbs(entry, op):
+            b = entry.get(op)
+            if b is None:
+                return None
+            if "error" in b:
+                return None
+            return b["bytes_per_second"] / 1e6
+
+        for lib in ["quorvel", "quorvel_u16"] + PEERS:
+            e = table.get((doc, lib))
+            if not e:
+                continue
+            p, w = mbs(e, "parse"), mbs(e, "parse_write")
+            pb = e.get("parse", {})
+            tree = pb.get("own_tree_per_byte", pb.get("tree_per_byte"))
+            qp, qw = mbs(q, "parse"), mbs(q, "parse_write")
+            peer = not lib.startswith("quorvel")
+            rp = qp / p if peer and p and qp else None
+            rw = qw / w if peer and w and qw else None
+            failed = {op: "error" in e[op] for op in e}
+            cells = [f"{p:11.1f}" if p is not None else f"{'failed' if failed.get('parse') else '-':>11}"]
+            cells.append(f"{w:10.1f}" if w is not None else f"{'failed' if failed.get('parse_write') else '-':>10}")
+            peak = pb.get("peak_per_byte")
+            cells.append(f"{tree:9.2f}" if tree is not None else f"{'-':>9}")
+            cells.append(f"{peak:9.2f}" if peak is not None else f"{'-':>9}")
+            cells.append(f"{rp:11.2f}x" if rp is not None else f"{'':>12}")
+            cells.append(f"{rw:9.2f}x" if rw is not None else f"{'':>10}")
+            print(f"{doc if lib == 'quorvel' else '':<14}{lib:<12}" + "".join(cells))
+            if lib in WRITE_GOALS and rw is not None:
+                goals.append((f"parse+write {doc}: >= {WRITE_GOALS[lib]:g}x {lib}", rw, rw >= WRITE_GOALS[lib]))
+            if lib == "quorvel" and tree is not None:
+                goals.append((f"tree memory {doc}: <= {TREE_GOAL:g} B/B", tree, tree <= TREE_GOAL))
+    print()
+    print("tree B/B: Quorvel's is what its document's arena holds (AllocatedBytes), the others' the heap bytes")
+    print("their parsed tree keeps; peak B/B: the most heap bytes held at once during the parse, all included")
+    print("(counted by wrapping malloc). RapidJSON keeps numbers as strings and quotes them on")
+    print("writing; simdjson only parses, into a reused parser, as the ceiling. quorvel parses the UTF-8 bytes")
+    print("directly (ParseJSONBytes, ToUtf8); quorvel_u16 goes through the decoded UTF-16 text (DecodeJSONFileBytes,")
+    print("ParseJSONValue, ToString, then UTF-8), the path ReadJSONFileText and WriteJSONFileText take.")
+    return goals
+
+
+def workflow_table(best, context):
+    sizes = sorted({int(name.split("/")[1]) for name in best})
+
+    def ms(size, name, kind="real_time"):
+        b = best.get(f"workflow/{size}/{name}")
+        if b is None or "error" in b:
+            return None
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+        return b[kind] * scale
+
+    def cpu(size, name):
+        return ms(size, name, "cpu_time")
+
+    goals = []
+    print()
+    print("Workflows through the real window (headless): ms of wall time, best of the repeated runs; the ratios")
+    print("also on CPU time (user + system, all threads), which other load on the machine disturbs less")
+    print()
+    print(f"{'files':>6}  {'workflow':<12}{'log off':>9}{'log on':>9}{'floor':>9}{'off/floor':>10}"
+          f"{'on/floor':>9}{'on/off':>8}{'CPU off/floor':>14}{'CPU on/off':>11}   floor")
+    for size in sizes:
+        copy, rewrite, flushed = ms(size, "backup/floor"), ms(size, "rewrite/floor"), ms(size, "rewrite/floor_flushed")
+        floors = {
+            "discovery": (ms(size, "discovery/floor"), "list + read the manifests"),
+            "analysis": (ms(size, "analysis/floor"), "list + read the profile's JSON files"),
+            "replacement": ((copy + flushed) if copy is not None and flushed is not None else None,
+                            "copy the tree + read and safely rewrite each JSON file"),
+        }
+        cpu_copy, cpu_flushed = cpu(size, "backup/floor"), cpu(size, "rewrite/floor_flushed")
+        cpu_floors = {
+            "discovery": cpu(size, "discovery/floor"),
+            "analysis": cpu(size, "analysis/floor"),
+            "replacement": cpu_copy + cpu_flushed if cpu_copy is not None and cpu_flushed is not None else None,
+        }
+        for workflow, (floor, what) in floors.items():
+            off, on = ms(size, f"{workflow}/log_off"), ms(size, f"{workflow}/log_on")
+            c_off, c_on, c_floor = cpu(size, f"{workflow}/log_off"), cpu(size, f"{workflow}/log_on"), cpu_floors[workflow]
+            c_r_off = c_off / c_floor if c_off and c_floor else None
+            c_r_log = c_on / c_off if c_on and c_off else None
+
+            def cell(v, width, fmt):
+                return format(v, fmt).rjust(width) if v is not None else "failed".rjust(width)
+
+            r_off = off / floor if off and floor else None
+            r_on = on / floor if on and floor else None
+            r_log = on / off if on and off else None
+            print(f"{size:>6}  {workflow:<12}{cell(off, 9, '.1f')}{cell(on, 9, '.1f')}{cell(floor, 9, '.1f')}"
+                  f"{cell(r_off, 9, '.2f')}x{cell(r_on, 8, '.2f')}x{cell(r_log, 7, '.2f')}x"
+                  f"{cell(c_r_off, 13, '.2f')}x{cell(c_r_log, 10, '.2f')}x   {what}")
+            for name in (f"{workflow}/log_off", f"{workflow}/log_on"):
+                b = best.get(f"workflow/{size}/{name}")
+                if b and "error" in b:
+                    print(f"{'':>8}{name} failed: {b['error']}")
+            if size == max(sizes) and workflow == "analysis":
+                goals.append((f"analysis {size} files, log off: <= {ANALYSIS_GOAL:g}x floor", r_off,
+                              r_off is not None and r_off <= ANALYSIS_GOAL))
+                goals.append((f"analysis {size} files, log on: <= {LOGGING_GOAL:g}x log off", r_log,
+                              r_log is not None and r_log <= LOGGING_GOAL))
+            if size == max(sizes) and workflow == "replacement":
+                goals.append((f"replacement {size} files, log off: <= {REPLACEMENT_GOAL:g}x floor", r_off,
+                              r_off is not None and r_off <= REPLACEMENT_GOAL))
+        if copy is not None and rewrite is not None and flushed is not None:
+            print(f"{'':>8}floor parts: tree copy {copy:.1f} ms, rewrite {rewrite:.1f} ms "
+                  f"(with a flush to disk per file {flushed:.1f} ms)")
+    return goals
+
+
+def machine():
+    cpu, cores, memory = "?", 0, "?"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    cpu = line.split(":", 1)[1].strip()
+                    cores += 1
+        with open("/proc/meminfo") as f:
+            memory = f"{int(f.readline().split()[1]) / 1024 / 1024:.1f} GiB"
+    except OSError:
+        pass
+    return f"Machine: {cores} x {cpu}, {memory} memory"
+
+
+def main():
+    context, engine = runs(sys.argv[1])
+    print(f"{machine()}; {context.get('mhz_per_cpu', '?')} MHz, run {context.get('date', '?')}")
+    print()
+    goals = engine_table(engine)
+    if len(sys.argv) > 2:
+        wcontext, workflows = runs(sys.argv[2])
+        goals += workflow_table(workflows, wcontext)
+    print()
+    print("Goals")
+    for text, value, ok in goals:
+        shown = f"{value:.2f}" if value is not None else "-"
+        print(f"  {mark(ok):<7}{text}  (measured {shown})")
+
+
+if __name__ == "__main__":
+    main()

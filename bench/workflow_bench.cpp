@@ -1,0 +1,342 @@
+// The window's workflows on generated profile folders, each beside the plain file work it cannot do
+// without (its floor): discovery, analysis and replacement with logging off and on, run headless
+// through the real window and its buttons.
+//
+// Usage: quorvel_bench_workflows [benchmark flags] WORKDIR GENERATED...
+// Each GENERATED folder comes from make_profiles.py; it is copied into WORKDIR first and only the
+// copy is rewritten, so the generated tree stays as made.
+
+#include "test_dialogs.h"
+#include "ui/form1.h"
+#include "ui/profile_list.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Tree {
+    int files = 0;                   // JSON files of the analysed profile
+    fs::path root;                   // the working copy's folder; backups appear here
+    fs::path profiles;               // its ProfilesV2 folder
+    fs::path manifest;               // the analysed profile's manifest.json
+    QString collection;              // a scene collection name its files use
+    bool renamed = false;            // the replacement rounds have left the collection renamed
+    std::vector<fs::path> json;      // the analysed profile's JSON files
+    std::vector<fs::path> manifests; // the manifests discovery reads
+};
+
+// ---- Floors: the least file work each workflow must do, with the plainest POSIX calls.
+
+std::size_t ReadAll(const fs::path& path, std::vector<char>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    std::size_t total = 0;
+    for (;;) {
+        if (buffer.size() < total + 65536)
+            buffer.resize(total + 65536);
+        const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
+        if (n <= 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return total;
+}
+
+// Lists the folder as the workflow does (a depth-limited walk for files ending in ".json", or only for
+// manifests) and reads every file found once.
+std::size_t ListAndRead(const fs::path& folder, int maxDepth, bool manifestsOnly) {
+    std::vector<char> buffer;
+    std::size_t bytes = 0;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_directory() && it.depth() + 2 > maxDepth)
+            it.disable_recursion_pending();
+        if (it->is_regular_file() && it->path().extension() == ".json" &&
+            (!manifestsOnly || it->path().filename() == "manifest.json"))
+            bytes += ReadAll(it->path(), buffer);
+    }
+    return bytes;
+}
+
+// Replaces a file's bytes the safe way: a new file beside it, optionally flushed to disk, renamed over it.
+void ReplaceFile(const fs::path& path, const char* data, std::size_t size, bool flush) {
+    const fs::path temp = path.string() + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    const bool ok = ::write(fd, data, size) == static_cast<ssize_t>(size) && (!flush || ::fsync(fd) == 0);
+    ::close(fd);
+    if (ok)
+        ::rename(temp.c_str(), path.c_str());
+}
+
+void Rewrite(const std::vector<fs::path>& files, bool flush) {
+    std::vector<char> buffer;
+    for (const auto& file : files)
+        ReplaceFile(file, buffer.data(), ReadAll(file, buffer), flush);
+}
+
+// ---- The window, driven as a user drives it.
+
+QApplication* app = nullptr;
+
+struct Window {
+    TestDialogs* dialogs;
+    std::unique_ptr<TForm1> form;
+
+    explicit Window(const Tree& tree) {
+        auto scripted = std::make_unique<TestDialogs>();
+        dialogs = scripted.get();
+        form = std::make_unique<TForm1>(std::move(scripted));
+        form->Edit1->setText(QString::fromStdString(tree.profiles.string()));
+        form->CheckBox2->setChecked(false);
+        form->CheckBox1->setChecked(false);
+        form->show();
+        QApplication::processEvents();
+    }
+
+    // Selects the analysed profile in the list that the last discovery filled.
+    bool SelectProfile(const Tree& tree) {
+        const QString manifest = QString::fromStdString(tree.manifest.string());
+        for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i)
+            if (form->ComboBoxProfiles_new->Entry(i).Detail == manifest) {
+                form->ComboBoxProfiles_new->SetItemIndex(i);
+                return true;
+            }
+        return false;
+    }
+
+    // Forgets the log lines and questions of earlier rounds, so every round starts from the same window.
+    void Reset() {
+        form->Logmemo->clear();
+        dialogs->shown.clear();
+    }
+
+    // Messages shown that a run without faults never shows (errors reach the user this way).
+    QString Unexpected() const {
+        for (const auto& shown : dialogs->shown)
+            if (shown.kind == TestDialogs::Shown::Message && !shown.text.startsWith("Please note"))
+                return shown.text;
+        return {};
+    }
+};
+
+void Fail(benchmark::State& state, const QString& why) {
+    state.SkipWithError(why.toStdString().c_str());
+}
+
+void Discovery(benchmark::State& state, const Tree& tree, bool logging) {
+    Window window(tree);
+    window.form->CheckBox2->setChecked(logging);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Reset();
+        state.ResumeTiming();
+        window.form->Refresh->click();
+    }
+    if (window.form->ComboBoxProfiles_new->Count() != static_cast<int>(tree.manifests.size()))
+        Fail(state, QString("discovery listed %1 profiles").arg(window.form->ComboBoxProfiles_new->Count()));
+    else if (!window.Unexpected().isEmpty())
+        Fail(state, window.Unexpected());
+    state.counters["files"] = static_cast<double>(tree.manifests.size());
+}
+
+void Analysis(benchmark::State& state, const Tree& tree, bool logging) {
+    Window window(tree);
+    window.form->Refresh->click();
+    if (!window.SelectProfile(tree))
+        return Fail(state, "the analysed profile was not discovered");
+    window.form->CheckBox2->setChecked(logging);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Reset();
+        state.ResumeTiming();
+        window.form->Button4->click();
+    }
+    if (window.form->ListBox2->count() != tree.files)
+        Fail(state, QString("analysis listed %1 files").arg(window.form->ListBox2->count()));
+    else if (window.form->ListBoxSceneCollections->findItems(tree.collection, Qt::MatchExactly).isEmpty())
+        Fail(state, "analysis did not find the scene collection");
+    else if (!window.Unexpected().isEmpty())
+        Fail(state, window.Unexpected());
+    state.counters["files"] = tree.files;
+    state.counters["log_lines"] = window.form->Logmemo->blockCount();
+}
+
+// Each round renames the collection and the next one renames it back, so every round changes the
+// same pairs; the backup folders are removed between rounds, outside the measured time.
+void Replacement(benchmark::State& state, Tree& tree, bool logging) {
+    Window window(tree);
+    window.form->Refresh->click();
+    if (!window.SelectProfile(tree))
+        return Fail(state, "the analysed profile was not discovered");
+    window.form->Button4->click();
+    window.form->CheckBox2->setChecked(logging);
+    const QString names[2] = {tree.collection, tree.collection + " (renamed)"};
+    const fs::path backups = tree.root / "Profile backups by Quorvel";
+    bool backedUp = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Reset();
+        fs::remove_all(backups);
+        window.form->CurrentSceneCollection->setText(names[tree.renamed]);
+        window.form->NewSceneCollection->setText(names[!tree.renamed]);
+        tree.renamed = !tree.renamed;
+        state.ResumeTiming();
+        window.form->Button1->click();
+        state.PauseTiming();
+        backedUp = backedUp && fs::exists(backups) && !fs::is_empty(backups);
+        state.ResumeTiming();
+    }
+    // Every round must have backed the tree up and renamed the collection in every file.
+    const QString unexpected = window.Unexpected();
+    window.form->CheckBox2->setChecked(false);
+    window.SelectProfile(tree);
+    window.form->Button4->click();
+    const auto found = [&](const QString& name) {
+        return !window.form->ListBoxSceneCollections->findItems(name, Qt::MatchExactly).isEmpty();
+    };
+    if (!unexpected.isEmpty())
+        Fail(state, unexpected);
+    else if (!backedUp)
+        Fail(state, "no backup was made");
+    else if (!found(names[tree.renamed]) || found(names[!tree.renamed]))
+        Fail(state, "the collection was not renamed in every file");
+    fs::remove_all(backups);
+    state.counters["files"] = tree.files;
+}
+
+void DiscoveryFloor(benchmark::State& state, const Tree& tree) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListAndRead(tree.profiles, 2, true));
+}
+
+void ReadFloor(benchmark::State& state, const Tree& tree) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListAndRead(tree.manifest.parent_path(), 5, false));
+}
+
+void CopyFloor(benchmark::State& state, const Tree& tree) {
+    const fs::path target = tree.root / "floor copy";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(target);
+        state.ResumeTiming();
+        fs::copy(tree.profiles, target, fs::copy_options::recursive);
+    }
+    fs::remove_all(target);
+}
+
+void RewriteFloor(benchmark::State& state, const Tree& tree, bool flush) {
+    for (auto _ : state)
+        Rewrite(tree.json, flush);
+}
+
+Tree Prepare(const fs::path& work, const fs::path& generated) {
+    QFile infoFile(QString::fromStdString((generated / "bench.json").string()));
+    if (!infoFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("no bench.json in " + generated.string());
+    const QJsonObject info = QJsonDocument::fromJson(infoFile.readAll()).object();
+
+    Tree tree;
+    tree.files = info["files"].toInt();
+    tree.root = fs::absolute(work / std::to_string(tree.files));
+    tree.collection = info["collection"].toString();
+    fs::remove_all(tree.root);
+    fs::create_directories(tree.root);
+    tree.profiles = tree.root / info["profiles"].toString().toStdString();
+    fs::copy(generated / info["profiles"].toString().toStdString(), tree.profiles, fs::copy_options::recursive);
+    tree.manifest = tree.root / info["analysed_manifest"].toString().toStdString();
+
+    for (const auto& entry : fs::recursive_directory_iterator(tree.manifest.parent_path()))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            tree.json.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(tree.profiles))
+        if (fs::is_regular_file(entry.path() / "manifest.json"))
+            tree.manifests.push_back(entry.path() / "manifest.json");
+    if (static_cast<int>(tree.json.size()) != tree.files)
+        throw std::runtime_error("the generated profile does not hold the files bench.json names");
+    return tree;
+}
+
+void Register(Tree& tree, int rounds) {
+    const std::string base = "workflow/" + std::to_string(tree.files) + "/";
+    // The floors are cheap and the first round after the copy may still meet a busy disk: at least three.
+    auto add = [&](const std::string& name, auto&& run) {
+        const bool floor = name.ends_with("floor") || name.ends_with("floor_flushed");
+        benchmark::RegisterBenchmark((base + name).c_str(), run)
+            ->Iterations(1)
+            ->Repetitions(floor ? std::max(rounds, 3) : rounds)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("discovery/floor", [&tree](benchmark::State& s) { DiscoveryFloor(s, tree); });
+    add("discovery/log_off", [&tree](benchmark::State& s) { Discovery(s, tree, false); });
+    add("discovery/log_on", [&tree](benchmark::State& s) { Discovery(s, tree, true); });
+    add("analysis/floor", [&tree](benchmark::State& s) { ReadFloor(s, tree); });
+    add("analysis/log_off", [&tree](benchmark::State& s) { Analysis(s, tree, false); });
+    add("analysis/log_on", [&tree](benchmark::State& s) { Analysis(s, tree, true); });
+    add("backup/floor", [&tree](benchmark::State& s) { CopyFloor(s, tree); });
+    add("rewrite/floor", [&tree](benchmark::State& s) { RewriteFloor(s, tree, false); });
+    add("rewrite/floor_flushed", [&tree](benchmark::State& s) { RewriteFloor(s, tree, true); });
+    add("replacement/log_off", [&tree](benchmark::State& s) { Replacement(s, tree, false); });
+    add("replacement/log_on", [&tree](benchmark::State& s) { Replacement(s, tree, true); });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s [benchmark flags] WORKDIR GENERATED...\n", argv[0]);
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    app = &application;
+
+    std::vector<std::unique_ptr<Tree>> trees;
+    try {
+        for (int i = 2; i < argc; ++i)
+            trees.push_back(std::make_unique<Tree>(Prepare(argv[1], argv[i])));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    // Rounds per workflow: QUORVEL_BENCH_ROUNDS, else fewer for the large folders.
+    const int rounds = qEnvironmentVariableIntValue("QUORVEL_BENCH_ROUNDS");
+    for (const auto& tree : trees)
+        Register(*tree, rounds > 0 ? rounds : tree->files >= 5000 ? 1 : 3);
+
+    // Logged lines also go to the debugger stream, stderr here: keep them out of the report.
+    const int savedStderr = ::dup(2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 2);
+    benchmark::RunSpecifiedBenchmarks();
+    ::dup2(savedStderr, 2);
+    benchmark::Shutdown();
+    for (const auto& tree : trees)
+        fs::remove_all(tree->root);
+    return 0;
+}
