@@ -48,8 +48,14 @@ std::vector<Entry> VisibleEntries(const std::string& folder) {
         if (ToUtf8(FromUtf8(name)) != name) {
             continue;
         }
+        if (e->d_type == DT_REG) {
+            // Most entries are plain files: the directory already says so, and only folders need
+            // their identity (for the loop check), so no stat is spent on them.
+            entries.push_back({std::move(name), Kind::file, 0, 0});
+            continue;
+        }
         struct stat st {};
-        if (stat((folder + name).c_str(), &st) != 0) {
+        if (fstatat(dirfd(dir), name.c_str(), &st, 0) != 0) {
             continue; // vanished meanwhile, or a link that leads nowhere
         }
         if (S_ISDIR(st.st_mode)) {
