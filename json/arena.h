@@ -13,7 +13,7 @@ namespace json {
 
 class Arena {
 public:
-    // `expectedBytes` sizes the first chunk; later chunks grow with the total, up to a cap that
+    // `expectedBytes` sizes the first chunk; later chunks grow by half the total, up to a cap that
     // keeps the unused tail of the last chunk small against a large tree.
     explicit Arena(std::size_t expectedBytes = 0)
         : nextChunk_(std::clamp<std::size_t>(expectedBytes, kMinChunk, kMaxChunk)) {}
@@ -48,7 +48,7 @@ private:
         std::size_t size = std::max(nextChunk_, bytes + align);
         chunks_.emplace_back(new std::byte[size]);
         total_ += size;
-        nextChunk_ = std::clamp<std::size_t>(total_, kMinChunk, kMaxChunk);
+        nextChunk_ = std::clamp<std::size_t>(total_ / 2, kMinChunk, kMaxChunk);
         std::byte* base = chunks_.back().get();
         end_ = base + size;
         auto at = (reinterpret_cast<std::uintptr_t>(base) + (align - 1)) & ~std::uintptr_t(align - 1);

@@ -125,16 +125,6 @@ int CreateTemporary(const std::string& folder, const std::string& name, std::str
     return -1;
 }
 
-// After a rename the new name must reach the disk too; file systems that cannot sync a folder
-// still hold the complete file, so a failure here is not the write's failure.
-void SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 void CheckPath(std::u16string_view path, bool requireFile) {
@@ -249,7 +239,9 @@ void WriteWholeFile(const std::u16string& path, std::string_view bytes) {
         discard();
         ThrowCreateError(path, error);
     }
-    SyncFolder(folder);
+    // The folder is not synced: until its new entry reaches the disk a crash leaves the old,
+    // complete file under the name, never a partial one, and a sync per file would double the
+    // cost of rewriting a profile.
 }
 
 } // namespace platform
