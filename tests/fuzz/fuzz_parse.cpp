@@ -2,11 +2,11 @@
 // the same compact form, and so does its pretty form; the one-pass UTF-8 reader agrees with
 // decoding and parsing; the UTF-8 writer agrees with the text writer. Any disagreement traps.
 
+#include "platform/error.h"
+#include "platform/utf.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
-#include "platform/error.h"
-#include "platform/utf.h"
 
 #include <cstddef>
 #include <cstdint>
