@@ -2,6 +2,7 @@
 
 #include "ui/form1.h"
 
+#include "core/folder_paths.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
@@ -99,18 +100,6 @@ QString ResolvedPath(const QString& path) {
     return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
-bool IsSameOrInside(const QString& path, const QString& folder) {
-#ifdef _WIN32
-    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
-#endif
-    if (path.compare(folder, cs) == 0)
-        return true;
-    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-    return path.startsWith(prefix, cs);
-}
-
 QString Refusal(const QString& folder, const QString& reason) {
     return QStringLiteral("The profile folder \"%1\" cannot be backed up: %2.\r\n\r\nNothing was changed.")
         .arg(folder, reason);
@@ -146,7 +135,7 @@ QString TForm1::BackupFolderProblem(const QString& AProfileFolder) {
     if (!platform::DirectoryExists(folder.toStdU16String()))
         return Refusal(folder, QStringLiteral("there is no folder at that path"));
     // A base folder that is a link into the profile folder would put the backup inside what it copies.
-    if (IsSameOrInside(ResolvedPath(BackupBaseFolder(folder)), ResolvedPath(folder)))
+    if (IsSameOrInsideFolder(ResolvedPath(BackupBaseFolder(folder)), ResolvedPath(folder)))
         return Refusal(folder, QStringLiteral("its backup folder would lie inside it"));
     return {};
 }

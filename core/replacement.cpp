@@ -2,6 +2,7 @@
 
 #include "ui/form1.h"
 
+#include "core/folder_paths.h"
 #include "core/locations.h"
 #include "platform/file_io.h"
 #include "json/json_file.h"
@@ -92,18 +93,6 @@ private:
     static constexpr qint64 kIntervalMs = 10;
     QElapsedTimer sinceLastPump_;
 };
-
-bool IsInsideFolder(const QString& path, const QString& folder) {
-#ifdef _WIN32
-    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
-#endif
-    QString prefix = QDir::cleanPath(QDir::fromNativeSeparators(folder));
-    if (!prefix.endsWith(u'/'))
-        prefix += u'/';
-    return QDir::cleanPath(QDir::fromNativeSeparators(path)).startsWith(prefix, cs);
-}
 
 // The file list belongs to the selected profile when it holds the profile's manifest and nothing
 // outside the folder that holds it.
@@ -219,7 +208,7 @@ void TForm1::Button1Click() {
         return;
     }
     for (const QString& file : files)
-        if (!IsInsideFolder(file, profileFolder)) {
+        if (!IsSameOrInsideFolder(file, profileFolder)) {
             dialogs().ShowMessage(
                 QStringLiteral("The analysed profile does not lie in the profile folder \"%1\", so the backup would "
                                "not hold its files.\r\n\r\nPress \"Refresh\", analyse the profile again, then choose "
