@@ -5,6 +5,7 @@
 #include "heap_meter.h"
 
 #include "platform/error.h"
+#include "platform/utf.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_tree.h"
@@ -30,33 +31,6 @@
 
 namespace {
 
-// The UTF-8 form of a UTF-16 text, for the engine's two-step path.
-std::string EncodeUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // One adapter per library: Parse gives a tree (or nothing), Write its compact UTF-8 text.
 // The engine as document files use it: strict UTF-8 straight into the tree, and the compact form
 // straight to UTF-8.
@@ -73,7 +47,7 @@ struct Quorvel {
 struct QuorvelUtf16 : Quorvel {
     static constexpr const char* name = "quorvel_u16";
     static Tree Parse(const std::string& bytes) { return json::ParseJSONValue(json::DecodeJSONFileBytes(bytes)); }
-    static std::string Write(const Tree& tree) { return EncodeUtf8(json::ToString(*tree.Root())); }
+    static std::string Write(const Tree& tree) { return platform::ToUtf8(json::ToString(*tree.Root())); }
 };
 
 struct RapidJSON {

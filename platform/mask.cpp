@@ -1,4 +1,5 @@
 #include "file_listing.h"
+#include "utf.h"
 
 #include <string>
 
@@ -14,20 +15,6 @@
 
 namespace platform {
 namespace {
-
-std::u32string CodePoints(std::u16string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        out += c;
-    }
-    return out;
-}
 
 char32_t FoldAscii(char32_t c) {
     return c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
@@ -136,8 +123,8 @@ bool Match(const std::u32string& name, const std::u32string& mask) {
 } // namespace
 
 bool MatchesMask(std::u16string_view name, std::u16string_view mask) {
-    const std::u32string n = CodePoints(name);
-    const std::u32string m = CodePoints(mask);
+    const std::u32string n = ToCodePoints(name);
+    const std::u32string m = ToCodePoints(mask);
     if (Match(n, m)) {
         return true;
     }

@@ -73,6 +73,20 @@ std::u16string FromUtf8(std::string_view text) {
     return out;
 }
 
+std::u32string ToCodePoints(std::u16string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        out += c;
+    }
+    return out;
+}
+
 #ifdef _WIN32
 std::wstring ToWide(std::u16string_view text) {
     return std::wstring(text.begin(), text.end());

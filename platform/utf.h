@@ -11,6 +11,9 @@ namespace platform {
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
+// The code points of a UTF-16 text: a surrogate pair gives one, a lone surrogate stays as it is.
+std::u32string ToCodePoints(std::u16string_view text);
+
 #ifdef _WIN32
 std::wstring ToWide(std::u16string_view text);
 std::u16string FromWide(std::wstring_view text);

@@ -50,20 +50,13 @@ locale_t CaseLocale() {
 
 std::u32string Folded(std::u16string_view text) {
     const locale_t loc = CaseLocale();
-    std::u32string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
+    std::u32string out = ToCodePoints(text);
+    for (char32_t& c : out) {
         if (loc != static_cast<locale_t>(nullptr)) {
             c = static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), loc), loc));
         } else if (c >= U'A' && c <= U'Z') {
             c += U'a' - U'A';
         }
-        out += c;
     }
     return out;
 }
