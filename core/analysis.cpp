@@ -7,7 +7,6 @@
 #include "json/json_file.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,10 +46,6 @@ QString AsciiFoldKey(const QString& text) {
     return key;
 }
 
-void PumpEvents() {
-    QCoreApplication::processEvents();
-}
-
 // Logme drops every line while Logging is off; the per-file and per-pair lines check first, so that
 // a long analysis builds no line that nobody will see.
 template <typename MakeLine> void LogLazily(TForm1& form, MakeLine makeLine) {
@@ -83,8 +78,8 @@ void CollectValues(TForm1& form, const json::TJSONValue* node, std::u16string_vi
             // A match's value is taken whole; whatever it contains is not searched.
             found.append(ValueText(*pair.JsonValue));
             ++matchCounter;
-            PumpEvents();
-            PumpEvents();
+            form.ProcessPendingEvents();
+            form.ProcessPendingEvents();
         } else {
             CollectValues(form, pair.JsonValue, name, found);
         }
@@ -99,7 +94,7 @@ void TForm1::Button4Click() {
         return;
 
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    PumpEvents();
+    ProcessPendingEvents();
 
     const int selected = ComboBoxProfiles_new->ItemIndex();
     if (selected < 0) {
@@ -154,7 +149,7 @@ bool TForm1::ProcessCollections() {
         const std::u16string& file = files[static_cast<std::size_t>(i)];
         LogLazily(*this, [] { return QStringLiteral(" "); });
         LogLazily(*this, [&] { return QStringLiteral("Now checking ") + QString::number(i) + u' ' + ToQString(file); });
-        PumpEvents();
+        ProcessPendingEvents();
 
         // Read and parsed in one pass; not JSON gives an empty document, which holds nothing to find.
         const json::TJSONDocument document = json::LoadJSONFile(file);

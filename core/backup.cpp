@@ -20,8 +20,8 @@ const QString kBackupBaseName = QStringLiteral("Profile backups by Quorvel");
 // Failures named one by one in the message; the log has them all.
 constexpr int kFailuresNamed = 10;
 
-QString Q(const std::u16string& text) {
-    return QString::fromStdU16String(text);
+QString Q(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool IsDelimiter(QChar c) {
@@ -133,18 +133,19 @@ QString TForm1::BackupFolderProblem(const QString& AProfileFolder) {
         if (name == u"." || name == u"..")
             return Refusal(folder, QStringLiteral("it holds the folder name \"%1\"").arg(name));
     if (!platform::DirectoryExists(folder.toStdU16String()))
-        return Refusal(folder, QStringLiteral("there is no folder at that path"));
+        return Q(u"The specified path was not found" + platform::PathSuffix(folder.toStdU16String())) +
+               QStringLiteral("\r\n\r\nThere is no profile folder at that path. Nothing was changed.");
     // A base folder that is a link into the profile folder would put the backup inside what it copies.
     if (IsSameOrInsideFolder(ResolvedPath(BackupBaseFolder(folder)), ResolvedPath(folder)))
         return Refusal(folder, QStringLiteral("its backup folder would lie inside it"));
     return {};
 }
 
-bool TForm1::makeBackup() {
+std::optional<QString> TForm1::makeBackup() {
     const QString profileFolder = Edit1->text();
     if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
         dialogs().ShowMessage(problem);
-        return false;
+        return std::nullopt;
     }
     const QString parentFolder = ParentFolder(profileFolder);
     const QString baseFolder = parentFolder + kBackupBaseName;
@@ -168,7 +169,7 @@ bool TForm1::makeBackup() {
             dialogs().ShowMessage(QStringLiteral("The backup folder \"%1\" could not be created.\r\n\r\nNothing "
                                                  "was changed.")
                                       .arg(backupFolder));
-            return false;
+            return std::nullopt;
         }
         backupFolder = stampFolder + u'_' + QString::number(n);
     }
@@ -192,8 +193,8 @@ bool TForm1::makeBackup() {
                 .arg(failures.size() == 1 ? QStringLiteral("1 entry")
                                           : QStringLiteral("%1 entries").arg(failures.size()),
                      backupFolder, named.join(QStringLiteral("\r\n"))));
-        return false;
+        return std::nullopt;
     }
     Logme(QStringLiteral("  Backup created"));
-    return true;
+    return backupFolder;
 }

@@ -3,7 +3,6 @@
 #include "platform/debug_output.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -56,6 +55,6 @@ void TForm1::Logme(const QString& MyMessage) {
     Logmemo->setTextCursor(caret);
     Logmemo->ensureCursorVisible();
 
-    QCoreApplication::processEvents();
+    ProcessPendingEvents();
     platform::OutputDebugLine(line.toStdU16String());
 }

@@ -5,6 +5,8 @@
 #include "core/folder_paths.h"
 #include "core/locations.h"
 #include "platform/file_io.h"
+#include "platform/file_listing.h"
+#include "platform/process_lookup.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
@@ -74,23 +76,21 @@ std::u16string_view ValueTextView(const json::TJSONValue& value) {
     return {};
 }
 
-void PumpEvents() {
-    QCoreApplication::processEvents();
-}
-
 // The check stage reads every file before anything changes; pumping at a repaint's pace keeps the
 // window live there without costing a pump per file.
 class PacedPump {
 public:
+    explicit PacedPump(TForm1& form) : form_(form) {}
     void operator()() {
         if (!sinceLastPump_.isValid() || sinceLastPump_.elapsed() >= kIntervalMs) {
-            PumpEvents();
+            form_.ProcessPendingEvents();
             sinceLastPump_.start();
         }
     }
 
 private:
     static constexpr qint64 kIntervalMs = 10;
+    TForm1& form_;
     QElapsedTimer sinceLastPump_;
 };
 
@@ -110,15 +110,65 @@ bool IsFileListOf(const QString& manifestPath, const QStringList& files) {
     return true;
 }
 
-struct LoadedFile {
+// Entries named one by one in a message; the log names them all.
+constexpr int kEntriesNamed = 10;
+
+QString Count(qsizetype n, const QString& one, const QString& many) {
+    return n == 1 ? QStringLiteral("1 ") + one : QString::number(n) + u' ' + many;
+}
+
+QString ListedWithMore(const QStringList& entries) {
+    QStringList named = entries.mid(0, kEntriesNamed);
+    if (entries.size() > kEntriesNamed)
+        named << QStringLiteral("...");
+    return named.join(QStringLiteral("\r\n"));
+}
+
+// A message of several lines as one log line.
+QString OneLine(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+}
+
+QString Reason(const std::exception& error) {
+    if (const auto* platformError = dynamic_cast<const platform::Error*>(&error))
+        return Q(platformError->message());
+    return QString::fromUtf8(error.what());
+}
+
+QString Cleaned(const QString& path) {
+    return QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+// Where the path leads with every link resolved; empty when nothing is there.
+QString Resolved(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+bool StreamDeckIsRunning() {
+    return platform::FindProcessByExeName(locations::StreamDeckExeName().toStdU16String());
+}
+
+const QString kStreamDeckRunning =
+    QStringLiteral("The Stream Deck application is running. It keeps its profiles in memory and writes them back "
+                   "when it quits, over any change made meanwhile.\r\n\r\nQuit the Stream Deck application, then "
+                   "press \"Replace\" again. Nothing was changed.");
+
+// One file of the run: what the check stage read, and what the change stage did with it.
+struct RunFile {
     QString path;
-    json::TJSONDocument document; // empty when the file is no JSON, or was let go to save memory
+    QString backupPath;            // the same file in this run's backup
+    json::TJSONDocument document;  // empty when the file is no JSON, or was let go to save memory
     bool isJSON = false;
+    platform::FileVersion loaded;  // the version the check stage read
+    bool rewritten = false;
+    platform::FileVersion rewrittenVersion; // the version this run wrote
 };
 
 // Reads and parses one file, and requires an object of valid JSON; invalid JSON gives an empty document.
-json::TJSONDocument LoadObjectFile(const QString& path) {
-    json::TJSONDocument document = json::ParseJSONValue(json::ReadJSONFileText(path.toStdU16String()));
+json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version) {
+    const std::u16string name = path.toStdU16String();
+    platform::CheckPath(name, true);
+    json::TJSONDocument document = json::ParseJSONBytes(platform::ReadWholeFile(name, &version));
     json::RequireObject(document);
     return document;
 }
@@ -132,7 +182,7 @@ public:
     void Walk(json::TJSONValue* value) {
         if (json::TJSONObject* object = value->AsObject()) {
             for (json::TJSONPair& pair : object->Pairs()) {
-                PumpEvents(); // once per pair, so a long rewrite keeps repainting
+                form_.ProcessPendingEvents(); // once per pair, so a long rewrite keeps repainting
                 if (!pair.JsonValue)
                     continue;
                 if (form_.CheckBox1->isChecked())
@@ -157,6 +207,110 @@ private:
     std::u16string_view oldValue_;
     std::u16string_view newValue_;
 };
+
+// The folders a run works in, once every link on the way has been looked at.
+struct RunFolders {
+    QString profileFolder; // the profile folder field's folder, links resolved
+    QString topFolder;     // the analysed profile's folder, as the file list names it
+};
+
+// Why the analysed profile cannot be rewritten safely through what links lead to (or names that
+// cannot be named again), or the empty text. Every rewritten file must lie in the resolved profile
+// folder and have its bytes in the backup, which copies links as links.
+QString LinkProblem(const QString& profileText, const ProfileEntry& profile, RunFolders& folders) {
+    folders.profileFolder = Resolved(profileText);
+    const QString manifest = Cleaned(profile.Detail);
+    folders.topFolder = manifest.left(manifest.lastIndexOf(u'/'));
+    const QString expectedTop =
+        folders.profileFolder + Cleaned(folders.topFolder).mid(Cleaned(profileText).size()); // no link below
+    QStringList entries;
+    if (Resolved(folders.topFolder) != expectedTop)
+        entries << QDir::toNativeSeparators(folders.topFolder) + QStringLiteral(" (a link, or a folder reached "
+                                                                                "through one)");
+    for (const platform::UnusualEntry& entry :
+         platform::FindUnusualEntries(folders.topFolder.toStdU16String(), kEntriesNamed + 1))
+        entries << QDir::toNativeSeparators(Q(entry.path)) +
+                       (entry.why == platform::UnusualEntry::Why::link
+                            ? QStringLiteral(" (a link)")
+                            : QStringLiteral(" (a name that is not valid text on this system)"));
+    if (entries.isEmpty())
+        return {};
+    return QStringLiteral("The profile \"%1\" cannot be changed safely, so nothing was changed. Its folder holds "
+                          "links, whose targets the backup would not hold, or names that Quorvel cannot read "
+                          "back:\r\n\r\n%2\r\n\r\nMove them out of the profile's folder, analyse the profile "
+                          "again, then press \"Replace\".")
+        .arg(profile.Text, ListedWithMore(entries));
+}
+
+bool SameBytesAsBackup(const RunFile& file) {
+    try {
+        return platform::ReadWholeFile(file.path.toStdU16String()) ==
+               platform::ReadWholeFile(file.backupPath.toStdU16String());
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+// Undoes a run that failed at one file, with the run's backup as its journal: every file the run
+// rewrote is written back from the backup, newest first, provided no other program changed it since.
+// Then the user is told which file failed and why, and what is and is not as it was.
+void PutBackAfterFailure(TForm1& form, std::vector<RunFile>& run, qsizetype failed, const std::exception& error,
+                         const QString& currentName, const QString& newName, const QString& backupFolder) {
+    RunFile& failedFile = run[static_cast<std::size_t>(failed)];
+    const QString reason = Reason(error);
+    form.Logme(QStringLiteral("  Replace failed at ") + failedFile.path + QStringLiteral(": ") + OneLine(reason));
+    // A failed write leaves its file as it was, unless writing it in place failed and even its old
+    // bytes could not be written back. A file another program changed is that program's now.
+    if (!dynamic_cast<const platform::FileChangedError*>(&error) && !SameBytesAsBackup(failedFile)) {
+        if (const auto now = platform::CurrentVersion(failedFile.path.toStdU16String())) {
+            failedFile.rewritten = true;
+            failedFile.rewrittenVersion = *now;
+        }
+    }
+
+    qsizetype putBack = 0;
+    QStringList notPutBack;
+    for (qsizetype i = failed; i >= 0; --i) {
+        RunFile& file = run[static_cast<std::size_t>(i)];
+        if (!file.rewritten)
+            continue;
+        try {
+            const std::string bytes = platform::ReadWholeFile(file.backupPath.toStdU16String());
+            platform::WriteWholeFile(file.path.toStdU16String(), bytes, &file.rewrittenVersion);
+            form.Logme(QStringLiteral("  Put back ") + file.path);
+            if (i != failed)
+                ++putBack;
+        } catch (const std::exception& putBackError) {
+            form.Logme(QStringLiteral("  Could not put back ") + file.path + QStringLiteral(": ") +
+                       OneLine(Reason(putBackError)));
+            notPutBack << file.path + QStringLiteral(": ") + OneLine(Reason(putBackError));
+        }
+    }
+
+    const QString head = QStringLiteral("Replacing \"%1\" with \"%2\" failed at this file:\r\n%3\r\n\r\n%4")
+                             .arg(currentName, newName, failedFile.path, reason);
+    if (notPutBack.isEmpty()) {
+        form.Logme(QStringLiteral("Replace failed; nothing was changed"));
+        form.dialogs().ShowMessage(
+            head + QStringLiteral("\r\n\r\nNothing was changed: ") +
+            (putBack == 0 ? QStringLiteral("no file had been rewritten before it.")
+                          : Count(putBack, QStringLiteral("file rewritten before it was put back as it was."),
+                                  QStringLiteral("files rewritten before it were put back as they were."))) +
+            QStringLiteral("\r\n\r\nThe backup made before the run lies in:\r\n") + backupFolder);
+        return;
+    }
+    form.Logme(QStringLiteral("Replace failed; ") +
+               Count(notPutBack.size(), QStringLiteral("file is not as it was"),
+                     QStringLiteral("files are not as they were")));
+    form.dialogs().ShowMessage(
+        head + QStringLiteral("\r\n\r\n") +
+        Count(notPutBack.size(), QStringLiteral("file is NOT as it was and could not be put back:"),
+              QStringLiteral("files are NOT as they were and could not be put back:")) +
+        QStringLiteral("\r\n") + notPutBack.join(QStringLiteral("\r\n")) +
+        QStringLiteral("\r\n\r\nTheir content from before the run is in the backup, in the same places "
+                       "below:\r\n") +
+        backupFolder + QStringLiteral("\r\n\r\nEvery other file of the profile is as it was."));
+}
 
 } // namespace
 
@@ -216,6 +370,15 @@ void TForm1::Button1Click() {
                     .arg(profileFolder));
             return;
         }
+    RunFolders folders;
+    if (const QString problem = LinkProblem(profileFolder, profile, folders); !problem.isEmpty()) {
+        dialogs().ShowMessage(problem);
+        return;
+    }
+    if (StreamDeckIsRunning()) {
+        dialogs().ShowMessage(kStreamDeckRunning);
+        return;
+    }
 
 #ifdef _WIN32
     const QString backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
@@ -243,39 +406,53 @@ void TForm1::Button1Click() {
 
     // Every file is read, parsed and held to be an object before any is changed, so an unreadable
     // or non-object file ends the command with the profile as it was (the error report tells why).
-    std::vector<LoadedFile> loaded(static_cast<std::size_t>(files.size()));
+    // Whether a file can be written is asked of the same function that the write asks.
+    std::vector<RunFile> run(static_cast<std::size_t>(files.size()));
     std::size_t keptBytes = 0;
     qsizetype lastObject = -1;
     QStringList unwritable;
-    PacedPump pump;
+    PacedPump pump(*this);
+    const QString cleanedProfileText = Cleaned(profileFolder);
     for (qsizetype i = 0; i < files.size(); ++i) {
         pump();
-        LoadedFile& file = loaded[static_cast<std::size_t>(i)];
+        RunFile& file = run[static_cast<std::size_t>(i)];
         file.path = files[i];
-        file.document = LoadObjectFile(file.path);
+        file.document = LoadObjectFile(file.path, file.loaded);
         file.isJSON = static_cast<bool>(file.document);
         if (!file.isJSON)
             continue;
         lastObject = i;
-        // The new text replaces the file through a new file in the same folder.
-        const QFileInfo info(file.path);
-        if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-            unwritable << file.path;
+        try {
+            platform::CheckReplaceable(file.path.toStdU16String());
+        } catch (const platform::Error& error) {
+            unwritable << Q(error.message());
+        }
         keptBytes += file.document.AllocatedBytes();
         if (keptBytes > kKeptDocumentBytes)
             file.document = json::TJSONDocument();
     }
-
     if (!unwritable.isEmpty()) {
         dialogs().ShowMessage(QStringLiteral("%1 of the profile cannot be written, so nothing was changed:\r\n\r\n%2")
-                                  .arg(unwritable.size() == 1 ? QStringLiteral("1 file")
-                                                              : QStringLiteral("%1 files").arg(unwritable.size()),
-                                       unwritable.mid(0, 10).join(QStringLiteral("\r\n"))));
+                                  .arg(Count(unwritable.size(), QStringLiteral("file"), QStringLiteral("files")),
+                                       ListedWithMore(unwritable).replace(QStringLiteral("]\r\n"),
+                                                                          QStringLiteral("]\r\n\r\n"))));
+        return;
+    }
+    // The application may have been started while the questions were open.
+    if (StreamDeckIsRunning()) {
+        dialogs().ShowMessage(kStreamDeckRunning);
         return;
     }
 
-    if (!makeBackup())
+    if (Cleaned(profileFolder) != folders.profileFolder)
+        Logme(QStringLiteral("The profile folder ") + profileFolder + QStringLiteral(" is a link; the backup and the "
+                                                                                     "replacement work on ") +
+              QDir::toNativeSeparators(folders.profileFolder));
+    const std::optional<QString> backupFolder = makeBackup();
+    if (!backupFolder)
         return;
+    for (RunFile& file : run)
+        file.backupPath = QDir::toNativeSeparators(*backupFolder + Cleaned(file.path).mid(cleanedProfileText.size()));
 
     Logme(QStringLiteral(" "));
     Logme(QStringLiteral("Now replacing all occurences of the JSON pair \"collection\":\"") + currentName +
@@ -283,15 +460,28 @@ void TForm1::Button1Click() {
     const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
 
     for (qsizetype i = 0; i < files.size(); ++i) {
-        LoadedFile& file = loaded[static_cast<std::size_t>(i)];
+        RunFile& file = run[static_cast<std::size_t>(i)];
         Logme(QStringLiteral("Processing ") + file.path);
-        PumpEvents();
+        ProcessPendingEvents();
         if (!file.isJSON)
             continue;
-        if (!file.document)
-            file.document = LoadObjectFile(file.path);
-        ReplaceCollectionValueInJSONFile(file.path, file.document, currentName, newName, i == lastObject);
-        file.document = json::TJSONDocument();
+        try {
+            if (!file.document) {
+                platform::FileVersion reread;
+                file.document = LoadObjectFile(file.path, reread);
+                if (!file.document || reread != file.loaded)
+                    throw platform::FileChangedError(u"The file \"" + file.path.toStdU16String() +
+                                                     u"\" was changed by another program after it was read" +
+                                                     platform::PathSuffix(file.path.toStdU16String()));
+            }
+            file.rewrittenVersion = ReplaceCollectionValueInJSONFile(file.path, file.document, currentName, newName,
+                                                                     i == lastObject, file.loaded);
+            file.rewritten = true;
+            file.document = json::TJSONDocument();
+        } catch (const std::exception& error) {
+            PutBackAfterFailure(*this, run, i, error, currentName, newName, *backupFolder);
+            return;
+        }
     }
 
     Logme(QStringLiteral("Replace was successful"));
@@ -307,18 +497,20 @@ void TForm1::Button1Click() {
     ComboBoxProfiles_newChange();
 }
 
-void TForm1::ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                              const QString& OldCollection, const QString& NewCollection,
-                                              bool AShowViews) {
+platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AFileName,
+                                                               json::TJSONDocument& ADocument,
+                                                               const QString& OldCollection,
+                                                               const QString& NewCollection, bool AShowViews,
+                                                               const platform::FileVersion& ALoaded) {
     json::TJSONObject* object = json::RequireObject(ADocument);
-    if (!object)
-        return;
     if (AShowViews)
         Memo1->setPlainText(Q(json::Format(*object, 4)));
     ReplaceJSONPairWith(ADocument, object, QStringLiteral("collection"), OldCollection, NewCollection);
     if (AShowViews)
         Memo2->setPlainText(Q(json::Format(*object, 4)));
-    json::WriteJSONFileText(AFileName.toStdU16String(), json::ToString(*object));
+    const std::u16string path = AFileName.toStdU16String();
+    platform::CheckPath(path, false);
+    return platform::WriteWholeFile(path, json::ToUtf8(*object), &ALoaded);
 }
 
 void TForm1::ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,

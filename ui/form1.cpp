@@ -95,12 +95,15 @@ QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
 
 } // namespace
 
-TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, QWidget* parent)
-    : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)) {
+TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, std::unique_ptr<EventPump> pump,
+               QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)), pump_(std::move(pump)) {
     if (!dialogs_)
         dialogs_ = std::make_unique<QtDialogs>(this);
     if (!clock_)
         clock_ = std::make_unique<Clock>();
+    if (!pump_)
+        pump_ = std::make_unique<EventPump>();
 
     RegisterResources();
     setObjectName("Form1");

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/event_pump.h"
 #include "ui/dialogs.h"
 #include "ui/profile_list.h"
+#include "platform/file_io.h"
 #include "json/json_tree.h"
 
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,9 +30,9 @@ class QEvent;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    // Tests pass their own dialogs and clock; the program passes none and gets the real ones.
+    // Tests pass their own dialogs, clock and event pump; the program passes none and gets the real ones.
     explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, std::unique_ptr<Clock> clock = nullptr,
-                    QWidget* parent = nullptr);
+                    std::unique_ptr<EventPump> pump = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Controls, named as everywhere in the program; each one's objectName is the same name.
@@ -92,23 +95,27 @@ public:
 
     // Backup and replacement.
     void Button1Click();
-    // Copies the profile folder into a new dated backup folder. True only for a complete backup; every
-    // other outcome has been told to the user already and nothing may be rewritten.
-    bool makeBackup();
+    // Copies the profile folder into a new dated backup folder and gives that folder, only for a
+    // complete backup; every other outcome has been told to the user already and nothing may be rewritten.
+    std::optional<QString> makeBackup();
     // Why the profile folder cannot be backed up safely (empty, relative, a root, several trailing
     // delimiters, missing, or holding its own backup folder), or the empty text when it can.
     static QString BackupFolderProblem(const QString& AProfileFolder);
     // "Profile backups by Quorvel" beside the profile folder.
     static QString BackupBaseFolder(const QString& AProfileFolder);
-    // Changes one loaded object file and writes its compact form back; shows the before and after
-    // views when asked (the run fills them for its last object file only).
-    void ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                          const QString& OldCollection, const QString& NewCollection, bool AShowViews);
+    // Changes one loaded object file and writes its compact form back, provided the file is still the
+    // version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
+    // and after views when asked (the run fills them for its last object file only).
+    platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                                           const QString& OldCollection, const QString& NewCollection,
+                                                           bool AShowViews, const platform::FileVersion& ALoaded);
     void ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
                              const QString& OldValue, const QString& NewValue);
 
     Dialogs& dialogs() { return *dialogs_; }
     const Clock& clock() const { return *clock_; }
+    // Lets the window repaint and other handlers run, at the fixed points of the workflows.
+    void ProcessPendingEvents() { pump_->ProcessEvents(); }
 
     // Re-entry: one workflow at a time. A command handler opens a Workflow first and returns at once
     // when it is refused; while one is open the window's commands and inputs are disabled, so the
@@ -143,6 +150,7 @@ private:
 
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<Clock> clock_;
+    std::unique_ptr<EventPump> pump_;
     bool busy_ = false;
     bool terminateRequested_ = false;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;

@@ -110,19 +110,131 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// A new file beside the target, created exclusively under a name no one else uses.
-int CreateTemporary(const std::string& folder, const std::string& name, std::string& tempPath) {
+FileVersion VersionOf(const struct stat& st) {
+    FileVersion version;
+    version.device = static_cast<std::uint64_t>(st.st_dev);
+    version.file = static_cast<std::uint64_t>(st.st_ino);
+    version.size = static_cast<std::uint64_t>(st.st_size);
+#ifdef __APPLE__
+    version.modified = std::int64_t{st.st_mtimespec.tv_sec} * 1'000'000'000 + st.st_mtimespec.tv_nsec;
+#else
+    version.modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+#endif
+    return version;
+}
+
+// Why an existing file may not be replaced, or 0. The owner's bits are checked as well as access():
+// root passes access() on any file, yet a file without a write bit is meant to be read-only.
+// access() still speaks for an immutable file and a read-only volume, even to root.
+int ReplaceableError(const std::string& target, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        return EISDIR;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return EACCES;
+    }
+    if (::access(target.c_str(), W_OK) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+[[noreturn]] void ThrowChanged(const std::u16string& path, bool removed) {
+    throw FileChangedError(u"The file \"" + FullPath(path) + (removed ? u"\" was removed" : u"\" was changed") +
+                           u" by another program after it was read" + PathSuffix(path));
+}
+
+// Makes sure the file is still the version the caller read; `st` is what stat gave for it now.
+void RequireVersion(const std::u16string& path, bool exists, const struct stat& st, const FileVersion* expected) {
+    if (expected == nullptr) {
+        return;
+    }
+    if (!exists || !S_ISREG(st.st_mode)) {
+        ThrowChanged(path, true);
+    }
+    if (VersionOf(st) != *expected) {
+        ThrowChanged(path, false);
+    }
+}
+
+// A new file in the folder, created exclusively under a short name of its own, so that the name's
+// length never depends on the file it will replace; the dot keeps it out of every listing.
+int CreateTemporary(int folder, std::string& name) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "/." + name + ".quorvel-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter.fetch_add(1)) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        name = ".qv-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
     }
     errno = EEXIST;
     return -1;
+}
+
+bool PutAt(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
+    bytes.assign(expected, '\0');
+    std::size_t done = 0;
+    while (done < expected) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, expected - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Rewrites the file through its own inode: hard links stay joined, and no new entry is needed in
+// its folder. Should the write fail, the old bytes (read first) are written back.
+FileVersion WriteInPlace(const std::u16string& path, const std::string& target, std::string_view bytes,
+                         const FileVersion* expected) {
+    Descriptor fd(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0) {
+        ThrowCreateError(path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        ThrowCreateError(path, errno);
+    }
+    RequireVersion(path, true, st, expected);
+    std::string old;
+    if (!ReadAll(fd.get(), old, static_cast<std::size_t>(st.st_size))) {
+        throw Error(u"Stream read error");
+    }
+    if (PutAt(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0 &&
+        ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &st) == 0) {
+        const FileVersion written = VersionOf(st);
+        if (fd.Close()) {
+            return written;
+        }
+    } else {
+        const bool putBack = PutAt(fd.get(), old) && ::ftruncate(fd.get(), static_cast<off_t>(old.size())) == 0 &&
+                             ::fsync(fd.get()) == 0;
+        if (!putBack) {
+            throw Error(u"Stream write error. The file was left incomplete: \"" + FullPath(path) + u"\"" +
+                        PathSuffix(path));
+        }
+    }
+    throw Error(u"Stream write error");
 }
 
 } // namespace
@@ -161,7 +273,7 @@ bool DirectoryExists(const std::u16string& path) {
     return IsFolder(ToUtf8(path));
 }
 
-std::string ReadWholeFile(const std::u16string& path) {
+std::string ReadWholeFile(const std::u16string& path, FileVersion* version) {
     Descriptor fd(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         ThrowOpenError(path, errno);
@@ -172,6 +284,9 @@ std::string ReadWholeFile(const std::u16string& path) {
     }
     if (S_ISDIR(st.st_mode)) {
         ThrowOpenError(path, EISDIR);
+    }
+    if (version != nullptr) {
+        *version = VersionOf(st);
     }
     const auto expected = static_cast<std::size_t>(st.st_size);
     std::string bytes(expected, '\0');
@@ -189,19 +304,33 @@ std::string ReadWholeFile(const std::u16string& path) {
     return bytes;
 }
 
-void WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+std::optional<FileVersion> CurrentVersion(const std::u16string& path) {
+    struct stat st {};
+    if (::stat(ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return VersionOf(st);
+}
+
+void CheckReplaceable(const std::u16string& path) {
+    const std::string target = ToUtf8(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        ThrowCreateError(path, errno);
+    }
+    if (const int error = ReplaceableError(target, st); error != 0) {
+        ThrowCreateError(path, error);
+    }
+}
+
+FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
     std::string target = ToUtf8(path);
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
-        if (S_ISDIR(old.st_mode)) {
-            ThrowCreateError(path, EISDIR);
-        }
-        // The owner's bits are checked as well as access(): root passes access() on any file, yet a
-        // file without a write bit is meant to be read-only.
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            ThrowCreateError(path, EACCES);
+        if (const int error = ReplaceableError(target, old); error != 0) {
+            ThrowCreateError(path, error);
         }
         // Replace the file a link points to, not the link.
         char resolved[PATH_MAX];
@@ -209,39 +338,66 @@ void WriteWholeFile(const std::u16string& path, std::string_view bytes) {
             target = resolved;
         }
     }
-
-    const std::string folder = ParentFolder(target);
-    const std::string name = target.substr(target.find_last_of('/') + 1);
-    std::string tempPath;
-    Descriptor fd(CreateTemporary(folder, name, tempPath));
-    if (fd.get() < 0) {
-        ThrowCreateError(path, errno);
+    RequireVersion(path, exists, old, expected);
+    // Other names of the same file must see the new bytes too.
+    if (exists && old.st_nlink > 1) {
+        return WriteInPlace(path, target, bytes, expected);
     }
-    auto discard = [&] { ::unlink(tempPath.c_str()); };
+
+    const std::size_t slash = target.find_last_of('/');
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    Descriptor folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string tempName;
+    Descriptor fd(folder.get() < 0 ? -1 : CreateTemporary(folder.get(), tempName));
+    if (fd.get() < 0) {
+        const int error = errno;
+        // A folder where no file may be made (read-only, or another's): the file itself may still be writable.
+        if (exists && (error == EACCES || error == EPERM)) {
+            return WriteInPlace(path, target, bytes, expected);
+        }
+        ThrowCreateError(path, error);
+    }
+    auto discard = [&] { ::unlinkat(folder.get(), tempName.c_str(), 0); };
 
     if (exists) {
-        // Keep who may read and write the file; ownership is kept where the system lets us.
+        // Keep who owns the file where the system lets us (only a privileged process may give a
+        // file away), then who may read and write it; chown first, since it clears set-id bits.
+        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
+            // The file stays the writer's.
+        }
         if (::fchmod(fd.get(), old.st_mode & 07777) != 0) {
             const int error = errno;
             discard();
             ThrowCreateError(path, error);
         }
-        if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0) {
-            // Only a privileged process may give a file away; the file stays the writer's.
-        }
     }
-    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close()) {
+    struct stat written {};
+    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0 || !fd.Close()) {
         discard();
         throw Error(u"Stream write error");
     }
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+    // Checked again as late as possible: whatever another program wrote until now is kept.
+    if (expected != nullptr) {
+        struct stat now {};
+        const bool stillThere = ::stat(target.c_str(), &now) == 0;
+        if (!stillThere || !S_ISREG(now.st_mode) || VersionOf(now) != *expected) {
+            discard();
+            ThrowChanged(path, !stillThere);
+        }
+    }
+    if (::renameat(folder.get(), tempName.c_str(), folder.get(), name.c_str()) != 0) {
         const int error = errno;
         discard();
+        // A sticky folder lets only the owner of the file or the folder replace it.
+        if (exists && (error == EPERM || error == EACCES)) {
+            return WriteInPlace(path, target, bytes, expected);
+        }
         ThrowCreateError(path, error);
     }
     // The folder is not synced: until its new entry reaches the disk a crash leaves the old,
     // complete file under the name, never a partial one, and a sync per file would double the
     // cost of rewriting a profile.
+    return VersionOf(written);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/utf.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -145,6 +146,48 @@ void ListMatchingFiles(const std::u16string& mask, int /*attributes*/, std::vect
     }
     search.chain.push_back({st.st_dev, st.st_ino});
     search.Run(start, 1);
+}
+
+std::vector<UnusualEntry> FindUnusualEntries(const std::u16string& folder, std::size_t limit) {
+    std::vector<UnusualEntry> found;
+    // Depth first without following links, so the walk stays inside the tree and always ends.
+    auto walk = [&](auto& self, const std::string& path) -> void {
+        DIR* dir = opendir(path.c_str());
+        if (dir == nullptr) {
+            return;
+        }
+        while (found.size() < limit) {
+            const dirent* e = readdir(dir);
+            if (e == nullptr) {
+                break;
+            }
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            const std::string full = path + (path.ends_with('/') ? "" : "/") + name;
+            if (ToUtf8(FromUtf8(name)) != name) {
+                found.push_back({FromUtf8(full), UnusualEntry::Why::undecodableName});
+                continue;
+            }
+            unsigned char type = e->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st {};
+                if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                    continue;
+                }
+                type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            }
+            if (type == DT_LNK) {
+                found.push_back({FromUtf8(full), UnusualEntry::Why::link});
+            } else if (type == DT_DIR) {
+                self(self, full);
+            }
+        }
+        closedir(dir);
+    };
+    walk(walk, ToUtf8(folder));
+    return found;
 }
 
 std::vector<std::u16string> ListFolderFileNames(const std::u16string& mask) {

@@ -416,7 +416,7 @@ private slots:
         QTest::newRow("dot dot inside") << "%1/A.sdProfile/.."
                                         << "it holds the folder name \"..\"";
         QTest::newRow("missing folder") << "%1/gone"
-                                        << "there is no folder at that path";
+                                        << "The specified path was not found\r\n[%1/gone]";
     }
 
     // Whatever would let the backup miss the files or land inside what it copies is refused with one
@@ -444,6 +444,8 @@ private slots:
         const auto before = Snapshot(root());
         replace("Show");
         QCOMPARE(dialogs_->shown.size(), std::size_t{1});
+        if (message.contains("%1"))
+            message = message.arg(profiles());
         QVERIFY2(dialogs_->messages().value(0).contains(message), qPrintable(dialogs_->messages().value(0)));
         QVERIFY(Snapshot(root()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
@@ -675,8 +677,9 @@ private slots:
         QCOMPARE(Snapshot(profiles()), before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QCOMPARE(dialogs_->messages().size(), 2); // the note, then the refusal
-        QCOMPARE(dialogs_->messages().back(),
-                 "1 file of the profile cannot be written, so nothing was changed:\r\n\r\n" + stuck);
+        QCOMPARE(dialogs_->messages().back(), "1 file of the profile cannot be written, so nothing was changed:\r\n\r\n"
+                                              "Cannot create file \"" +
+                                                  stuck + "\". Operation not permitted\r\n[" + stuck + "]");
     }
 
     // Text that is not JSON is passed over and keeps its bytes; the other files are retargeted.
