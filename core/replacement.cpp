@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,7 +162,23 @@ struct RunFile {
     bool isJSON = false;
     platform::FileVersion loaded;  // the version the check stage read
     bool rewritten = false;
-    platform::FileVersion rewrittenVersion; // the version this run wrote
+};
+
+// Names of one file (hard links) share its versions: each write of any of them expects the version
+// the last write left, keyed by the identity the file had when the run read it.
+class FileVersions {
+public:
+    const platform::FileVersion& Expected(const RunFile& file) const {
+        const auto found = latest_.find(Key(file));
+        return found == latest_.end() ? file.loaded : found->second;
+    }
+    void Written(const RunFile& file, const platform::FileVersion& version) { latest_[Key(file)] = version; }
+
+private:
+    static std::pair<std::uint64_t, std::uint64_t> Key(const RunFile& file) {
+        return {file.loaded.device, file.loaded.file};
+    }
+    std::map<std::pair<std::uint64_t, std::uint64_t>, platform::FileVersion> latest_;
 };
 
 // Reads and parses one file, and requires an object of valid JSON; invalid JSON gives an empty document.
@@ -254,8 +271,9 @@ bool SameBytesAsBackup(const RunFile& file) {
 // Undoes a run that failed at one file, with the run's backup as its journal: every file the run
 // rewrote is written back from the backup, newest first, provided no other program changed it since.
 // Then the user is told which file failed and why, and what is and is not as it was.
-void PutBackAfterFailure(TForm1& form, std::vector<RunFile>& run, qsizetype failed, const std::exception& error,
-                         const QString& currentName, const QString& newName, const QString& backupFolder) {
+void PutBackAfterFailure(TForm1& form, std::vector<RunFile>& run, FileVersions& versions, qsizetype failed,
+                         const std::exception& error, const QString& currentName, const QString& newName,
+                         const QString& backupFolder) {
     RunFile& failedFile = run[static_cast<std::size_t>(failed)];
     const QString reason = Reason(error);
     form.Logme(QStringLiteral("  Replace failed at ") + failedFile.path + QStringLiteral(": ") + OneLine(reason));
@@ -264,7 +282,7 @@ void PutBackAfterFailure(TForm1& form, std::vector<RunFile>& run, qsizetype fail
     if (!dynamic_cast<const platform::FileChangedError*>(&error) && !SameBytesAsBackup(failedFile)) {
         if (const auto now = platform::CurrentVersion(failedFile.path.toStdU16String())) {
             failedFile.rewritten = true;
-            failedFile.rewrittenVersion = *now;
+            versions.Written(failedFile, *now);
         }
     }
 
@@ -276,7 +294,8 @@ void PutBackAfterFailure(TForm1& form, std::vector<RunFile>& run, qsizetype fail
             continue;
         try {
             const std::string bytes = platform::ReadWholeFile(file.backupPath.toStdU16String());
-            platform::WriteWholeFile(file.path.toStdU16String(), bytes, &file.rewrittenVersion);
+            versions.Written(file,
+                             platform::WriteWholeFile(file.path.toStdU16String(), bytes, &versions.Expected(file)));
             form.Logme(QStringLiteral("  Put back ") + file.path);
             if (i != failed)
                 ++putBack;
@@ -459,6 +478,7 @@ void TForm1::Button1Click() {
           QStringLiteral("\" with \"collection\":\"") + newName);
     const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
 
+    FileVersions versions;
     for (qsizetype i = 0; i < files.size(); ++i) {
         RunFile& file = run[static_cast<std::size_t>(i)];
         Logme(QStringLiteral("Processing ") + file.path);
@@ -469,17 +489,17 @@ void TForm1::Button1Click() {
             if (!file.document) {
                 platform::FileVersion reread;
                 file.document = LoadObjectFile(file.path, reread);
-                if (!file.document || reread != file.loaded)
+                if (!file.document || reread != versions.Expected(file))
                     throw platform::FileChangedError(u"The file \"" + file.path.toStdU16String() +
                                                      u"\" was changed by another program after it was read" +
                                                      platform::PathSuffix(file.path.toStdU16String()));
             }
-            file.rewrittenVersion = ReplaceCollectionValueInJSONFile(file.path, file.document, currentName, newName,
-                                                                     i == lastObject, file.loaded);
+            versions.Written(file, ReplaceCollectionValueInJSONFile(file.path, file.document, currentName, newName,
+                                                                    i == lastObject, versions.Expected(file)));
             file.rewritten = true;
             file.document = json::TJSONDocument();
         } catch (const std::exception& error) {
-            PutBackAfterFailure(*this, run, i, error, currentName, newName, *backupFolder);
+            PutBackAfterFailure(*this, run, versions, i, error, currentName, newName, *backupFolder);
             return;
         }
     }

@@ -52,9 +52,9 @@ void CheckReplaceable(const std::u16string& path);
 // - normally the bytes go into a new file with a short name in the same folder, flushed to disk,
 //   which then takes the old file's place, keeping its permission bits and (where the process
 //   may) its owner and group; the temporary name does not depend on the file's name;
-// - a file with other hard links, or one in a folder where no file can be created or renamed, is
-//   written in place instead (its links stay joined); should that write fail, its old bytes are
-//   written back before the error is raised.
+// - a file with other hard links, or one in a folder where no file can be created or renamed, or
+//   on a volume with no room for a second copy, is written in place instead (its links stay
+//   joined); should that write fail, its old bytes are written back before the error is raised.
 // With `expected`, the file must still be that version just before it is replaced, else
 // FileChangedError ("The file \"%s\" was changed by another program after it was read" or
 // "... was removed by another program after it was read") and nothing is written.

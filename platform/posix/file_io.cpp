@@ -133,7 +133,8 @@ int ReplaceableError(const std::string& target, const struct stat& st) {
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         return EACCES;
     }
-    if (::access(target.c_str(), W_OK) != 0) {
+    // Asked for the effective user, who is the one that will write.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         return errno;
     }
     return 0;
@@ -351,8 +352,9 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
     Descriptor fd(folder.get() < 0 ? -1 : CreateTemporary(folder.get(), tempName));
     if (fd.get() < 0) {
         const int error = errno;
-        // A folder where no file may be made (read-only, or another's): the file itself may still be writable.
-        if (exists && (error == EACCES || error == EPERM)) {
+        // A folder where no file may be made (read-only, or another's), or no room for a second copy:
+        // the file itself may still take the bytes.
+        if (exists && (error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT)) {
             return WriteInPlace(path, target, bytes, expected);
         }
         ThrowCreateError(path, error);
@@ -373,7 +375,12 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
     }
     struct stat written {};
     if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0 || !fd.Close()) {
+        const int error = errno;
         discard();
+        // A full disk may still hold the new bytes in the blocks the file has already.
+        if (exists && (error == ENOSPC || error == EDQUOT)) {
+            return WriteInPlace(path, target, bytes, expected);
+        }
         throw Error(u"Stream write error");
     }
     // Checked again as late as possible: whatever another program wrote until now is kept.
