@@ -157,10 +157,10 @@ const QString kStreamDeckRunning =
 // One file of the run: what the check stage read, and what the change stage did with it.
 struct RunFile {
     QString path;
-    QString backupPath;            // the same file in this run's backup
-    json::TJSONDocument document;  // empty when the file is no JSON, or was let go to save memory
+    QString backupPath;           // the same file in this run's backup
+    json::TJSONDocument document; // empty when the file is no JSON, or was let go to save memory
     bool isJSON = false;
-    platform::FileVersion loaded;  // the version the check stage read
+    platform::FileVersion loaded; // the version the check stage read
     bool rewritten = false;
 };
 
@@ -318,9 +318,8 @@ void PutBackAfterFailure(TForm1& form, std::vector<RunFile>& run, FileVersions& 
             QStringLiteral("\r\n\r\nThe backup made before the run lies in:\r\n") + backupFolder);
         return;
     }
-    form.Logme(QStringLiteral("Replace failed; ") +
-               Count(notPutBack.size(), QStringLiteral("file is not as it was"),
-                     QStringLiteral("files are not as they were")));
+    form.Logme(QStringLiteral("Replace failed; ") + Count(notPutBack.size(), QStringLiteral("file is not as it was"),
+                                                          QStringLiteral("files are not as they were")));
     form.dialogs().ShowMessage(
         head + QStringLiteral("\r\n\r\n") +
         Count(notPutBack.size(), QStringLiteral("file is NOT as it was and could not be put back:"),
@@ -451,10 +450,10 @@ void TForm1::Button1Click() {
             file.document = json::TJSONDocument();
     }
     if (!unwritable.isEmpty()) {
-        dialogs().ShowMessage(QStringLiteral("%1 of the profile cannot be written, so nothing was changed:\r\n\r\n%2")
-                                  .arg(Count(unwritable.size(), QStringLiteral("file"), QStringLiteral("files")),
-                                       ListedWithMore(unwritable).replace(QStringLiteral("]\r\n"),
-                                                                          QStringLiteral("]\r\n\r\n"))));
+        dialogs().ShowMessage(
+            QStringLiteral("%1 of the profile cannot be written, so nothing was changed:\r\n\r\n%2")
+                .arg(Count(unwritable.size(), QStringLiteral("file"), QStringLiteral("files")),
+                     ListedWithMore(unwritable).replace(QStringLiteral("]\r\n"), QStringLiteral("]\r\n\r\n"))));
         return;
     }
     // The application may have been started while the questions were open.
@@ -464,8 +463,9 @@ void TForm1::Button1Click() {
     }
 
     if (Cleaned(profileFolder) != folders.profileFolder)
-        Logme(QStringLiteral("The profile folder ") + profileFolder + QStringLiteral(" is a link; the backup and the "
-                                                                                     "replacement work on ") +
+        Logme(QStringLiteral("The profile folder ") + profileFolder +
+              QStringLiteral(" is a link; the backup and the "
+                             "replacement work on ") +
               QDir::toNativeSeparators(folders.profileFolder));
     const std::optional<QString> backupFolder = makeBackup();
     if (!backupFolder)
@@ -517,8 +517,7 @@ void TForm1::Button1Click() {
     ComboBoxProfiles_newChange();
 }
 
-platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AFileName,
-                                                               json::TJSONDocument& ADocument,
+platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                                                const QString& OldCollection,
                                                                const QString& NewCollection, bool AShowViews,
                                                                const platform::FileVersion& ALoaded) {

@@ -60,8 +60,7 @@ void CheckReplaceable(const std::u16string& path);
 // "... was removed by another program after it was read") and nothing is written.
 // Raises "Cannot create file \"%s\". %s" + PathSuffix, or "Stream write error"; the old file is
 // then as it was and no temporary file stays behind.
-FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes,
-                           const FileVersion* expected = nullptr);
+FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected = nullptr);
 
 // A file (not a folder) exists at the path; links are followed.
 bool FileExists(const std::u16string& path);

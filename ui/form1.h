@@ -2,9 +2,9 @@
 
 #include "core/clock.h"
 #include "core/event_pump.h"
+#include "platform/file_io.h"
 #include "ui/dialogs.h"
 #include "ui/profile_list.h"
-#include "platform/file_io.h"
 #include "json/json_tree.h"
 
 #include <QElapsedTimer>

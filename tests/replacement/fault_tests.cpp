@@ -208,8 +208,8 @@ private:
     // Profile A with files in several folders, a second profile B and a file outside both.
     void makeTree() {
         QVERIFY(WriteBytes(profiles() + "/A.sdProfile/manifest.json", R"({"Name":"A","collection":"Main"})"));
-        for (const char* file : {"Profiles/P1/a.json", "Profiles/P1/b.json", "Profiles/P2/Sub/c.json",
-                                 "Profiles/P2/d.json", "e.json"})
+        for (const char* file :
+             {"Profiles/P1/a.json", "Profiles/P1/b.json", "Profiles/P2/Sub/c.json", "Profiles/P2/d.json", "e.json"})
             QVERIFY(WriteBytes(profiles() + "/A.sdProfile/" + file, kOriginal));
         QVERIFY(WriteBytes(profiles() + "/A.sdProfile/notes.txt", "not JSON"));
         QVERIFY(WriteBytes(profiles() + "/B.sdProfile/manifest.json", R"({"Name":"B","collection":"Main"})"));
@@ -411,7 +411,7 @@ private slots:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
         QTest::newRow("a profile file links to a file outside") << "file link"
-                                                                 << "Profiles/P1/linked.json (a link)";
+                                                                << "Profiles/P1/linked.json (a link)";
         QTest::newRow("a folder link inside the profile") << "folder link"
                                                           << "Profiles/Elsewhere (a link)";
         QTest::newRow("a link to the backups") << "backup link"
@@ -425,7 +425,7 @@ private slots:
         QTest::newRow("a file without a write bit") << "no write bit"
                                                     << "1 file of the profile cannot be written";
         QTest::newRow("the Stream Deck application started meanwhile") << "stream deck"
-                                                                        << "The Stream Deck application is running";
+                                                                       << "The Stream Deck application is running";
     }
 
     // What would let a run write through a link, skip a file or be overwritten afterwards is refused
@@ -491,9 +491,8 @@ private slots:
         QTest::addColumn<bool>("unprivileged");
         for (bool unprivileged : {false, true}) {
             const char* who = unprivileged ? ", as an ordinary user" : ", as root";
-            for (const char* situation :
-                 {"profile folder is a link", "235-byte file name", "hard links", "read-only folder",
-                  "sticky folder of another user"})
+            for (const char* situation : {"profile folder is a link", "235-byte file name", "hard links",
+                                          "read-only folder", "sticky folder of another user"})
                 QTest::newRow(qPrintable(situation + QString(who))) << situation << unprivileged;
         }
     }
@@ -567,8 +566,9 @@ private slots:
             QCOMPARE(twin.st_nlink, nlink_t{2});
         }
         if (situation == "profile folder is a link")
-            QVERIFY(log().filter(QRegularExpression("The profile folder .*/Link is a link; the backup and the "
-                                                    "replacement work on .*/ProfilesV2$"))
+            QVERIFY(log()
+                        .filter(QRegularExpression("The profile folder .*/Link is a link; the backup and the "
+                                                   "replacement work on .*/ProfilesV2$"))
                         .size() == 1);
     }
 };
