@@ -2,13 +2,20 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/win32/system.h"
 
 namespace platform {
+
+namespace win32 {
+ReplaceFileFunction replaceFile = ::ReplaceFileW;
+} // namespace win32
 
 using win32::ApiPath;
 using win32::FullPath;
@@ -72,18 +79,17 @@ std::u16string_view FolderOf(std::u16string_view path) {
 }
 
 // A name for the new content beside the file, unique within this process and unlikely to clash with
-// anything else; it does not end in the file's extension, so listings by mask pass it over.
+// anything else. It is short whatever the file's name, so that it fits wherever the file's own path
+// fits, and it does not end in the file's extension, so listings by mask pass it over.
 std::u16string TemporaryPathBeside(const std::u16string& path) {
     static std::atomic<unsigned> counter{0};
     std::u16string_view folder = FolderOf(path);
-    std::u16string name(path.substr(folder.size()));
+    std::u16string_view name = std::u16string_view(path).substr(folder.size());
     while (!name.empty() && win32::IsDelimiter(name.front())) {
-        name.erase(name.begin());
+        name.remove_prefix(1);
     }
     std::u16string temporary(path.substr(0, path.size() - name.size()));
-    temporary += u'~';
-    temporary += name;
-    temporary += u'.';
+    temporary += u"~qv-";
     temporary += FromUtf8(std::to_string(GetCurrentProcessId()));
     temporary += u'-';
     temporary += FromUtf8(std::to_string(counter++));
@@ -91,7 +97,7 @@ std::u16string TemporaryPathBeside(const std::u16string& path) {
     return temporary;
 }
 
-// Deletes the temporary file unless it has been moved into place.
+// Deletes the temporary file unless it has been moved into place or must be kept.
 class TemporaryFile {
 public:
     explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
@@ -120,6 +126,138 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return true;
+}
+
+// Reads the rest of the file from where the handle stands: `size` bytes, as its information gave.
+bool ReadAll(HANDLE file, std::uint64_t size, std::string& bytes) {
+    if (size > std::numeric_limits<size_t>::max() / 2) {
+        return false;
+    }
+    bytes.assign(static_cast<size_t>(size), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        DWORD read = 0;
+        if (!ReadFile(file, bytes.data() + done, chunk, &read, nullptr) || read == 0) {
+            return false;
+        }
+        done += read;
+    }
+    return true;
+}
+
+std::uint64_t Join(DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+FileVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    FileVersion version;
+    version.device = info.dwVolumeSerialNumber;
+    version.file = Join(info.nFileIndexHigh, info.nFileIndexLow);
+    version.size = Join(info.nFileSizeHigh, info.nFileSizeLow);
+    version.modified =
+        static_cast<std::int64_t>(Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime));
+    return version;
+}
+
+[[noreturn]] void RaiseChanged(const std::u16string& path, bool removed) {
+    throw FileChangedError(u"The file \"" + FullPath(path) + (removed ? u"\" was removed" : u"\" was changed") +
+                           u" by another program after it was read" + PathSuffix(path));
+}
+
+// Raises FileChangedError unless the file there now is the expected version.
+void RequireVersion(const std::u16string& path, const FileVersion& expected) {
+    std::optional<FileVersion> now = CurrentVersion(path);
+    if (!now) {
+        RaiseChanged(path, GetFileAttributesW(ApiPath(path).c_str()) == INVALID_FILE_ATTRIBUTES);
+    }
+    if (*now != expected) {
+        RaiseChanged(path, false);
+    }
+}
+
+// Opens the existing file for reading and writing with no sharing: that asks exactly what writing it
+// needs (a read-only file, access denied, a folder of that name and a file open elsewhere all refuse)
+// and leaves its content alone. No file there gives an invalid handle; every other refusal raises
+// the write's error.
+HANDLE OpenToReplace(const std::u16string& path) {
+    // The read-only mark is asked for explicitly: a system that lets an administrator open such a file
+    // for writing (Wine run as root does) must not make the file writable for the program.
+    const DWORD attributes = GetFileAttributesW(ApiPath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        RaiseCannot(u"Cannot create file", path, ERROR_ACCESS_DENIED);
+    }
+    HANDLE file = CreateFileW(ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (DWORD code = GetLastError(); code != ERROR_FILE_NOT_FOUND) {
+            RaiseCannot(u"Cannot create file", path, code);
+        }
+    }
+    return file;
+}
+
+// The version of what was just written through the handle, flushed. The last write time is set
+// explicitly, which keeps the system from moving it again when the handle closes; a rewrite in
+// place that lands on the old file's time is moved one tick past it, so that its version differs.
+bool SettleWritten(HANDLE file, const BY_HANDLE_FILE_INFORMATION* before, FileVersion& version) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!FlushFileBuffers(file) || !GetFileInformationByHandle(file, &info)) {
+        return false;
+    }
+    if (before != nullptr && CompareFileTime(&info.ftLastWriteTime, &before->ftLastWriteTime) <= 0) {
+        std::uint64_t ticks = Join(before->ftLastWriteTime.dwHighDateTime, before->ftLastWriteTime.dwLowDateTime) + 1;
+        info.ftLastWriteTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+        info.ftLastWriteTime.dwLowDateTime = static_cast<DWORD>(ticks);
+    }
+    if (!SetFileTime(file, nullptr, nullptr, &info.ftLastWriteTime)) {
+        return false;
+    }
+    version = VersionOf(info);
+    return true;
+}
+
+bool RewriteFromStart(HANDLE file, std::string_view bytes) {
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file, start, nullptr, FILE_BEGIN) && WriteAll(file, bytes) && SetEndOfFile(file);
+}
+
+// Rewrites the file through the handle that holds it open without sharing: other hard links see the
+// new bytes too, and no new entry is needed in its folder. Should the write fail, the old bytes,
+// read first, are written back before the error is raised.
+FileVersion WriteInPlace(HANDLE file, const std::u16string& path, std::string_view bytes,
+                         const BY_HANDLE_FILE_INFORMATION& before) {
+    std::string old;
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ||
+        !ReadAll(file, Join(before.nFileSizeHigh, before.nFileSizeLow), old)) {
+        throw Error(u"Stream read error");
+    }
+    FileVersion written;
+    if (RewriteFromStart(file, bytes) && SettleWritten(file, &before, written)) {
+        return written;
+    }
+    if (!RewriteFromStart(file, old) || !FlushFileBuffers(file)) {
+        throw Error(u"Stream write error. The file was left incomplete: \"" + FullPath(path) + u"\"" +
+                    PathSuffix(path));
+    }
+    throw Error(u"Stream write error");
+}
+
+// The old file has left its name and the new content exists only as the temporary file: the file
+// must now be moved into place, and if even that fails the temporary file is all there is, so it
+// stays and the error names it.
+void MoveReplacementIntoPlace(TemporaryFile& temporary, const std::wstring& target, const std::u16string& path) {
+    if (MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        temporary.Release();
+        return;
+    }
+    DWORD code = GetLastError();
+    std::u16string kept = FullPath(FromWide(temporary.path()));
+    temporary.Release();
+    throw Error(u"Cannot create file \"" + FullPath(path) + u"\". " + SystemMessage(code) +
+                u". Its new content was saved as \"" + kept + u"\"" + PathSuffix(path));
 }
 
 } // namespace
@@ -166,57 +304,69 @@ void CheckPath(std::u16string_view path, bool requireFile) {
     }
 }
 
-std::string ReadWholeFile(const std::u16string& path) {
+std::string ReadWholeFile(const std::u16string& path, FileVersion* version) {
     // Sharing reads only: the open fails while someone writes the file, rather than reading it torn.
     HandleGuard file(CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) {
         RaiseCannot(u"Cannot open file", path, GetLastError());
     }
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
-        static_cast<unsigned long long>(size.QuadPart) > std::numeric_limits<size_t>::max() / 2) {
+    BY_HANDLE_FILE_INFORMATION info;
+    std::string bytes;
+    if (!GetFileInformationByHandle(file.get(), &info) ||
+        !ReadAll(file.get(), Join(info.nFileSizeHigh, info.nFileSizeLow), bytes)) {
         throw Error(u"Stream read error");
     }
-    std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
-        DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr) || read == 0) {
-            throw Error(u"Stream read error");
-        }
-        done += read;
+    if (version != nullptr) {
+        *version = VersionOf(info);
     }
     return bytes;
 }
 
-void WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+std::optional<FileVersion> CurrentVersion(const std::u16string& path) {
+    // Asking for attributes alone conflicts with no sharing mode, so a file that another program
+    // holds open still answers.
+    HandleGuard file(CreateFileW(ApiPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return VersionOf(info);
+}
+
+void CheckReplaceable(const std::u16string& path) {
+    HandleGuard file(OpenToReplace(path));
+}
+
+FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
     const std::wstring target = ApiPath(path);
 
-    // The write needs the file to be open nowhere else and writable by us; opening it without
-    // sharing asks exactly that (a read-only file, a folder or a file in use all refuse) and
-    // leaves its content alone.
-    bool replacing = false;
+    // Held until just before the replace: meanwhile no other program can change, rename or remove
+    // the file, so the version checked here stays true while the new content is written.
+    HandleGuard existing(OpenToReplace(path));
+    const bool replacing = existing.valid();
+    BY_HANDLE_FILE_INFORMATION old{};
+    if (replacing && !GetFileInformationByHandle(existing.get(), &old)) {
+        RaiseCannot(u"Cannot create file", path, GetLastError());
+    }
+    if (expected != nullptr && (!replacing || VersionOf(old) != *expected)) {
+        RaiseChanged(path, !replacing);
+    }
+    // A new file in its place would part the other names of this one from it.
+    if (replacing && old.nNumberOfLinks > 1) {
+        return WriteInPlace(existing.get(), path, bytes, old);
+    }
+
+    // The new content carries the old file's marks from the start, so that a hidden or system file
+    // stays one even where replacing does not carry them over.
     DWORD marks = FILE_ATTRIBUTE_NORMAL;
-    {
-        HandleGuard existing(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (existing.valid()) {
-            replacing = true;
-            // The new content carries the old file's marks from the start, so that a hidden or system
-            // file stays one even where replacing does not carry them over.
-            BY_HANDLE_FILE_INFORMATION info;
-            if (GetFileInformationByHandle(existing.get(), &info)) {
-                constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                        FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-                if ((info.dwFileAttributes & kKept) != 0) {
-                    marks = info.dwFileAttributes & kKept;
-                }
-            }
-        } else if (DWORD code = GetLastError(); code != ERROR_FILE_NOT_FOUND) {
-            RaiseCannot(u"Cannot create file", path, code);
-        }
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (replacing && (old.dwFileAttributes & kKept) != 0) {
+        marks = old.dwFileAttributes & kKept;
     }
 
     HANDLE created = INVALID_HANDLE_VALUE;
@@ -229,33 +379,80 @@ void WriteWholeFile(const std::u16string& path, std::string_view bytes) {
         }
     }
     if (created == INVALID_HANDLE_VALUE) {
-        RaiseCannot(u"Cannot create file", path, GetLastError());
+        DWORD code = GetLastError();
+        // A folder where we may not create files can still hold a file we may write.
+        if (replacing && code == ERROR_ACCESS_DENIED) {
+            return WriteInPlace(existing.get(), path, bytes, old);
+        }
+        RaiseCannot(u"Cannot create file", path, code);
     }
     TemporaryFile temporary(temporaryPath);
+    FileVersion written;
     {
         HandleGuard file(created);
-        if (!WriteAll(file.get(), bytes) || !FlushFileBuffers(file.get())) {
+        if (!WriteAll(file.get(), bytes) || !SettleWritten(file.get(), nullptr, written)) {
             throw Error(u"Stream write error");
         }
     }
 
-    if (replacing) {
-        // ReplaceFileW keeps the old file's attributes, security and creation time.
-        if (!ReplaceFileW(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                          nullptr)) {
-            DWORD code = GetLastError();
-            // Some network file systems cannot replace; a plain move still never leaves a torn file.
-            bool unsupported = code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED;
-            if (!unsupported || !MoveFileExW(temporary.path().c_str(), target.c_str(),
-                                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-                RaiseCannot(u"Cannot create file", path, code);
-            }
-        }
-    } else if (!MoveFileExW(temporary.path().c_str(), target.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        RaiseCannot(u"Cannot create file", path, GetLastError());
+    existing.Close();
+    // Checked again as late as possible: whatever another program wrote until now is kept.
+    if (expected != nullptr) {
+        RequireVersion(path, *expected);
     }
-    temporary.Release();
+
+    if (!replacing) {
+        // Not over a file that another program created meanwhile.
+        if (!MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            RaiseCannot(u"Cannot create file", path, GetLastError());
+        }
+        temporary.Release();
+        return written;
+    }
+
+    // ReplaceFileW keeps the old file's attributes, security and creation time.
+    if (win32::replaceFile(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                           nullptr)) {
+        temporary.Release();
+        return written;
+    }
+    DWORD code = GetLastError();
+    switch (code) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+        // Without a backup name the old file has been deleted already.
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        // The old file has been moved aside under a name of the system's choosing.
+        MoveReplacementIntoPlace(temporary, target, path);
+        return written;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+        // Some network file systems cannot replace; a plain move still never leaves a torn file.
+        if (!MoveFileExW(temporary.path().c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            RaiseCannot(u"Cannot create file", path, code);
+        }
+        temporary.Release();
+        return written;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED: {
+        // Both files keep their names. The old file may not leave its name (the folder forbids
+        // it), yet may still be written: in place, as with the folder that forbids new files.
+        HandleGuard again(OpenToReplace(path));
+        BY_HANDLE_FILE_INFORMATION now{};
+        if (!again.valid() && expected != nullptr) {
+            RaiseChanged(path, true);
+        }
+        if (!again.valid() || !GetFileInformationByHandle(again.get(), &now)) {
+            RaiseCannot(u"Cannot create file", path, code);
+        }
+        if (expected != nullptr && VersionOf(now) != *expected) {
+            RaiseChanged(path, false);
+        }
+        return WriteInPlace(again.get(), path, bytes, now);
+    }
+    default:
+        RaiseCannot(u"Cannot create file", path, code);
+    }
 }
 
 bool FileExists(const std::u16string& path) {

@@ -99,6 +99,32 @@ void ListMatchingFiles(const std::u16string& mask, int attributes, std::vector<s
     listing.Search(folder, 1);
 }
 
+std::vector<UnusualEntry> FindUnusualEntries(const std::u16string& folder, std::size_t limit) {
+    std::vector<UnusualEntry> found;
+    // Depth first, never into a reparse point: a junction or folder link may lead back up the tree
+    // or out of it, and what lies beyond it is not this tree's.
+    auto walk = [&](auto& self, std::u16string path) -> void {
+        if (!path.empty() && !win32::IsDelimiter(path.back()) && path.back() != u':') {
+            path += u'\\';
+        }
+        Enumerate(path + u"*", [&](const WIN32_FIND_DATAW& data) {
+            if (found.size() >= limit || IsDotEntry(data.cFileName)) {
+                return;
+            }
+            std::u16string entry = path + FromWide(data.cFileName);
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                found.push_back({std::move(entry), UnusualEntry::Why::link});
+            } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                self(self, std::move(entry));
+            }
+        });
+    };
+    if (limit > 0) {
+        walk(walk, folder);
+    }
+    return found;
+}
+
 std::vector<std::u16string> ListFolderFileNames(const std::u16string& mask) {
     std::vector<std::u16string> names;
     Enumerate(mask, [&](const WIN32_FIND_DATAW& data) {

@@ -32,6 +32,11 @@ private:
     HANDLE handle_;
 };
 
+// The ReplaceFileW that WriteWholeFile calls. Only tests change it, to reproduce failures of the real
+// call that no file system at hand produces on demand.
+using ReplaceFileFunction = decltype(&::ReplaceFileW);
+extern ReplaceFileFunction replaceFile;
+
 // Closes a FindFirstFileW search when it leaves scope.
 class FindGuard {
 public:

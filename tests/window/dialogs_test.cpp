@@ -13,17 +13,17 @@
 namespace {
 
 // Runs `act` on the modal box once it is up; the box is handed over as it stands.
+void PollForBox(const std::function<void(QMessageBox*)>& act) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        QTimer::singleShot(10, [act] { PollForBox(act); });
+        return;
+    }
+    act(box);
+}
+
 void WhenBoxShows(std::function<void(QMessageBox*)> act) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        act(box);
-    };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [act = std::move(act)] { PollForBox(act); });
 }
 
 } // namespace

@@ -210,6 +210,11 @@ TEST_P(RefusedWrite, LeavesTheFileAsItWasAndNoTemporaryFile) {
     case Obstacle::ReadOnly:
         WriteBytes(path, before);
         AddAttributes(path, FILE_ATTRIBUTE_READONLY);
+        if (HANDLE probe = CreateFileW(W(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            probe != INVALID_HANDLE_VALUE) {
+            CloseHandle(probe);
+            GTEST_SKIP() << "the system lets this process write read-only files (Wine run as root)";
+        }
         break;
     default: {
         WriteBytes(path, before);
@@ -221,11 +226,20 @@ TEST_P(RefusedWrite, LeavesTheFileAsItWasAndNoTemporaryFile) {
     }
     }
 
+    // The check before a run must refuse with the very words of the write.
+    std::u16string checked;
+    try {
+        platform::CheckReplaceable(path);
+        ADD_FAILURE() << "the check passed " << row.what;
+    } catch (const Error& error) {
+        checked = error.message();
+    }
     try {
         platform::WriteWholeFile(path, "{\"collection\":\"New\"}");
         ADD_FAILURE() << "wrote to " << row.what;
     } catch (const Error& error) {
         ExpectOpenMessage(error.message(), u"Cannot create file", path);
+        EXPECT_EQ(Utf8(checked), Utf8(error.message())) << row.what;
     }
     if (other != INVALID_HANDLE_VALUE) {
         CloseHandle(other);

@@ -1,7 +1,13 @@
 // The recursive listing against a real tree with hidden, system and read-only entries.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <winioctl.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 #include "platform/file_listing.h"
 #include "platform/utf.h"
@@ -131,6 +137,222 @@ TEST_F(Listing, FolderFileNamesAreBareAndSkipHiddenSystemAndFolders) {
     EXPECT_EQ(Utf8(Sorted(platform::ListFolderFileNames(temp_ / u"*.json"))),
               (std::vector<std::string>{"a.json", "readonly.json"}));
     EXPECT_TRUE(platform::ListFolderFileNames(temp_ / u"missing\\*.json").empty());
+}
+
+bool IsReparsePoint(const std::u16string& path) {
+    DWORD attributes = GetFileAttributesW(W(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A junction: a folder whose reparse data names the target.
+bool MakeJunction(const std::u16string& link, const std::u16string& target) {
+    struct MountPoint {
+        DWORD tag;
+        WORD dataLength;
+        WORD reserved;
+        WORD substituteOffset;
+        WORD substituteLength;
+        WORD printOffset;
+        WORD printLength;
+        wchar_t names[2048];
+    } buffer{};
+    const std::wstring substitute = L"\\??\\" + W(Absolute(target));
+    if (substitute.size() + 2 > std::size(buffer.names) || !CreateDirectoryW(W(link).c_str(), nullptr)) {
+        return false;
+    }
+    buffer.tag = IO_REPARSE_TAG_MOUNT_POINT;
+    buffer.substituteLength = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+    buffer.printOffset = static_cast<WORD>(buffer.substituteLength + sizeof(wchar_t));
+    std::memcpy(buffer.names, substitute.data(), buffer.substituteLength);
+    // The four name fields, both names and both terminating nulls.
+    buffer.dataLength = static_cast<WORD>(4 * sizeof(WORD) + buffer.printOffset + sizeof(wchar_t));
+    HANDLE folder = CreateFileW(W(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    DWORD returned = 0;
+    bool made = folder != INVALID_HANDLE_VALUE &&
+                DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, &buffer,
+                                static_cast<DWORD>(offsetof(MountPoint, substituteOffset) + buffer.dataLength), nullptr,
+                                0, &returned, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) {
+        CloseHandle(folder);
+    }
+    if (!made) {
+        RemoveDirectoryW(W(link).c_str());
+    }
+    return made;
+}
+
+using UnixName = char*(CDECL*)(const wchar_t*);
+
+// Wine's own entry point for the Unix name of a path; missing on Windows.
+UnixName WineUnixName() {
+    return reinterpret_cast<UnixName>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+// Whether the path is there, asked again for a while: a Unix program that Wine starts gives no
+// handle to wait for.
+bool Eventually(const std::u16string& path, bool present) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if ((GetFileAttributesW(W(path).c_str()) != INVALID_FILE_ATTRIBUTES) == present) {
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
+// Starts a Unix program, which Wine does like any other program's.
+bool RunUnixProgram(std::wstring command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        return false;
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return true;
+}
+
+// The Unix links made by MakeUnixLink, which Wine can neither delete nor remove as folders: the
+// path and the quoted Unix name.
+std::vector<std::pair<std::u16string, std::wstring>> unixLinks;
+
+// Removes the Unix links made meanwhile when it goes, before the temporary folder goes.
+class UnixLinksRemoved {
+public:
+    UnixLinksRemoved() = default;
+    UnixLinksRemoved(const UnixLinksRemoved&) = delete;
+    UnixLinksRemoved& operator=(const UnixLinksRemoved&) = delete;
+    ~UnixLinksRemoved() {
+        for (const auto& [path, unixName] : unixLinks) {
+            if (RunUnixProgram(L"/bin/rm " + unixName)) {
+                Eventually(path, false);
+            }
+        }
+        unixLinks.clear();
+    }
+};
+
+// Wine has neither symbolic links nor junctions, but shows a Unix link to a folder as a reparse
+// point: made with the system's own ln.
+bool MakeUnixLink(const std::u16string& link, const std::u16string& target) {
+    UnixName unixName = WineUnixName();
+    if (unixName == nullptr) {
+        return false;
+    }
+    std::wstring names[2];
+    for (int i = 0; i < 2; ++i) {
+        char* name = unixName(W(i == 0 ? target : link).c_str());
+        if (name == nullptr) {
+            return false;
+        }
+        names[i] = L"\"" + std::wstring(name, name + std::strlen(name)) + L"\"";
+        HeapFree(GetProcessHeap(), 0, name);
+    }
+    if (!RunUnixProgram(L"/bin/ln -s " + names[0] + L" " + names[1]) || !Eventually(link, true)) {
+        return false;
+    }
+    unixLinks.emplace_back(link, names[1]);
+    return true;
+}
+
+// A link to a folder, made in whichever way this system allows; false when none works.
+bool MakeFolderLink(const std::u16string& link, const std::u16string& target) {
+    constexpr DWORD kUnprivileged = 0x2; // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    // Wine answers success without making anything, so every way is judged by its result.
+    if (CreateSymbolicLinkW(W(link).c_str(), W(target).c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged) &&
+        IsReparsePoint(link)) {
+        return true;
+    }
+    if (MakeJunction(link, target) && IsReparsePoint(link)) {
+        return true;
+    }
+    return MakeUnixLink(link, target) && IsReparsePoint(link);
+}
+
+// The names in a folder in the order the system gives them.
+std::vector<std::u16string> FolderNamesInSystemOrder(const std::u16string& folder) {
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((W(folder) + L"\\*").c_str(), &data);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            names.push_back(U(data.cFileName));
+        } while (FindNextFileW(search, &data));
+        FindClose(search);
+    }
+    return names;
+}
+
+std::vector<std::string> UnusualPaths(const std::vector<platform::UnusualEntry>& entries) {
+    std::vector<std::string> paths;
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.why, platform::UnusualEntry::Why::link) << platform::ToUtf8(entry.path);
+        paths.push_back(platform::ToUtf8(entry.path));
+    }
+    return paths;
+}
+
+TEST_F(Listing, APlainTreeHasNoUnusualEntries) {
+    EXPECT_TRUE(platform::FindUnusualEntries(temp_.path(), 100).empty());
+    EXPECT_TRUE(platform::FindUnusualEntries(temp_ / u"missing", 100).empty());
+    EXPECT_TRUE(platform::FindUnusualEntries(temp_ / u"a.json", 100).empty());
+}
+
+// root: a.json, HiddenDir (hidden), SystemDir (system), Sub\Deeper, MANIFEST.JSON, as above, and
+//   HiddenDir\up -> root          a cycle: followed, the walk would never end
+//   SystemDir\hidden -> HiddenDir only its link itself is an entry, not "up" again below it
+//   Sub\Deeper\sub -> Sub
+TEST_F(Listing, UnusualEntriesAreTheLinksInHiddenAndSystemFoldersTooAndNeverFollowed) {
+    UnixLinksRemoved cleanup;
+    if (!MakeFolderLink(temp_ / u"HiddenDir\\up", temp_.path())) {
+        GTEST_SKIP() << "this system makes neither symbolic links nor junctions nor Unix links";
+    }
+    ASSERT_TRUE(MakeFolderLink(temp_ / u"SystemDir\\hidden", temp_ / u"HiddenDir"));
+    ASSERT_TRUE(MakeFolderLink(temp_ / u"Sub\\Deeper\\sub", temp_ / u"Sub"));
+    std::vector<std::string> expected = {platform::ToUtf8(temp_ / u"HiddenDir\\up"),
+                                         platform::ToUtf8(temp_ / u"SystemDir\\hidden"),
+                                         platform::ToUtf8(temp_ / u"Sub\\Deeper\\sub")};
+    std::sort(expected.begin(), expected.end());
+    for (const std::u16string& start : {temp_.path(), temp_.path() + u"\\"}) {
+        std::vector<std::string> found = UnusualPaths(platform::FindUnusualEntries(start, 100));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected) << platform::ToUtf8(start);
+    }
+    EXPECT_EQ(UnusualPaths(platform::FindUnusualEntries(temp_ / u"Sub", 100)),
+              std::vector<std::string>{platform::ToUtf8(temp_ / u"Sub\\Deeper\\sub")});
+}
+
+// X\deep\first, Y\second and the link Z, at the top: depth first, the system's order of X, Y and Z
+// decides, and everything below X comes before whatever follows X.
+TEST(UnusualEntries, ComeDepthFirstInTheSystemsOrderUpToTheLimit) {
+    TempFolder temp;
+    UnixLinksRemoved cleanup;
+    for (const char16_t* folder : {u"X", u"X\\deep", u"Y", u"target"}) {
+        MakeFolder(temp / folder);
+    }
+    if (!MakeFolderLink(temp / u"X\\deep\\first", temp / u"target")) {
+        GTEST_SKIP() << "this system makes neither symbolic links nor junctions nor Unix links";
+    }
+    ASSERT_TRUE(MakeFolderLink(temp / u"Y\\second", temp / u"target"));
+    ASSERT_TRUE(MakeFolderLink(temp / u"Z", temp / u"X"));
+    std::vector<std::string> expected;
+    for (const std::u16string& name : FolderNamesInSystemOrder(temp.path())) {
+        if (name == u"X") {
+            expected.push_back(platform::ToUtf8(temp / u"X\\deep\\first"));
+        } else if (name == u"Y") {
+            expected.push_back(platform::ToUtf8(temp / u"Y\\second"));
+        } else if (name == u"Z") {
+            expected.push_back(platform::ToUtf8(temp / u"Z"));
+        }
+    }
+    ASSERT_EQ(expected.size(), 3u);
+    for (size_t limit = 0; limit <= 4; ++limit) {
+        const std::vector<std::string> prefix(expected.begin(), expected.begin() + std::min(limit, expected.size()));
+        EXPECT_EQ(UnusualPaths(platform::FindUnusualEntries(temp.path(), limit)), prefix) << "limit " << limit;
+    }
 }
 
 } // namespace

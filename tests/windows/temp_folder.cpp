@@ -9,6 +9,8 @@
 
 namespace {
 
+// Takes the "\\?\" form of the path, so that trees deeper than the classic limit go too. A link is
+// removed itself, never followed.
 void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW data;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
@@ -20,7 +22,11 @@ void RemoveTree(const std::wstring& folder) {
             }
             std::wstring path = folder + L'\\' + name;
             SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                if (!RemoveDirectoryW(path.c_str())) {
+                    DeleteFileW(path.c_str());
+                }
+            } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
                 RemoveTree(path);
             } else {
                 DeleteFileW(path.c_str());
@@ -58,7 +64,7 @@ TempFolder::TempFolder() {
 }
 
 TempFolder::~TempFolder() {
-    RemoveTree(W(path_));
+    RemoveTree(L"\\\\?\\" + W(path_));
 }
 
 void WriteBytes(const std::u16string& path, std::string_view bytes) {
