@@ -1,0 +1,18 @@
+# Runs a Qt Test program under Wine. What a Windows program prints does not reach the terminal there,
+# so the program writes its report into a file, which is printed afterwards; the test fails when the
+# program fails or leaves no report (a run that did not happen must never look like one that passed).
+# -DEXE=program.exe -DREPORT=file.txt [-DARGS=...]
+file(REMOVE "${REPORT}")
+execute_process(COMMAND wine "${EXE}" -o "${REPORT},txt" ${ARGS} RESULT_VARIABLE result)
+if(NOT EXISTS "${REPORT}")
+    message(FATAL_ERROR "${EXE} left no report (exit: ${result}): it did not run under Wine")
+endif()
+file(READ "${REPORT}" report)
+message("${report}")
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${EXE} failed (exit: ${result})")
+endif()
+string(REGEX MATCH "Totals: [0-9]+ passed, 0 failed" totals "${report}")
+if(totals STREQUAL "")
+    message(FATAL_ERROR "${EXE}'s report has no passing totals line")
+endif()
