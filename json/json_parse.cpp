@@ -178,8 +178,7 @@ private:
             document_.arena_->Allocate(sizeof(TJSONNumber) + length * sizeof(char16_t), alignof(TJSONNumber));
         auto* text = reinterpret_cast<char16_t*>(static_cast<std::byte*>(storage) + sizeof(TJSONNumber));
         if constexpr (sizeof(Char) == 1) {
-            // A number's characters are plain ASCII.
-            runs::active::WidenPlain(start, p, text);
+            runs::active::WidenAscii(start, length, text);
         } else {
             std::memcpy(text, start, length * sizeof(char16_t));
         }

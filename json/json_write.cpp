@@ -149,7 +149,8 @@ private:
         case JSONKind::Number: {
             // A number's characters are ASCII ones that are never escaped.
             const std::u16string_view text = static_cast<const TJSONString*>(&value)->Text();
-            return out + runs::active::CopyPlain(text.data(), text.data() + text.size(), out);
+            runs::active::NarrowAscii(text.data(), text.size(), out);
+            return out + text.size();
         }
         case JSONKind::True:
             return Ascii(out, "true");

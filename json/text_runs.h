@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define QUORVEL_JSON_SSE2 1
@@ -71,6 +72,20 @@ template <class Out> std::size_t CopyPlain(const char16_t* p, const char16_t* en
         *out++ = static_cast<Out>(*p++);
     }
     return static_cast<std::size_t>(p - start);
+}
+
+// Widens n bytes known to be ASCII, such as a number's characters.
+inline void WidenAscii(const char* p, std::size_t n, char16_t* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(p[i]));
+    }
+}
+
+// Narrows (or copies) n units known to be ASCII, such as a number's characters.
+template <class Out> void NarrowAscii(const char16_t* p, std::size_t n, Out* out) {
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = static_cast<Out>(p[i]);
+    }
 }
 
 } // namespace portable
@@ -142,19 +157,33 @@ inline const char* FindQuoteOrBackslash(const char* p, const char* end) {
     return portable::FindQuoteOrBackslash(p, end);
 }
 
-// Stores 16 widened units for every block, also past the run's end: the room for end - p units
-// covers them while a whole block remains.
+inline __m128i Load4(const void* p) {
+    int word;
+    std::memcpy(&word, p, 4);
+    return _mm_cvtsi32_si128(word);
+}
+
+inline void Store4(void* p, __m128i v) {
+    const int word = _mm_cvtsi128_si32(v);
+    std::memcpy(p, &word, 4);
+}
+
+// Lanes that end a plain run: from 0x80 up (the top bit) and '\'.
+inline unsigned NotPlainIn(__m128i v) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')))));
+}
+
+// Blocks of 16, then one of 8 and one of 4 for short texts such as names and numbers. Each block
+// stores all its units, also past the run's end: the room for end - p units covers them.
 inline std::size_t WidenPlain(const char* p, const char* end, char16_t* out) {
     const char* const start = p;
-    const __m128i zero = _mm_setzero_si128(), backslash = _mm_set1_epi8('\\');
+    const __m128i zero = _mm_setzero_si128();
     while (end - p >= 16) {
         const __m128i v = Load(p);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-        const unsigned stop = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, backslash))));
-        if (stop != 0) {
-            const unsigned n = Ctz(stop);
-            return static_cast<std::size_t>(p - start) + n;
+        if (const unsigned stop = NotPlainIn(v)) {
+            return static_cast<std::size_t>(p - start) + Ctz(stop);
         }
         p += 16;
         out += 16;
@@ -162,22 +191,27 @@ inline std::size_t WidenPlain(const char* p, const char* end, char16_t* out) {
     if (end - p >= 8) {
         const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-        const unsigned stop =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, backslash)))) & 0xFFu;
-        if (stop != 0) {
+        if (const unsigned stop = NotPlainIn(v) & 0xFFu) {
             return static_cast<std::size_t>(p - start) + Ctz(stop);
         }
         p += 8;
         out += 8;
     }
+    if (end - p >= 4) {
+        const __m128i v = Load4(p);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        if (const unsigned stop = NotPlainIn(v) & 0xFu) {
+            return static_cast<std::size_t>(p - start) + Ctz(stop);
+        }
+        p += 4;
+        out += 4;
+    }
     return static_cast<std::size_t>(p - start) + portable::WidenPlain(p, end, out);
 }
 
-// A byte mask (0xFF per lane) of the units of 16 that are not IsPlainOut, and the 16 units
-// narrowed to bytes (meaningful only where plain).
-inline unsigned NotPlainOut(const char16_t* p, __m128i& bytes) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8));
+// A mask of the units in lo and hi (8 each) that are not IsPlainOut, and the units narrowed to
+// bytes, which are right wherever the units are plain.
+inline unsigned NotPlainOut(__m128i lo, __m128i hi, __m128i& bytes) {
     // Units 0x80 to 0xFF keep their byte, negative as a signed byte; 0x100 to 0x7FFF saturate to
     // 0xFF and 0x8000 up (negative as signed units) to 0. The signed compare with 0x20 flags them
     // all, with the control characters.
@@ -189,17 +223,19 @@ inline unsigned NotPlainOut(const char16_t* p, __m128i& bytes) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, escaped)));
 }
 
+// Blocks of 16, 8 and 4 units as in WidenPlain.
 template <class Out> std::size_t CopyPlain(const char16_t* p, const char16_t* end, Out* out) {
     const char16_t* const start = p;
+    auto load = [](const char16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    __m128i bytes;
     while (end - p >= 16) {
-        __m128i bytes;
-        const unsigned stop = NotPlainOut(p, bytes);
+        const __m128i lo = load(p), hi = load(p + 8);
+        const unsigned stop = NotPlainOut(lo, hi, bytes);
         if constexpr (sizeof(Out) == 1) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), hi);
         }
         if (stop != 0) {
             return static_cast<std::size_t>(p - start) + Ctz(stop);
@@ -207,7 +243,74 @@ template <class Out> std::size_t CopyPlain(const char16_t* p, const char16_t* en
         p += 16;
         out += 16;
     }
+    if (end - p >= 8) {
+        const __m128i lo = load(p);
+        const unsigned stop = NotPlainOut(lo, lo, bytes) & 0xFFu;
+        if constexpr (sizeof(Out) == 1) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+        }
+        if (stop != 0) {
+            return static_cast<std::size_t>(p - start) + Ctz(stop);
+        }
+        p += 8;
+        out += 8;
+    }
+    if (end - p >= 4) {
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const unsigned stop = NotPlainOut(lo, lo, bytes) & 0xFu;
+        if constexpr (sizeof(Out) == 1) {
+            Store4(out, bytes);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), lo);
+        }
+        if (stop != 0) {
+            return static_cast<std::size_t>(p - start) + Ctz(stop);
+        }
+        p += 4;
+        out += 4;
+    }
     return static_cast<std::size_t>(p - start) + portable::CopyPlain(p, end, out);
+}
+
+// A number's length is known, so its first and last blocks may overlap instead of ending in a loop
+// over single units.
+inline void WidenAscii(const char* p, std::size_t n, char16_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    auto put8 = [&](std::size_t at) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi8(v, zero));
+    };
+    if (n < 8) {
+        portable::WidenAscii(p, n, out);
+        return;
+    }
+    std::size_t at = 0;
+    for (; at + 8 < n; at += 8) {
+        put8(at);
+    }
+    put8(n - 8);
+}
+
+template <class Out> void NarrowAscii(const char16_t* p, std::size_t n, Out* out) {
+    if constexpr (sizeof(Out) == 2) {
+        std::memcpy(out, p, n * sizeof(char16_t));
+    } else {
+        auto put8 = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(v, v));
+        };
+        if (n < 8) {
+            portable::NarrowAscii(p, n, out);
+            return;
+        }
+        std::size_t at = 0;
+        for (; at + 8 < n; at += 8) {
+            put8(at);
+        }
+        put8(n - 8);
+    }
 }
 
 } // namespace sse2

@@ -92,6 +92,24 @@ TEST(TextRuns, WriterRunsAgreeWithThePlainForm) {
     }
 }
 
+TEST(TextRuns, NumberCopiesAgreeWithThePlainForm) {
+    const std::string digits = "-1234567890.0987654321e+1234567890E-1234567890.5432109876";
+    const std::u16string units = U(digits);
+    for (std::size_t n = 0; n <= kMaxRun; ++n) {
+        for (std::size_t align = 0; align < 8; ++align) {
+            SCOPED_TRACE(testing::Message() << "length " << n << " at " << align);
+            std::u16string fast16(n + 1, u'#'), plain16 = fast16;
+            runs::sse2::WidenAscii(digits.data() + align, n, fast16.data());
+            runs::portable::WidenAscii(digits.data() + align, n, plain16.data());
+            ASSERT_EQ(fast16, plain16);
+            std::string fast8(n + 1, '#'), plain8 = fast8;
+            runs::sse2::NarrowAscii(units.data() + align, n, fast8.data());
+            runs::portable::NarrowAscii(units.data() + align, n, plain8.data());
+            ASSERT_EQ(fast8, plain8);
+        }
+    }
+}
+
 #endif
 
 // One piece of a string as a document writes it, what the tree holds, and how the compact form
