@@ -240,12 +240,15 @@ private:
         char16_t* const begin = out;
         while (p != end) {
             if constexpr (sizeof(Char) == 1) {
-                // Output never runs ahead of input, so the room left is at least end - p.
-                const std::size_t plain = runs::active::WidenPlain(p, end, out);
-                p += plain;
-                out += plain;
-                if (p == end) {
-                    break;
+                // Output never runs ahead of input, so the room left is at least end - p. Text in
+                // other scripts stays in the loop below from one character to the next.
+                if (At(p) < 0x80 && At(p) != '\\') {
+                    const std::size_t plain = runs::active::WidenPlain(p, end, out);
+                    p += plain;
+                    out += plain;
+                    if (p == end) {
+                        break;
+                    }
                 }
             }
             const unsigned c = At(p);

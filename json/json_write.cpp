@@ -178,12 +178,15 @@ private:
         const char16_t* const end = p + text.size();
         while (p != end) {
             // Runs of characters that stand for themselves go at once; the worst case reserved for
-            // the rest of the text covers what the run copies past its end.
-            const std::size_t plain = runs::active::CopyPlain(p, end, out);
-            p += plain;
-            out += plain;
-            if (p == end) {
-                break;
+            // the rest of the text covers what the run copies past its end. Text in other scripts
+            // stays in the loop below from one character to the next.
+            if (runs::portable::IsPlainOut(*p)) {
+                const std::size_t plain = runs::active::CopyPlain(p, end, out);
+                p += plain;
+                out += plain;
+                if (p == end) {
+                    break;
+                }
             }
             const char16_t c = *p++;
             if (c < 0x80) {
