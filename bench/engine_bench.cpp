@@ -50,12 +50,11 @@ struct QuorvelUtf16 : Quorvel {
     static std::string Write(const Tree& tree) { return platform::ToUtf8(json::ToString(*tree.Root())); }
 };
 
-struct RapidJSON {
-    static constexpr const char* name = "rapidjson";
+template <unsigned Flags> struct RapidJSONWith {
     using Tree = std::unique_ptr<rapidjson::Document>;
     static Tree Parse(const std::string& bytes) {
         auto doc = std::make_unique<rapidjson::Document>();
-        doc->Parse<rapidjson::kParseNumbersAsStringsFlag>(bytes.data(), bytes.size());
+        doc->Parse<Flags>(bytes.data(), bytes.size());
         return doc;
     }
     static bool Ok(const Tree& tree) { return !tree->HasParseError(); }
@@ -65,6 +64,18 @@ struct RapidJSON {
         tree->Accept(writer);
         return std::string(buffer.GetString(), buffer.GetSize());
     }
+};
+
+// RapidJSON as a user who picks it runs it: Document::Parse with its default flags (numbers to
+// double) and its Writer.
+struct RapidJSON : RapidJSONWith<rapidjson::kParseDefaultFlags> {
+    static constexpr const char* name = "rapidjson";
+};
+
+// The like-for-like setting: numbers keep their characters, as in Quorvel's tree (the DOM then holds
+// them as strings, so they are written quoted).
+struct RapidJSONNumbersAsStrings : RapidJSONWith<rapidjson::kParseNumbersAsStringsFlag> {
+    static constexpr const char* name = "rapidjson_str";
 };
 
 struct Nlohmann {
@@ -190,6 +201,7 @@ int main(int argc, char** argv) {
         Register<Quorvel>(doc);
         Register<QuorvelUtf16>(doc);
         Register<RapidJSON>(doc);
+        Register<RapidJSONNumbersAsStrings>(doc);
         Register<Nlohmann>(doc);
         Register<QtJson>(doc);
         Register<SimdJSON>(doc);

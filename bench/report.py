@@ -9,9 +9,9 @@ import json
 import sys
 from collections import defaultdict
 
-PEERS = ["rapidjson", "nlohmann", "qt", "simdjson"]
+PEERS = ["rapidjson", "rapidjson_str", "nlohmann", "qt", "simdjson"]
 # Parse plus compact write: Quorvel's throughput must reach this multiple of each peer's.
-WRITE_GOALS = {"rapidjson": 1.0, "nlohmann": 3.0, "qt": 2.0}
+WRITE_GOALS = {"rapidjson": 1.1, "rapidjson_str": 1.0, "nlohmann": 3.0, "qt": 2.0}
 TREE_GOAL = 4.0
 ANALYSIS_GOAL, REPLACEMENT_GOAL, LOGGING_GOAL = 1.5, 2.0, 3.0
 
@@ -39,18 +39,19 @@ def mark(ok):
 
 
 def engine_table(best):
-    docs = []
+    order = {}
     table = defaultdict(dict)
     for name, b in best.items():
         _, doc, op, lib = name.split("/")
-        if doc not in docs:
-            docs.append(doc)
+        # Registration order, also when the rounds ran interleaved in random order.
+        order[doc] = min(order.get(doc, float("inf")), b.get("family_index", float("inf")))
         table[(doc, lib)][op] = b
+    docs = sorted(order, key=lambda doc: order[doc])
     goals = []
     print("Engine: MB/s (of CPU time) of document bytes (parse from a UTF-8 buffer; parse plus compact write to UTF-8),")
     print("tree bytes per document byte, and Quorvel's throughput as a multiple of each library's")
     print()
-    print(f"{'document':<14}{'library':<12}{'parse MB/s':>11}{'p+w MB/s':>10}{'tree B/B':>9}{'peak B/B':>9}"
+    print(f"{'document':<14}{'library':<14}{'parse MB/s':>11}{'p+w MB/s':>10}{'tree B/B':>9}{'peak B/B':>9}"
           f"{'Q/lib parse':>12}{'Q/lib p+w':>10}")
     for doc in docs:
         q = table[(doc, "quorvel")]
@@ -82,7 +83,7 @@ def engine_table(best):
             cells.append(f"{peak:9.2f}" if peak is not None else f"{'-':>9}")
             cells.append(f"{rp:11.2f}x" if rp is not None else f"{'':>12}")
             cells.append(f"{rw:9.2f}x" if rw is not None else f"{'':>10}")
-            print(f"{doc if lib == 'quorvel' else '':<14}{lib:<12}" + "".join(cells))
+            print(f"{doc if lib == 'quorvel' else '':<14}{lib:<14}" + "".join(cells))
             if lib in WRITE_GOALS and rw is not None:
                 goals.append((f"parse+write {doc}: >= {WRITE_GOALS[lib]:g}x {lib}", rw, rw >= WRITE_GOALS[lib]))
             if lib == "quorvel" and tree is not None:
@@ -90,8 +91,9 @@ def engine_table(best):
     print()
     print("tree B/B: Quorvel's is what its document's arena holds (AllocatedBytes), the others' the heap bytes")
     print("their parsed tree keeps; peak B/B: the most heap bytes held at once during the parse, all included")
-    print("(counted by wrapping malloc). RapidJSON keeps numbers as strings and quotes them on")
-    print("writing; simdjson only parses, into a reused parser, as the ceiling. quorvel parses the UTF-8 bytes")
+    print("(counted by wrapping malloc). rapidjson runs with its defaults (Document::Parse, numbers to double,")
+    print("Writer); rapidjson_str keeps numbers as strings and quotes them on writing. simdjson only parses,")
+    print("into a reused parser, as the ceiling. quorvel parses the UTF-8 bytes")
     print("directly (ParseJSONBytes, ToUtf8); quorvel_u16 goes through the decoded UTF-16 text (DecodeJSONFileBytes,")
     print("ParseJSONValue, ToString, then UTF-8), the path ReadJSONFileText and WriteJSONFileText take.")
     return goals

@@ -3,6 +3,7 @@
 #include "arena.h"
 #include "json_file.h"
 #include "platform/error.h"
+#include "text_runs.h"
 #include "utf8.h"
 
 #include <array>
@@ -87,11 +88,21 @@ private:
         return end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0 ? p + 3 : p;
     }
 
-    template <class Char> static void SkipBlanks(const Char*& p, const Char* end) {
-        while (p != end && IsBlank(static_cast<std::make_unsigned_t<Char>>(*p))) {
+    static void SkipBlanks(const char16_t*& p, const char16_t* end) {
+        while (p != end && IsBlank(*p)) {
             ++p;
         }
     }
+    static void SkipBlanks(const char*& p, const char* end) { p = runs::active::SkipBlanks(p, end); }
+
+    // The first unit at or after p that is not a digit.
+    static const char16_t* SkipDigits(const char16_t* p, const char16_t* end) {
+        while (p != end && IsDigit(*p)) {
+            ++p;
+        }
+        return p;
+    }
+    static const char* SkipDigits(const char* p, const char* end) { return runs::active::SkipDigits(p, end); }
 
     template <class Char> static unsigned At(const Char* p) { return static_cast<std::make_unsigned_t<Char>>(*p); }
 
@@ -143,8 +154,7 @@ private:
         if (At(p) == '0') {
             ++p;
         } else if (IsDigit(At(p))) {
-            while (++p != end && IsDigit(At(p))) {
-            }
+            p = SkipDigits(p + 1, end);
         } else {
             return nullptr;
         }
@@ -152,8 +162,7 @@ private:
             if (++p == end || !IsDigit(At(p))) {
                 return nullptr;
             }
-            while (++p != end && IsDigit(At(p))) {
-            }
+            p = SkipDigits(p + 1, end);
         }
         if (p != end && (At(p) | 0x20u) == 'e') {
             if (++p != end && (At(p) == '+' || At(p) == '-')) {
@@ -162,15 +171,16 @@ private:
             if (p == end || !IsDigit(At(p))) {
                 return nullptr;
             }
-            while (++p != end && IsDigit(At(p))) {
-            }
+            p = SkipDigits(p + 1, end);
         }
         const auto length = static_cast<std::size_t>(p - start);
         void* storage =
             document_.arena_->Allocate(sizeof(TJSONNumber) + length * sizeof(char16_t), alignof(TJSONNumber));
         auto* text = reinterpret_cast<char16_t*>(static_cast<std::byte*>(storage) + sizeof(TJSONNumber));
-        for (std::size_t i = 0; i < length; ++i) {
-            text[i] = static_cast<char16_t>(At(start + i));
+        if constexpr (sizeof(Char) == 1) {
+            runs::active::WidenAscii(start, length, text);
+        } else {
+            std::memcpy(text, start, length * sizeof(char16_t));
         }
         return TJSONDocument::MakeNumber(storage, static_cast<std::uint32_t>(length));
     }
@@ -179,6 +189,12 @@ private:
     template <class Char> static const Char* FindClosingQuote(const Char* p, const Char* end, bool& escaped) {
         escaped = false;
         while (p != end) {
+            if constexpr (sizeof(Char) == 1) {
+                p = runs::active::FindQuoteOrBackslash(p, end);
+                if (p == end) {
+                    return end;
+                }
+            }
             const unsigned c = At(p);
             if (c == '"') {
                 return p;
@@ -223,6 +239,18 @@ private:
     template <class Char> bool Unescape(const Char* p, const Char* end, char16_t* out, std::size_t& length) {
         char16_t* const begin = out;
         while (p != end) {
+            if constexpr (sizeof(Char) == 1) {
+                // Output never runs ahead of input, so the room left is at least end - p. Text in
+                // other scripts stays in the loop below from one character to the next.
+                if (At(p) < 0x80 && At(p) != '\\') {
+                    const std::size_t plain = runs::active::WidenPlain(p, end, out);
+                    p += plain;
+                    out += plain;
+                    if (p == end) {
+                        break;
+                    }
+                }
+            }
             const unsigned c = At(p);
             if (c == '\\') {
                 const unsigned e = At(p + 1); // the closing quote is always after a backslash's partner

@@ -1,5 +1,7 @@
 #include "json_write.h"
 
+#include "text_runs.h"
+
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -144,12 +146,12 @@ private:
         }
         case JSONKind::String:
             return String(out, static_cast<const TJSONString*>(&value)->Text());
-        case JSONKind::Number:
-            // A number's characters are the ASCII ones its grammar allows.
-            for (char16_t c : static_cast<const TJSONString*>(&value)->Text()) {
-                *out++ = static_cast<Out>(c);
-            }
-            return out;
+        case JSONKind::Number: {
+            // A number's characters are ASCII ones that are never escaped.
+            const std::u16string_view text = static_cast<const TJSONString*>(&value)->Text();
+            runs::active::NarrowAscii(text.data(), text.size(), out);
+            return out + text.size();
+        }
         case JSONKind::True:
             return Ascii(out, "true");
         case JSONKind::False:
@@ -175,6 +177,17 @@ private:
         const char16_t* p = text.data();
         const char16_t* const end = p + text.size();
         while (p != end) {
+            // Runs of characters that stand for themselves go at once; the worst case reserved for
+            // the rest of the text covers what the run copies past its end. Text in other scripts
+            // stays in the loop below from one character to the next.
+            if (runs::portable::IsPlainOut(*p)) {
+                const std::size_t plain = runs::active::CopyPlain(p, end, out);
+                p += plain;
+                out += plain;
+                if (p == end) {
+                    break;
+                }
+            }
             const char16_t c = *p++;
             if (c < 0x80) {
                 const char escape = kEscape[c];
