@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/event_pump.h"
 #include "core/locations.h"
+#include "fake_stream_deck.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
 
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
@@ -434,13 +434,7 @@ private slots:
         QFETCH(QString, situation);
         QFETCH(QString, message);
         const QString a = profiles() + "/A.sdProfile/";
-        std::optional<QProcess> streamDeck;
-        auto stop = qScopeGuard([&] {
-            if (streamDeck) {
-                streamDeck->kill();
-                streamDeck->waitForFinished();
-            }
-        });
+        std::optional<FakeStreamDeck> streamDeck;
         if (situation == "file link") {
             QVERIFY(QFile::link(root_ + "/outside/o.json", a + "Profiles/P1/linked.json"));
         } else if (situation == "folder link") {
@@ -462,17 +456,9 @@ private slots:
         } else if (situation == "no write bit") {
             QVERIFY(QFile::setPermissions(a + "Profiles/P2/d.json", QFile::ReadOwner | QFile::ReadGroup));
         } else if (situation == "stream deck") {
-            const QString sleep = QStandardPaths::findExecutable("sleep");
-            if (sleep.isEmpty())
-                QSKIP("no sleep program to run under the Stream Deck's name");
-            const QString fake = root_ + "/bin/" + locations::StreamDeckExeName();
-            QDir().mkpath(root_ + "/bin");
-            QVERIFY(QFile::copy(sleep, fake));
-            QVERIFY(QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner));
-            dialogs_->onConfirm = [&streamDeck, fake] {
+            dialogs_->onConfirm = [&streamDeck] {
                 streamDeck.emplace();
-                streamDeck->start(fake, {"30"});
-                QVERIFY2(streamDeck->waitForStarted(), qPrintable(streamDeck->errorString() + " " + fake));
+                QVERIFY2(streamDeck->Running(), "no waiting program to run under the Stream Deck's name");
             };
         }
         analyse();

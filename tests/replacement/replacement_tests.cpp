@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
+#include "user_home.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
@@ -27,14 +28,18 @@
 #include <map>
 #include <memory>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 #ifdef __linux__
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #endif
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -173,9 +178,12 @@ QString NoCR(QString text) {
     return text.remove(u'\r');
 }
 
-// Even root cannot change an immutable file; false where the file system has no such mark.
-bool SetImmutable(const QString& path, bool on) {
-#ifdef __linux__
+// A file the program may not write, whoever runs the test: immutable on Linux (even root cannot change
+// it), read-only on Windows. False where the system has no such mark.
+bool MakeUnwritable(const QString& path, bool on) {
+#if defined(_WIN32)
+    return QFile::setPermissions(path, on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+#elif defined(__linux__)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         return false;
@@ -194,21 +202,56 @@ bool SetImmutable(const QString& path, bool on) {
 #endif
 }
 
-// A bound Unix socket: an entry of the folder that no one can open for reading.
-int BindSocket(const QString& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    if (fd < 0 || native.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
-        return -1;
-    std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
+// An entry of the folder that no one can open for reading while it lives, whoever runs the test: a
+// bound Unix socket on POSIX, a file held open without sharing on Windows.
+class UncopyableEntry {
+public:
+    explicit UncopyableEntry(const QString& path) {
+#ifdef _WIN32
+        handle_ = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ, 0,
+                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+#else
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        if (fd_ >= 0 && native.size() < static_cast<qsizetype>(sizeof(address.sun_path))) {
+            std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+                return;
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+#endif
     }
-    return fd;
-}
+    ~UncopyableEntry() {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+#else
+        if (fd_ >= 0)
+            ::close(fd_);
+#endif
+    }
+    UncopyableEntry(const UncopyableEntry&) = delete;
+    UncopyableEntry& operator=(const UncopyableEntry&) = delete;
+#ifdef _WIN32
+    bool made() const {
+        return handle_ != INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    bool made() const {
+        return fd_ >= 0;
+    }
+
+private:
+    int fd_ = -1;
+#endif
+};
 
 } // namespace
 
@@ -217,6 +260,7 @@ class ReplacementTest : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<TestUserHome> home_;
     std::unique_ptr<TForm1> form_;
     HookedDialogs* dialogs_ = nullptr;
     TestClock* clock_ = nullptr;
@@ -237,7 +281,7 @@ private:
 
     void createObsFile(const QString& name) {
         const QString path = locations::ObsSceneCollectionFile(name);
-        QVERIFY2(path.startsWith(root()), qPrintable(path));
+        QVERIFY2(path.startsWith(home_->Path()), qPrintable(path));
         WriteBytes(path, "{}");
     }
 
@@ -293,8 +337,7 @@ private slots:
         temp_ = std::make_unique<QTemporaryDir>();
         QVERIFY(temp_->isValid());
         // The OBS scene collection files are looked for under the user's home.
-        qputenv("HOME", root().toUtf8() + "/home");
-        qputenv("XDG_CONFIG_HOME", root().toUtf8() + "/home/.config");
+        home_ = std::make_unique<TestUserHome>();
         QDir().mkpath(profiles());
         auto dialogs = std::make_unique<HookedDialogs>();
         auto clock = std::make_unique<TestClock>();
@@ -307,6 +350,7 @@ private slots:
 
     void cleanup() {
         form_.reset();
+        home_.reset();
         temp_.reset();
     }
 
@@ -375,6 +419,16 @@ private slots:
         dialogs_->answers.assign(answers.begin(), answers.end());
         replace("Show");
 
+#ifdef _WIN32
+        const QString backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
+#else
+        const QString backupPlace = backupBase();
+#endif
+        QCOMPARE(dialogs_->shown.front().text,
+                 "Please note: it goes without saying, that the scene collection you want to point things to, had "
+                 "better exist in OBS... ;-)\r\n\r\nAlso: Quorvel will create a backup before changing anything. "
+                 "You will find backups here: " +
+                     backupPlace);
         QList<TestDialogs::Shown::Kind> expected{TestDialogs::Shown::Message};
         if (!obsFileExists)
             expected << TestDialogs::Shown::Warning;
@@ -609,11 +663,8 @@ private slots:
     void incompleteBackup() {
         makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
         analyse("A", "Main");
-        // A socket cannot be opened for reading, whoever runs the test.
-        const QString socketPath = profiles() + "/A.sdProfile/live.sock";
-        const int socket = BindSocket(socketPath);
-        QVERIFY(socket >= 0);
-        auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+        const UncopyableEntry entry(profiles() + "/A.sdProfile/live.sock");
+        QVERIFY(entry.made());
         const auto before = Snapshot(profiles());
 
         replace("Show");
@@ -669,17 +720,25 @@ private slots:
             {{"Profiles/X/first.json", R"({"collection" : "Main"})"}, {"stuck.json", R"({"collection" : "Main"})"}});
         analyse("A", "Main");
         const QString stuck = profiles() + "/A.sdProfile/stuck.json";
-        if (!SetImmutable(stuck, true))
+        if (!MakeUnwritable(stuck, true))
             QSKIP("this file system cannot mark a file immutable");
-        auto release = qScopeGuard([&] { SetImmutable(stuck, false); });
+        auto release = qScopeGuard([&] { MakeUnwritable(stuck, false); });
         const auto before = Snapshot(profiles());
         replace("Show");
         QCOMPARE(Snapshot(profiles()), before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QCOMPARE(dialogs_->messages().size(), 2); // the note, then the refusal
+#ifdef _WIN32
+        // The path as the listing gives it, and the system's own words for the reason.
+        QVERIFY2(dialogs_->messages().back().startsWith(
+                     "1 file of the profile cannot be written, so nothing was changed:\r\n\r\nCannot create file \"" +
+                     QDir::toNativeSeparators(stuck) + "\". "),
+                 qPrintable(dialogs_->messages().back()));
+#else
         QCOMPARE(dialogs_->messages().back(), "1 file of the profile cannot be written, so nothing was changed:\r\n\r\n"
                                               "Cannot create file \"" +
                                                   stuck + "\". Operation not permitted\r\n[" + stuck + "]");
+#endif
     }
 
     // Text that is not JSON is passed over and keeps its bytes; the other files are retargeted.

@@ -2,11 +2,11 @@
 #include "window_fixture.h"
 
 #include "core/locations.h"
+#include "fake_stream_deck.h"
+#include "user_home.h"
 
 #include <QCheckBox>
 #include <QListWidget>
-#include <QProcess>
-#include <QStandardPaths>
 
 class RunningCheckTest : public QObject {
     Q_OBJECT
@@ -27,30 +27,21 @@ void RunningCheckTest::refusesToStartWhileStreamDeckRuns_data() {
 void RunningCheckTest::refusesToStartWhileStreamDeckRuns() {
     QFETCH(QString, processName);
 
-    const QString sleep = QStandardPaths::findExecutable("sleep");
-    if (sleep.isEmpty())
-        QSKIP("no sleep program to run under the Stream Deck's name");
-    ProfileTree bin;
-    const QString fake = bin.Path(processName);
-    QVERIFY(QFile::copy(sleep, fake));
-    QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
-
     // A profile in the default folder, which must not be discovered.
-    ProfileTree config;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", config.Path().toUtf8());
-    config.Profile("elgato/StreamDeck/ProfilesV2/P.sdProfile", R"({"name":"Never"})");
+    TestUserHome home;
+    QDir().mkpath(locations::DefaultProfileFolder() + "/P.sdProfile");
+    QFile manifest(locations::DefaultProfileFolder() + "/P.sdProfile/manifest.json");
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write(R"({"name":"Never"})");
+    manifest.close();
 
-    QProcess streamDeck;
-    streamDeck.start(fake, {"30"});
-    QVERIFY(streamDeck.waitForStarted());
+    FakeStreamDeck streamDeck(processName);
+    if (!streamDeck.Running())
+        QSKIP("no waiting program to run under the Stream Deck's name");
 
     FormUnderTest form;
     form->CheckBox2->setChecked(true); // to see what start-up logs
     form->FormCreate();
-    streamDeck.kill();
-    streamDeck.waitForFinished();
-    qputenv("XDG_CONFIG_HOME", oldConfig);
 
     QVERIFY(form->TerminateRequested());
     QCOMPARE(form.dialogs->messages(), QStringList{"Stop the Stream Deck Application before you use this tool - DOv"});

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/locations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+// A process that runs under the Stream Deck application's executable name until the test ends: a
+// copy of a program that only waits (sleep on POSIX, the tests' own sleeper on Windows).
+class FakeStreamDeck {
+public:
+    explicit FakeStreamDeck(const QString& name = locations::StreamDeckExeName()) {
+#ifdef _WIN32
+        const QString waiter = QStringLiteral(QUORVEL_SLEEPER_EXE);
+#else
+        const QString waiter = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+#endif
+        if (waiter.isEmpty() || !dir_.isValid())
+            return;
+        const QString fake = dir_.path() + u'/' + name;
+        if (!QFile::copy(waiter, fake))
+            return;
+        QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
+        process_.start(fake, {QStringLiteral("60")});
+        started_ = process_.waitForStarted();
+    }
+    ~FakeStreamDeck() {
+        if (started_) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    FakeStreamDeck(const FakeStreamDeck&) = delete;
+    FakeStreamDeck& operator=(const FakeStreamDeck&) = delete;
+
+    // False when no waiting program was found or it would not start; the test then says so.
+    bool Running() const {
+        return started_;
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    bool started_ = false;
+};
