@@ -70,12 +70,13 @@ QByteArray CollectionPair(const QString& value) {
 // A fresh profiles folder with one profile, "Profile", whose folder is `top` (with its delimiter).
 struct ProfileFolder {
     QTemporaryDir dir;
-    QString root = dir.path();
-    QString top = root + QStringLiteral("/P.sdProfile/");
+    // Paths as the program's listing writes them: with the system's own delimiter.
+    QString root = QDir::toNativeSeparators(dir.path());
+    QString top = root + QDir::separator() + QStringLiteral("P.sdProfile") + QDir::separator();
 
     ProfileFolder() { Write(QStringLiteral("manifest.json"), R"({"Name":"Profile"})"); }
-    bool Write(const QString& relative, const QByteArray& bytes) const { return WriteFile(top + relative, bytes); }
-    QString Path(const QString& relative) const { return top + relative; }
+    bool Write(const QString& relative, const QByteArray& bytes) const { return WriteFile(Path(relative), bytes); }
+    QString Path(const QString& relative) const { return top + QDir::toNativeSeparators(relative); }
     QString Manifest() const { return Path(QStringLiteral("manifest.json")); }
 };
 
@@ -493,7 +494,7 @@ void AnalysisTest::realProfiles() {
     Window w(root);
     QCOMPARE(w.form->ComboBoxProfiles_new->Count(), 1);
     const QString manifest = w.form->ComboBoxProfiles_new->Entry(0).Detail;
-    const QString top = manifest.left(manifest.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString top = manifest.left(manifest.lastIndexOf(QDir::separator()) + 1);
 
     const QStringList log = w.Analyse();
     QVERIFY(w.dialogs->messages().isEmpty());
@@ -505,7 +506,7 @@ void AnalysisTest::realProfiles() {
     while (it.hasNext()) {
         const QString relative = topDir.relativeFilePath(it.next());
         if (relative.count(QLatin1Char('/')) <= 4)
-            expectedFiles << top + relative;
+            expectedFiles << top + QDir::toNativeSeparators(relative);
     }
     QCOMPARE(expectedFiles.size(), jsonFiles);
     const QStringList listed = Items(w.form->ListBox2);
