@@ -298,12 +298,12 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
     }
 }
 
-TForm1::Workflow::Workflow(TForm1& form) : form_(form), entered_(!form.busy_) {
+TForm1::BusyGuard::BusyGuard(TForm1& form) : form_(form), entered_(!form.busy_) {
     if (entered_)
         form_.SetBusy(true);
 }
 
-TForm1::Workflow::~Workflow() {
+TForm1::BusyGuard::~BusyGuard() {
     if (entered_)
         form_.SetBusy(false);
 }
@@ -330,8 +330,8 @@ void TForm1::SetBusy(bool busy) {
 }
 
 void TForm1::RefreshClick() {
-    Workflow w(*this);
-    if (!w)
+    BusyGuard busy(*this);
+    if (!busy)
         return;
     RefreshAll(true);
 }
@@ -341,8 +341,8 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
-    Workflow w(*this);
-    if (!w)
+    BusyGuard busy(*this);
+    if (!busy)
         return;
     if (!dialogs().Confirm(
             "Be careful! Streamdeck assigns folder names automatically. The main profile is stored here in \"v2\", "

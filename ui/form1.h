@@ -2,6 +2,10 @@
 
 #include "core/clock.h"
 #include "core/event_pump.h"
+#include "core/pair_search.h"
+#include "core/replace_checks.h"
+#include "core/replace_run.h"
+#include "core/work_hooks.h"
 #include "platform/file_io.h"
 #include "ui/dialogs.h"
 #include "ui/profile_list.h"
@@ -26,8 +30,9 @@ class QSizeGrip;
 class QTimer;
 class QEvent;
 
-// The one window. Its controls hold all working state; the workflows in core/ are its operations.
-class TForm1 : public QWidget {
+// The one window. Its controls hold all working state; its operations (the workflows) live in
+// core/form1/ and hand the work itself to the widget-free functions of core/.
+class TForm1 : public QWidget, public WorkHooks {
     Q_OBJECT
 public:
     // Tests pass their own dialogs, clock and event pump; the program passes none and gets the real ones.
@@ -36,42 +41,51 @@ public:
     ~TForm1() override;
 
     // Controls, named as everywhere in the program; each one's objectName is the same name.
+    // Regions of the window, laid out in ui/form1.cpp.
     QWidget* TopBar;
     QWidget* LeftColumn;
     QWidget* RightArea;
     QWidget* BottomBar;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* Button3;
-    QPushButton* Refresh;
-    QPushButton* Button2;
-    QCheckBox* CheckBox2;
-    QCheckBox* B;
-    QCheckBox* CheckBox1;
-    QLabel* Label2;
-    ProfileList* ComboBoxProfiles_new;
-    QPushButton* Button4;
-    QLabel* Label5;
-    QListWidget* ListBoxSceneCollections;
-    QPlainTextEdit* Logmemo;
-    QPlainTextEdit* Memo1;
-    QPlainTextEdit* Memo2;
-    QLabel* Label3;
-    QLineEdit* CurrentSceneCollection;
-    QLabel* Label4;
-    QLineEdit* NewSceneCollection;
-    QPushButton* Button1;
-    QLabel* Image1;
+    // Top bar.
+    QLabel* Label1;       // "Stream Deck profile path"
+    QLineEdit* Edit1;     // the profile folder: discovery lists it, the backup copies it
+    QPushButton* Button3; // "Select folder": picks a profile folder, then discovers
+    QPushButton* Refresh; // "Refresh": discovers the profiles again
+    QPushButton* Button2; // "Explore": opens the profile folder in the file manager
+    QCheckBox* CheckBox2; // "Logging": gates every log line and shows the log view
+    QCheckBox* B;         // "Show JSON" (never shown): shows the before and after views
+    QCheckBox* CheckBox1; // "Verbose logging": adds the tree walks' per-pair lines
+    // Left column.
+    QLabel* Label2;                       // "Select StreamDeck profile:"
+    ProfileList* ComboBoxProfiles_new;    // one ProfileEntry per manifest found, and the selected profile
+    QPushButton* Button4;                 // "Analyze <profile>": analyses the selected profile
+    QLabel* Label5;                       // "Choose the scene collection name to be changed:"
+    QListWidget* ListBoxSceneCollections; // the names found by the analysis, without repeats
+    // Right area.
+    QPlainTextEdit* Logmemo; // the log view: one line per logged message, oldest first
+    QPlainTextEdit* Memo1;   // before view: the last object file of a run, before its change
+    QPlainTextEdit* Memo2;   // after view: the same file after its change
+    // Bottom bar.
+    QLabel* Label3;                    // "Chosen scene collection name to be replaced:"
+    QLineEdit* CurrentSceneCollection; // the name to replace, picked from the list (read-only)
+    QLabel* Label4;                    // "with new scene collection name (enter below):"
+    QLineEdit* NewSceneCollection;     // the name to put in its place, typed by the user
+    QPushButton* Button1;              // "Replace": backs up and rewrites the analysed profile
+    QLabel* Image1;                    // the logo
     QSizeGrip* SizeGrip1;
-    // Hidden working lists: manifests, files of the analysed profile, values found.
-    QListWidget* ListBox1;
-    QListWidget* ListBox2;
-    QListWidget* ListBox3;
+    // Hidden working lists.
+    QListWidget* ListBox1; // the manifests the last discovery listed
+    QListWidget* ListBox2; // the JSON files of the analysed profile: what Replace rewrites
+    QListWidget* ListBox3; // every value the last analysis found, repeats included
 
-    // Activity log.
-    void Logme(const QString& MyMessage);
+    // Activity log (core/form1/log.cpp). Logme and ProcessPendingEvents also serve the walks and the
+    // Replace run as their hooks.
+    void Logme(const QString& MyMessage) override;
+    bool VerboseLogging() const override;
+    // Lets the window repaint and other handlers run, at the fixed points of the workflows.
+    void ProcessPendingEvents() override { pump_->ProcessEvents(); }
 
-    // Start-up and discovery.
+    // Start-up and discovery (core/form1/discovery.cpp).
     void FormCreate();
     // FormCreate found the Stream Deck application running: the program ends without showing the window.
     bool TerminateRequested() const { return terminateRequested_; }
@@ -80,7 +94,7 @@ public:
     static QString GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName);
     void ComboBoxProfiles_newChange();
 
-    // Small handlers.
+    // Small handlers (ui/form1.cpp).
     void RefreshClick();
     void Button2Click();
     void Button3Click();
@@ -88,21 +102,18 @@ public:
     void BClick();
     void ListBoxSceneCollectionsClick();
 
-    // Analysis.
+    // Analysis (core/form1/analysis.cpp).
     void Button4Click();
     bool ProcessCollections();
-    QStringList GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
+    PairValues GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
 
-    // Backup and replacement.
-    void Button1Click();
+    // Backup (core/form1/backup.cpp).
     // Copies the profile folder into a new dated backup folder and gives that folder, only for a
     // complete backup; every other outcome has been told to the user already and nothing may be rewritten.
     std::optional<QString> makeBackup();
-    // Why the profile folder cannot be backed up safely (empty, relative, a root, several trailing
-    // delimiters, missing, or holding its own backup folder), or the empty text when it can.
-    static QString BackupFolderProblem(const QString& AProfileFolder);
-    // "Profile backups by Quorvel" beside the profile folder.
-    static QString BackupBaseFolder(const QString& AProfileFolder);
+
+    // Replacement (core/form1/replacement.cpp).
+    void Button1Click();
     // Changes one loaded object file and writes its compact form back, provided the file is still the
     // version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
     // and after views when asked (the run fills them for its last object file only).
@@ -114,18 +125,16 @@ public:
 
     Dialogs& dialogs() { return *dialogs_; }
     const Clock& clock() const { return *clock_; }
-    // Lets the window repaint and other handlers run, at the fixed points of the workflows.
-    void ProcessPendingEvents() { pump_->ProcessEvents(); }
 
-    // Re-entry: one workflow at a time. A command handler opens a Workflow first and returns at once
-    // when it is refused; while one is open the window's commands and inputs are disabled, so the
-    // event pumps inside a workflow cannot start another or change what it works on.
-    class Workflow {
+    // Re-entry: one workflow at a time (ui/form1.cpp). A command handler opens a BusyGuard first and
+    // returns at once when it is refused; while one is open the window's commands and inputs are
+    // disabled, so the event pumps inside a workflow cannot start another or change what it works on.
+    class BusyGuard {
     public:
-        explicit Workflow(TForm1& form);
-        ~Workflow();
-        Workflow(const Workflow&) = delete;
-        Workflow& operator=(const Workflow&) = delete;
+        explicit BusyGuard(TForm1& form);
+        ~BusyGuard();
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
         explicit operator bool() const { return entered_; }
 
     private:
@@ -138,6 +147,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The steps of Button1Click (core/form1/replacement.cpp), each ending the command when it
+    // returns false or nothing.
+    ReplaceRequest ReadReplaceRequest() const;
+    bool PassesRefusals(const ReplaceRequest& request, RunFolders& folders);
+    bool UserAgrees(const ReplaceRequest& request);
+    bool LoadAndCheck(ReplaceRun& run);
+    std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
+    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
+    void RestoreSelection(int selectedIndex);
+
+    // The window itself (ui/form1.cpp).
     void SetBusy(bool busy);
     void BuildControls();
     void BindEvents();

@@ -152,7 +152,7 @@ void HandlersTest::workflowGuardRefusesSecondWorkflow() {
                                       form->Button1};
     const QList<QWidget*> alwaysUsable = {form->Button2, form->CheckBox2, form->CheckBox1};
     {
-        TForm1::Workflow running(*form);
+        TForm1::BusyGuard running(*form);
         QVERIFY(running);
         QVERIFY(form->Busy());
         for (QWidget* w : commands)
@@ -160,7 +160,7 @@ void HandlersTest::workflowGuardRefusesSecondWorkflow() {
         for (QWidget* w : alwaysUsable)
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
 
-        TForm1::Workflow second(*form);
+        TForm1::BusyGuard second(*form);
         QVERIFY(!second);
         form->Edit1->setText(tree.Path("other"));
         form->RefreshClick();

@@ -1,11 +1,14 @@
+// Start-up and discovery: the default folder, the running check, and the profile list rebuilt from
+// the manifests in the profile folder.
+
 #include "ui/form1.h"
 
 #include "core/locations.h"
+#include "core/profile_discovery.h"
+#include "core/qt_text.h"
+#include "core/stream_deck_process.h"
 #include "platform/file_listing.h"
 #include "platform/path.h"
-#include "platform/process_lookup.h"
-#include "json/json_file.h"
-#include "json/json_parse.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -17,25 +20,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvel - V 0.2");
 
-char16_t AsciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
-// Same length and the same code units, a to z matching A to Z; no other letter folds, no locale.
-bool SameTextAsciiCase(std::u16string_view a, QStringView b) {
-    if (a.size() != static_cast<size_t>(b.size()))
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[static_cast<qsizetype>(i)].unicode()))
-            return false;
-    return true;
-}
-
 } // namespace
 
 void TForm1::FormCreate() {
-    Workflow w(*this);
-    if (!w)
+    BusyGuard busy(*this);
+    if (!busy)
         return;
 
     Edit1->setText(locations::DefaultProfileFolder());
@@ -44,7 +33,7 @@ void TForm1::FormCreate() {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     Logme(QGuiApplication::applicationDisplayName() + " started");
 
-    if (platform::FindProcessByExeName(locations::StreamDeckExeName().toStdU16String())) {
+    if (StreamDeckIsRunning()) {
         dialogs().ShowMessage("Stop the Stream Deck Application before you use this tool - DOv");
         Logme("Stop the Stream Deck Application before you use this tool");
         terminateRequested_ = true;
@@ -80,26 +69,15 @@ void TForm1::RefreshAll(bool ShutUp) {
 }
 
 void TForm1::ProcessHeaderJSONFiles(const QString& AFileName) {
-    const json::TJSONDocument tree = json::ParseJSONValue(json::ReadJSONFileText(AFileName.toStdU16String()));
-    const json::TJSONObject* manifest = json::RequireObject(tree); // raises for a root that is no object
-    if (!manifest)
+    const std::optional<QString> name = ReadProfileName(AFileName);
+    if (!name)
         return; // not JSON: passed over in silence
-
-    const QString name = GetTopLevelJSONValueByName(manifest, "name");
-    ComboBoxProfiles_new->Append({name, AFileName});
-    Logme("Found stream deck profile: " + name);
+    ComboBoxProfiles_new->Append({*name, AFileName});
+    Logme("Found stream deck profile: " + *name);
 }
 
 QString TForm1::GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
-    const json::TJSONObject* object = AJSONValue ? AJSONValue->AsObject() : nullptr;
-    if (!object)
-        return {};
-    for (const json::TJSONPair& pair : object->Pairs()) {
-        if (!pair.JsonString || !SameTextAsciiCase(pair.Name(), APairName))
-            continue;
-        return pair.JsonValue ? QString::fromStdU16String(pair.JsonValue->Value()) : QString();
-    }
-    return {};
+    return TopLevelValueText(AJSONValue, ToView(APairName));
 }
 
 void TForm1::ComboBoxProfiles_newChange() {

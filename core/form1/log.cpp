@@ -1,5 +1,8 @@
+// The activity log: Logme and the switches that govern it.
+
 #include "ui/form1.h"
 
+#include "core/log_line.h"
 #include "platform/debug_output.h"
 
 #include <QCheckBox>
@@ -8,20 +11,10 @@
 #include <QTextCursor>
 #include <QTimer>
 
-namespace {
-
-// Milliseconds since the start of the current local hour: 0 to 3599999.
-int MillisecondsIntoHour(const QDateTime& now) {
-    const QTime t = now.toLocalTime().time();
-    return (t.minute() * 60 + t.second()) * 1000 + t.msec();
-}
-
-} // namespace
-
 void TForm1::Logme(const QString& MyMessage) {
     if (!CheckBox2->isChecked())
         return; // the line would be thrown away; reading the clock is not worth it
-    const QString line = QString::number(MillisecondsIntoHour(clock().Now())) + QString(8, u' ') + MyMessage;
+    const QString line = LogLine(clock().Now(), MyMessage);
 
     // Painting the view costs far more than adding a line. Events are still pumped at every line,
     // but between two paints at least a frame's time passes: lines that arrive faster are drawn
@@ -57,4 +50,8 @@ void TForm1::Logme(const QString& MyMessage) {
 
     ProcessPendingEvents();
     platform::OutputDebugLine(line.toStdU16String());
+}
+
+bool TForm1::VerboseLogging() const {
+    return CheckBox1->isChecked() && CheckBox2->isChecked();
 }

@@ -1,0 +1,30 @@
+#include "core/backup_folder.h"
+
+#include "core/message_text.h"
+#include "platform/folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+ClaimedFolder ClaimBackupFolder(const QString& stampFolder) {
+    platform::ForceDirectories(QFileInfo(stampFolder).absolutePath().toStdU16String());
+    QString backupFolder = stampFolder;
+    for (int n = 2; !QDir().mkdir(backupFolder); ++n) {
+        if (!QFileInfo::exists(backupFolder) && !QFileInfo(backupFolder).isSymLink())
+            return {backupFolder, false};
+        backupFolder = stampFolder + u'_' + QString::number(n);
+    }
+    return {backupFolder, true};
+}
+
+QString BackupFolderNotCreatedMessage(const QString& backupFolder) {
+    return QStringLiteral("The backup folder \"%1\" could not be created.\r\n\r\nNothing was changed.")
+        .arg(backupFolder);
+}
+
+QString IncompleteBackupMessage(const QStringList& failures, const QString& backupFolder) {
+    return QStringLiteral("The backup is incomplete: %1 of the profile folder could not be copied, so nothing was "
+                          "changed.\r\n\r\nThe incomplete backup lies in:\r\n%2\r\n\r\n%3")
+        .arg(CountOf(failures.size(), QStringLiteral("entry"), QStringLiteral("entries")), backupFolder,
+             ListedWithMore(failures));
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The dated folder of one backup, and what the user is told when it cannot be made whole.
+
+// Creates the backup folder for this stamp and gives it. A backup never writes into another one:
+// a stamp folder that is taken gets a counter ("_2", "_3", ...), and creating the leaf fails when
+// it exists, so two runs cannot both claim it.
+struct ClaimedFolder {
+    QString path; // the folder claimed, or the one that could not be created
+    bool created = false;
+};
+ClaimedFolder ClaimBackupFolder(const QString& stampFolder);
+
+QString BackupFolderNotCreatedMessage(const QString& backupFolder);
+
+// `failures` holds one "path: reason" line per entry that was not copied.
+QString IncompleteBackupMessage(const QStringList& failures, const QString& backupFolder);

@@ -1,0 +1,46 @@
+// The dated backup of the whole profile folder, made before any profile file is rewritten.
+
+#include "ui/form1.h"
+
+#include "core/backup_folder.h"
+#include "core/profile_checks.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "platform/folders.h"
+#include "platform/path.h"
+
+#include <QLineEdit>
+
+std::optional<QString> TForm1::makeBackup() {
+    const QString profileFolder = Edit1->text();
+    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
+        dialogs().ShowMessage(problem);
+        return std::nullopt;
+    }
+    const QString parentFolder = ParentFolder(profileFolder);
+
+    Logme(QStringLiteral("Creating Backup first:"));
+    Logme(QStringLiteral("  Stream Deck profile folder is ") + parentFolder);
+
+    const QString stamp = BackupStamp(clock().Now(), clock().ShortDateFormat(), clock().LongTimeFormat());
+    const ClaimedFolder backupFolder =
+        ClaimBackupFolder(BackupBaseFolder(profileFolder) + QChar(platform::kPathDelim) + stamp);
+    if (!backupFolder.created) {
+        dialogs().ShowMessage(BackupFolderNotCreatedMessage(backupFolder.path));
+        return std::nullopt;
+    }
+    Logme(QStringLiteral("  Backup folder is ") + backupFolder.path);
+
+    QStringList failures;
+    for (const platform::CopyFailure& failure :
+         platform::CopyFolderTree(profileFolder.toStdU16String(), backupFolder.path.toStdU16String())) {
+        failures << ToQString(failure.path) + QStringLiteral(": ") + ToQString(failure.reason);
+        Logme(QStringLiteral("  Could not copy ") + failures.back());
+    }
+    if (!failures.isEmpty()) {
+        dialogs().ShowMessage(IncompleteBackupMessage(failures, backupFolder.path));
+        return std::nullopt;
+    }
+    Logme(QStringLiteral("  Backup created"));
+    return backupFolder.path;
+}

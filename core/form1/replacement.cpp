@@ -1,0 +1,157 @@
+// The Replace command: retargets the analysed profile from one scene collection name to another.
+
+#include "ui/form1.h"
+
+#include "core/locations.h"
+#include "core/pair_retarget.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "core/replace_texts.h"
+#include "core/stream_deck_process.h"
+#include "platform/file_io.h"
+#include "json/json_write.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+void TForm1::Button1Click() {
+    BusyGuard busy(*this);
+    if (!busy)
+        return;
+
+    const ReplaceRequest request = ReadReplaceRequest();
+    RunFolders folders;
+    if (!PassesRefusals(request, folders) || !UserAgrees(request))
+        return;
+    ReplaceRun run(request.files);
+    if (!LoadAndCheck(run))
+        return;
+    const std::optional<QString> backupFolder = BackUp(request, folders, run);
+    if (!backupFolder)
+        return;
+
+    Logme(QStringLiteral(" "));
+    Logme(NowReplacingLine(request.currentName, request.newName));
+    const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
+    if (!Rewrite(run, request, *backupFolder))
+        return;
+    RestoreSelection(selectedIndex);
+}
+
+ReplaceRequest TForm1::ReadReplaceRequest() const {
+    ReplaceRequest request;
+    request.currentName = CurrentSceneCollection->text();
+    request.newName = NewSceneCollection->text();
+    request.files.reserve(ListBox2->count());
+    for (int i = 0; i < ListBox2->count(); ++i)
+        request.files << ListBox2->item(i)->text();
+    const int profileIndex = ComboBoxProfiles_new->ItemIndex();
+    request.profileSelected = profileIndex >= 0;
+    if (request.profileSelected) {
+        const ProfileEntry profile = ComboBoxProfiles_new->Entry(profileIndex);
+        request.profileName = profile.Text;
+        request.manifestPath = profile.Detail;
+    }
+    request.profileFolder = Edit1->text();
+    return request;
+}
+
+bool TForm1::PassesRefusals(const ReplaceRequest& request, RunFolders& folders) {
+    if (const QString refusal = ReplaceRefusal(request, folders); !refusal.isEmpty()) {
+        dialogs().ShowMessage(refusal);
+        return false;
+    }
+    if (StreamDeckIsRunning()) {
+        dialogs().ShowMessage(StreamDeckRunningMessage());
+        return false;
+    }
+    return true;
+}
+
+// The note, the warning about a scene collection that OBS does not have, and the confirmation.
+bool TForm1::UserAgrees(const ReplaceRequest& request) {
+    dialogs().ShowMessage(BackupNote(request.profileFolder));
+    const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
+    if (!platform::FileExists(sceneCollectionFile.toStdU16String()) &&
+        !dialogs().Warn(MissingSceneCollectionWarning(sceneCollectionFile)))
+        return false;
+    return dialogs().Confirm(ReplaceConfirmation(request.profileName, request.currentName, request.newName));
+}
+
+bool TForm1::LoadAndCheck(ReplaceRun& run) {
+    if (const QStringList unwritable = run.LoadAndCheck(*this); !unwritable.isEmpty()) {
+        dialogs().ShowMessage(UnwritableFilesMessage(unwritable));
+        return false;
+    }
+    // The application may have been started while the questions were open.
+    if (StreamDeckIsRunning()) {
+        dialogs().ShowMessage(StreamDeckRunningMessage());
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> TForm1::BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run) {
+    if (CleanedPath(request.profileFolder) != folders.profileFolder)
+        Logme(ProfileFolderLinkLine(request.profileFolder, folders.profileFolder));
+    const std::optional<QString> backupFolder = makeBackup();
+    if (backupFolder)
+        run.SetBackupFolder(request.profileFolder, *backupFolder);
+    return backupFolder;
+}
+
+// Every file in list order; a failure at any file puts back the files already rewritten.
+bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
+    for (qsizetype i = 0; i < run.Count(); ++i) {
+        const RunFile& file = run.File(i);
+        Logme(QStringLiteral("Processing ") + file.path);
+        ProcessPendingEvents();
+        if (!file.isJSON)
+            continue;
+        try {
+            json::TJSONDocument& document = run.Document(i);
+            run.Rewritten(i, ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
+                                                              run.IsLastObject(i), run.Expected(i)));
+        } catch (const std::exception& error) {
+            dialogs().ShowMessage(
+                run.PutBackAfterFailure(i, error, request.currentName, request.newName, backupFolder, *this));
+            return false;
+        }
+    }
+    Logme(QStringLiteral("Replace was successful"));
+    Logme(QStringLiteral(" "));
+    return true;
+}
+
+// Discovery runs again, the new name is emptied, and the profile selected before the run is
+// selected again where it still exists.
+void TForm1::RestoreSelection(int selectedIndex) {
+    RefreshAll(true);
+    NewSceneCollection->clear();
+    try {
+        if (selectedIndex < ComboBoxProfiles_new->Count())
+            ComboBoxProfiles_new->SetItemIndex(selectedIndex);
+    } catch (...) {
+        // A selection that cannot be restored leaves the first profile selected; the run itself succeeded.
+    }
+    ComboBoxProfiles_newChange();
+}
+
+platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                                               const QString& OldCollection,
+                                                               const QString& NewCollection, bool AShowViews,
+                                                               const platform::FileVersion& ALoaded) {
+    json::TJSONObject* object = json::RequireObject(ADocument);
+    if (AShowViews)
+        Memo1->setPlainText(ToQString(json::Format(*object, 4)));
+    ReplaceJSONPairWith(ADocument, object, QStringLiteral("collection"), OldCollection, NewCollection);
+    if (AShowViews)
+        Memo2->setPlainText(ToQString(json::Format(*object, 4)));
+    return WriteObjectFile(AFileName, *object, ALoaded);
+}
+
+void TForm1::ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
+                                 const QString& OldValue, const QString& NewValue) {
+    RetargetPairs(ADocument, AJSONValue, ToView(AName), ToView(OldValue), ToView(NewValue), *this);
+}

@@ -1,0 +1,50 @@
+#include "core/pair_retarget.h"
+
+#include "core/qt_text.h"
+#include "core/text_compare.h"
+#include "core/value_text.h"
+
+namespace {
+
+class PairRetarget {
+public:
+    PairRetarget(json::TJSONDocument& document, std::u16string_view name, std::u16string_view oldValue,
+                 std::u16string_view newValue, WorkHooks& hooks)
+        : document_(document), name_(name), oldValue_(oldValue), newValue_(newValue), hooks_(hooks) {}
+
+    void Walk(json::TJSONValue* value) {
+        if (json::TJSONObject* object = value->AsObject()) {
+            for (json::TJSONPair& pair : object->Pairs()) {
+                hooks_.ProcessPendingEvents(); // once per pair, so a long rewrite keeps repainting
+                if (!pair.JsonValue)
+                    continue;
+                const std::u16string_view valueText = ValueTextView(*pair.JsonValue);
+                if (hooks_.VerboseLogging())
+                    hooks_.Logme(QStringLiteral("        ############## ") + ToQString(pair.Name()) +
+                                 QStringLiteral(" ### ") + ToQString(valueText));
+                if (SameTextIgnoringAsciiCase(pair.Name(), name_) && SameTextIgnoringAsciiCase(valueText, oldValue_))
+                    json::ReplacePairValue(pair, document_.NewString(newValue_));
+                else
+                    Walk(pair.JsonValue);
+            }
+        } else if (json::TJSONArray* array = value->AsArray()) {
+            for (json::TJSONValue* item : array->Items())
+                Walk(item);
+        }
+    }
+
+private:
+    json::TJSONDocument& document_;
+    std::u16string_view name_;
+    std::u16string_view oldValue_;
+    std::u16string_view newValue_;
+    WorkHooks& hooks_;
+};
+
+} // namespace
+
+void RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view name,
+                   std::u16string_view oldValue, std::u16string_view newValue, WorkHooks& hooks) {
+    if (root)
+        PairRetarget(document, name, oldValue, newValue, hooks).Walk(root);
+}

@@ -1,0 +1,37 @@
+#include "core/profile_analysis.h"
+
+#include "core/qt_text.h"
+#include "core/text_compare.h"
+#include "platform/file_listing.h"
+
+#include <QSet>
+#include <string>
+#include <vector>
+
+QStringList ProfileJSONFiles(const QString& topFolder) {
+    // Depth 5 counts the top folder as 1.
+    std::vector<std::u16string> files;
+    platform::ListMatchingFiles(topFolder.toStdU16String() + u"*.json", 0, files, true, true, 5);
+    QStringList paths;
+    paths.reserve(static_cast<qsizetype>(files.size()));
+    for (const std::u16string& file : files)
+        paths.append(ToQString(file));
+    return paths;
+}
+
+QString OccurrenceCountLine(qint32 matchCounter) {
+    return QString::number(matchCounter) + (matchCounter == 1 ? QStringLiteral(" occurence of \"collection\" found")
+                                                              : QStringLiteral(" occurences of \"collection\" found"));
+}
+
+QStringList WithoutRepeats(const QStringList& values) {
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& value : values) {
+        const qsizetype before = seen.size();
+        seen.insert(AsciiFoldKey(value));
+        if (seen.size() != before)
+            kept.append(value);
+    }
+    return kept;
+}

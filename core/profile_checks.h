@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Checks on the disk that decide whether a profile folder may be backed up and rewritten. Each
+// gives the message that tells the user why not, or the empty text when all is well.
+
+// The profile folder cannot be backed up safely: empty, relative, a root, several trailing
+// delimiters, "." or "..", missing, or its backup folder would lie inside it.
+QString BackupFolderProblem(const QString& profileFolder);
+
+// The folders a run works in, once every link on the way has been looked at.
+struct RunFolders {
+    QString profileFolder; // the profile folder field's folder, links resolved
+    QString topFolder;     // the analysed profile's folder, as the file list names it
+};
+
+// The analysed profile cannot be rewritten safely through what links lead to, or holds names that
+// cannot be named again. Every rewritten file must lie in the resolved profile folder and have its
+// bytes in the backup, which copies links as links. Fills `folders` on the way.
+QString LinkProblem(const QString& profileFolder, const QString& manifestPath, const QString& profileName,
+                    RunFolders& folders);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/profile_checks.h"
+
+#include <QString>
+#include <QStringList>
+
+// What one Replace run works with, read from the window once at its start: one current name, one
+// new name and one file list for the whole run.
+struct ReplaceRequest {
+    QString currentName;
+    QString newName;
+    QStringList files; // the file list of the last analysis
+    bool profileSelected = false;
+    QString profileName;   // the selected profile's display name
+    QString manifestPath;  // and its manifest.json
+    QString profileFolder; // the profile folder field, which the backup copies
+};
+
+// The first reason to refuse the run, as the message that tells the user, or the empty text: an
+// empty new or current name, the same name twice (exactly: names that differ in case pass), no
+// profile selected, a file list of another profile than the one the confirmation names, a profile
+// folder that cannot be backed up or does not hold every file, links. Fills `folders` on the way.
+QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
+
+// Why Replace stops while the Stream Deck application runs.
+QString StreamDeckRunningMessage();

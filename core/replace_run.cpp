@@ -1,0 +1,185 @@
+#include "core/replace_run.h"
+
+#include "core/message_text.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "json/json_parse.h"
+#include "json/json_write.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// Parsed documents kept from the check for the change. A tree takes about five times its file's
+// size; past this budget a file is read again, which costs far less than its write.
+constexpr std::size_t kKeptDocumentBytes = std::size_t{64} << 20;
+
+// The check stage reads every file before anything changes; pumping at a repaint's pace keeps the
+// window live there without costing a pump per file.
+class PacedPump {
+public:
+    explicit PacedPump(WorkHooks& hooks) : hooks_(hooks) {}
+    void operator()() {
+        if (!sinceLastPump_.isValid() || sinceLastPump_.elapsed() >= kIntervalMs) {
+            hooks_.ProcessPendingEvents();
+            sinceLastPump_.start();
+        }
+    }
+
+private:
+    static constexpr qint64 kIntervalMs = 10;
+    WorkHooks& hooks_;
+    QElapsedTimer sinceLastPump_;
+};
+
+std::pair<std::uint64_t, std::uint64_t> Identity(const RunFile& file) {
+    return {file.loaded.device, file.loaded.file};
+}
+
+bool SameBytesAsBackup(const RunFile& file) {
+    try {
+        return platform::ReadWholeFile(file.path.toStdU16String()) ==
+               platform::ReadWholeFile(file.backupPath.toStdU16String());
+    } catch (const platform::Error&) {
+        return false;
+    }
+}
+
+} // namespace
+
+const platform::FileVersion& FileVersions::Expected(const RunFile& file) const {
+    const auto found = latest_.find(Identity(file));
+    return found == latest_.end() ? file.loaded : found->second;
+}
+
+void FileVersions::Written(const RunFile& file, const platform::FileVersion& version) {
+    latest_[Identity(file)] = version;
+}
+
+json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version) {
+    const std::u16string name = path.toStdU16String();
+    platform::CheckPath(name, true);
+    json::TJSONDocument document = json::ParseJSONBytes(platform::ReadWholeFile(name, &version));
+    json::RequireObject(document);
+    return document;
+}
+
+platform::FileVersion WriteObjectFile(const QString& path, const json::TJSONObject& object,
+                                      const platform::FileVersion& expected) {
+    const std::u16string name = path.toStdU16String();
+    platform::CheckPath(name, false);
+    return platform::WriteWholeFile(name, json::ToUtf8(object), &expected);
+}
+
+ReplaceRun::ReplaceRun(const QStringList& files) : files_(static_cast<std::size_t>(files.size())) {
+    for (qsizetype i = 0; i < files.size(); ++i)
+        At(i).path = files[i];
+}
+
+QStringList ReplaceRun::LoadAndCheck(WorkHooks& hooks) {
+    QStringList unwritable;
+    std::size_t keptBytes = 0;
+    PacedPump pump(hooks);
+    for (qsizetype i = 0; i < Count(); ++i) {
+        pump();
+        RunFile& file = At(i);
+        file.document = LoadObjectFile(file.path, file.loaded);
+        file.isJSON = static_cast<bool>(file.document);
+        if (!file.isJSON)
+            continue;
+        lastObject_ = i;
+        try {
+            platform::CheckReplaceable(file.path.toStdU16String());
+        } catch (const platform::Error& error) {
+            unwritable << ToQString(error.message());
+        }
+        keptBytes += file.document.AllocatedBytes();
+        if (keptBytes > kKeptDocumentBytes)
+            file.document = json::TJSONDocument();
+    }
+    return unwritable;
+}
+
+void ReplaceRun::SetBackupFolder(const QString& profileFolder, const QString& backupFolder) {
+    for (RunFile& file : files_)
+        file.backupPath = PathInBackup(file.path, profileFolder, backupFolder);
+}
+
+json::TJSONDocument& ReplaceRun::Document(qsizetype i) {
+    RunFile& file = At(i);
+    if (!file.document) {
+        platform::FileVersion reread;
+        file.document = LoadObjectFile(file.path, reread);
+        if (!file.document || reread != versions_.Expected(file))
+            throw platform::FileChangedError(u"The file \"" + file.path.toStdU16String() +
+                                             u"\" was changed by another program after it was read" +
+                                             platform::PathSuffix(file.path.toStdU16String()));
+    }
+    return file.document;
+}
+
+const platform::FileVersion& ReplaceRun::Expected(qsizetype i) const {
+    return versions_.Expected(File(i));
+}
+
+void ReplaceRun::Rewritten(qsizetype i, const platform::FileVersion& version) {
+    RunFile& file = At(i);
+    versions_.Written(file, version);
+    file.rewritten = true;
+    file.document = json::TJSONDocument();
+}
+
+QString ReplaceRun::PutBackAfterFailure(qsizetype failed, const std::exception& error, const QString& currentName,
+                                        const QString& newName, const QString& backupFolder, WorkHooks& hooks) {
+    RunFile& failedFile = At(failed);
+    const QString reason = ErrorText(error);
+    hooks.Logme(QStringLiteral("  Replace failed at ") + failedFile.path + QStringLiteral(": ") + OneLine(reason));
+    // A failed write leaves its file as it was, unless writing it in place failed and even its old
+    // bytes could not be written back. A file another program changed is that program's now.
+    if (!dynamic_cast<const platform::FileChangedError*>(&error) && !SameBytesAsBackup(failedFile)) {
+        if (const auto now = platform::CurrentVersion(failedFile.path.toStdU16String())) {
+            failedFile.rewritten = true;
+            versions_.Written(failedFile, *now);
+        }
+    }
+
+    qsizetype putBack = 0;
+    QStringList notPutBack;
+    for (qsizetype i = failed; i >= 0; --i) {
+        RunFile& file = At(i);
+        if (!file.rewritten)
+            continue;
+        try {
+            const std::string bytes = platform::ReadWholeFile(file.backupPath.toStdU16String());
+            versions_.Written(file,
+                              platform::WriteWholeFile(file.path.toStdU16String(), bytes, &versions_.Expected(file)));
+            hooks.Logme(QStringLiteral("  Put back ") + file.path);
+            if (i != failed)
+                ++putBack;
+        } catch (const std::exception& putBackError) {
+            hooks.Logme(QStringLiteral("  Could not put back ") + file.path + QStringLiteral(": ") +
+                        OneLine(ErrorText(putBackError)));
+            notPutBack << file.path + QStringLiteral(": ") + OneLine(ErrorText(putBackError));
+        }
+    }
+
+    const QString head = QStringLiteral("Replacing \"%1\" with \"%2\" failed at this file:\r\n%3\r\n\r\n%4")
+                             .arg(currentName, newName, failedFile.path, reason);
+    if (notPutBack.isEmpty()) {
+        hooks.Logme(QStringLiteral("Replace failed; nothing was changed"));
+        return head + QStringLiteral("\r\n\r\nNothing was changed: ") +
+               (putBack == 0 ? QStringLiteral("no file had been rewritten before it.")
+                             : CountOf(putBack, QStringLiteral("file rewritten before it was put back as it was."),
+                                       QStringLiteral("files rewritten before it were put back as they were."))) +
+               QStringLiteral("\r\n\r\nThe backup made before the run lies in:\r\n") + backupFolder;
+    }
+    hooks.Logme(QStringLiteral("Replace failed; ") + CountOf(notPutBack.size(), QStringLiteral("file is not as it was"),
+                                                             QStringLiteral("files are not as they were")));
+    return head + QStringLiteral("\r\n\r\n") +
+           CountOf(notPutBack.size(), QStringLiteral("file is NOT as it was and could not be put back:"),
+                   QStringLiteral("files are NOT as they were and could not be put back:")) +
+           QStringLiteral("\r\n") + notPutBack.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\nTheir content from before the run is in the backup, in the same places "
+                          "below:\r\n") +
+           backupFolder + QStringLiteral("\r\n\r\nEvery other file of the profile is as it was.");
+}

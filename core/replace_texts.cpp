@@ -1,0 +1,48 @@
+#include "core/replace_texts.h"
+
+#include "core/message_text.h"
+#include "core/profile_paths.h"
+
+#include <QDir>
+
+QString BackupNote(const QString& profileFolder) {
+#ifdef _WIN32
+    Q_UNUSED(profileFolder); // the note names the place as the user finds it in Explorer
+    const QString backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
+#else
+    const QString backupPlace = BackupBaseFolder(profileFolder);
+#endif
+    return QStringLiteral("Please note: it goes without saying, that the scene collection you want to point things "
+                          "to, had better exist in OBS... ;-)\r\n\r\nAlso: Quorvel will create a backup before "
+                          "changing anything. You will find backups here: ") +
+           backupPlace;
+}
+
+QString MissingSceneCollectionWarning(const QString& sceneCollectionFile) {
+    return QStringLiteral("The following OBS scene does not exist: \r\n\r\n") + sceneCollectionFile +
+           QStringLiteral("\r\n\r\nOk to continue?");
+}
+
+QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName) {
+    return QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"") + profileName +
+           QStringLiteral("\"\r\n\r\nAll (or just some!) of its buttons reference scene collection \"") + currentName +
+           QStringLiteral("\"\r\n\r\nWe're about to change these references to scene collection named \"") + newName +
+           QStringLiteral("\"\r\n\r\nOk to continue?");
+}
+
+QString UnwritableFilesMessage(const QStringList& reasons) {
+    return QStringLiteral("%1 of the profile cannot be written, so nothing was changed:\r\n\r\n%2")
+        .arg(CountOf(reasons.size(), QStringLiteral("file"), QStringLiteral("files")),
+             ListedWithMore(reasons).replace(QStringLiteral("]\r\n"), QStringLiteral("]\r\n\r\n")));
+}
+
+QString ProfileFolderLinkLine(const QString& profileFolder, const QString& resolvedFolder) {
+    return QStringLiteral("The profile folder ") + profileFolder +
+           QStringLiteral(" is a link; the backup and the replacement work on ") +
+           QDir::toNativeSeparators(resolvedFolder);
+}
+
+QString NowReplacingLine(const QString& currentName, const QString& newName) {
+    return QStringLiteral("Now replacing all occurences of the JSON pair \"collection\":\"") + currentName +
+           QStringLiteral("\" with \"collection\":\"") + newName;
+}

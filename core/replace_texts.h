@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The Replace command's questions and the lines it logs around them.
+
+// The note shown on every run that passes the checks: OBS should know the new name, and where the
+// backups go.
+QString BackupNote(const QString& profileFolder);
+
+// The warning when OBS Studio has no scene collection file of the new name.
+QString MissingSceneCollectionWarning(const QString& sceneCollectionFile);
+
+QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName);
+
+// `reasons` holds one error message per file that cannot be written.
+QString UnwritableFilesMessage(const QStringList& reasons);
+
+// Logged when the profile folder field names a link: what the backup and the rewrite work on.
+QString ProfileFolderLinkLine(const QString& profileFolder, const QString& resolvedFolder);
+
+// The first line of the rewrite; it ends right after the new name.
+QString NowReplacingLine(const QString& currentName, const QString& newName);

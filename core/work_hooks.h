@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// What long work asks of the window while it runs: the tree walks and the Replace run report
+// through these, so they can run, and be tested, without one.
+class WorkHooks {
+public:
+    virtual ~WorkHooks() = default;
+
+    // Lets the window repaint and other handlers run; called at the fixed points of each workflow.
+    virtual void ProcessPendingEvents() = 0;
+
+    // True when a verbose line would be shown (both logging switches on), so that nobody builds
+    // a line that is thrown away.
+    virtual bool VerboseLogging() const = 0;
+
+    // One line of the activity log.
+    virtual void Logme(const QString& MyMessage) = 0;
+};
