@@ -1,0 +1,135 @@
+// The Replace run without the window: the check before anything changes, and the put-back from
+// the backup after a failure, judged by the files' bytes.
+
+#include "core/replace_run.h"
+#include "platform/error.h"
+#include "recording_hooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kOriginal = R"({ "a" : { "collection" : "Main" } })";
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A profile folder with three object files and a backup of it, as the run finds them.
+class ReplaceRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        profiles_ = temp_.path() + "/ProfilesV2";
+        backup_ = temp_.path() + "/backup";
+        for (const char* name : {"A/a.json", "A/x/b.json", "A/c.json"}) {
+            WriteBytes(profiles_ + "/" + QString(name), kOriginal);
+            WriteBytes(backup_ + "/" + QString(name), kOriginal);
+            files_ << profiles_ + "/" + QString(name);
+        }
+    }
+
+    // What the rewrite stage does with one file.
+    void Rewrite(ReplaceRun& run, qsizetype i) {
+        json::TJSONDocument& document = run.Document(i);
+        run.Rewritten(i, WriteObjectFile(run.File(i).path, *json::RequireObject(document), run.Expected(i)));
+    }
+
+    QTemporaryDir temp_;
+    QString profiles_;
+    QString backup_;
+    QStringList files_;
+};
+
+TEST_F(ReplaceRunTest, CheckPassesOverInvalidJsonAndStopsAtANonObject) {
+    WriteBytes(files_[1], "not JSON");
+    ReplaceRun run(files_);
+    RecordingHooks hooks;
+    EXPECT_TRUE(run.LoadAndCheck(hooks).isEmpty());
+    EXPECT_TRUE(run.File(0).isJSON);
+    EXPECT_FALSE(run.File(1).isJSON);
+    EXPECT_TRUE(run.IsLastObject(2));
+    EXPECT_GE(hooks.pumps, 1); // paced: at least the first file, not one per file
+
+    WriteBytes(files_[2], "[1]");
+    ReplaceRun arrayAtTheEnd(files_);
+    try {
+        arrayAtTheEnd.LoadAndCheck(hooks);
+        ADD_FAILURE() << "an array root was accepted";
+    } catch (const platform::Error& error) {
+        EXPECT_EQ(error.message(), u"Invalid class typecast");
+    }
+}
+
+TEST_F(ReplaceRunTest, FailureAtTheFirstFileChangesNothing) {
+    ReplaceRun run(files_);
+    RecordingHooks hooks;
+    run.LoadAndCheck(hooks);
+    run.SetBackupFolder(profiles_, backup_);
+    const QString message = run.PutBackAfterFailure(0, platform::Error(u"Disk full"), "Main", "New", backup_, hooks);
+    EXPECT_EQ(message, "Replacing \"Main\" with \"New\" failed at this file:\r\n" + files_[0] +
+                           "\r\n\r\nDisk full\r\n\r\nNothing was changed: no file had been rewritten before "
+                           "it.\r\n\r\nThe backup made before the run lies in:\r\n" +
+                           backup_);
+    EXPECT_EQ(hooks.lines,
+              (QStringList{"  Replace failed at " + files_[0] + ": Disk full", "Replace failed; nothing was changed"}));
+    for (const QString& file : files_)
+        EXPECT_EQ(ReadBytes(file), kOriginal);
+}
+
+TEST_F(ReplaceRunTest, FilesRewrittenBeforeAFailureArePutBackNewestFirst) {
+    ReplaceRun run(files_);
+    RecordingHooks hooks;
+    run.LoadAndCheck(hooks);
+    run.SetBackupFolder(profiles_, backup_);
+    Rewrite(run, 0);
+    Rewrite(run, 1);
+    ASSERT_NE(ReadBytes(files_[0]), kOriginal);
+
+    const QString message =
+        run.PutBackAfterFailure(2, platform::Error(u"Cannot create file\r\n[x]"), "Main", "New", backup_, hooks);
+    EXPECT_TRUE(message.contains("Nothing was changed: 2 files rewritten before it were put back as they were."))
+        << message.toStdString();
+    EXPECT_EQ(hooks.lines,
+              (QStringList{"  Replace failed at " + files_[2] + ": Cannot create file [x]", "  Put back " + files_[1],
+                           "  Put back " + files_[0], "Replace failed; nothing was changed"}));
+    for (const QString& file : files_)
+        EXPECT_EQ(ReadBytes(file), kOriginal) << file.toStdString();
+}
+
+// A file another program changed after the run rewrote it is that program's now: it is not put
+// back, and the user is told so, with where its old content lies.
+TEST_F(ReplaceRunTest, FileChangedByAnotherProgramIsNotPutBack) {
+    ReplaceRun run(files_);
+    RecordingHooks hooks;
+    run.LoadAndCheck(hooks);
+    run.SetBackupFolder(profiles_, backup_);
+    Rewrite(run, 0);
+    Rewrite(run, 1);
+    const QByteArray theirs = R"({"theirs":true})";
+    WriteBytes(files_[0], theirs + "  "); // another size, so the change shows whatever the clock's resolution
+
+    const QString message = run.PutBackAfterFailure(2, platform::Error(u"Disk full"), "Main", "New", backup_, hooks);
+    EXPECT_EQ(ReadBytes(files_[0]), theirs + "  ");
+    EXPECT_EQ(ReadBytes(files_[1]), kOriginal);
+    EXPECT_TRUE(message.contains("1 file is NOT as it was and could not be put back:\r\n" + files_[0] + ": "))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(backup_ + "\r\n\r\nEvery other file of the profile is as it was."));
+    ASSERT_EQ(hooks.lines.size(), 4);
+    EXPECT_TRUE(hooks.lines[2].startsWith("  Could not put back " + files_[0] + ": "));
+    EXPECT_EQ(hooks.lines[3], "Replace failed; 1 file is not as it was");
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// The two tree walks and the top-level lookup: what they find or change, and how often they pump
+// and log, on documents that show each rule.
+
+#include "core/pair_retarget.h"
+#include "core/pair_search.h"
+#include "core/profile_analysis.h"
+#include "core/profile_discovery.h"
+#include "core/qt_text.h"
+#include "recording_hooks.h"
+#include "json/json_parse.h"
+#include "json/json_write.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+json::TJSONDocument Parse(const char16_t* text) {
+    json::TJSONDocument document = json::ParseJSONValue(text);
+    EXPECT_TRUE(document) << ToQString(text).toStdString();
+    return document;
+}
+
+TEST(PairSearch, FindsValuesOfPairsWhoseNameContainsTheText) {
+    const struct {
+        const char* name;
+        const char16_t* json;
+        QStringList values;
+    } cases[] = {
+        {"names that contain it, case-sensitive",
+         uR"({"collection":"a","collections":"b","collectionName":"c","my_collection":"d",
+              "Collection":"x","sceneCollection":"y"})",
+         {"a", "b", "c", "d"}},
+        {"value texts of every kind",
+         uR"({"collection":3,"collection":"","collection":true,"collection":null,"collection":{"collection":"inner"},
+              "collection":[1]})",
+         {"3", "", "true", "null", "", ""}},
+        {"depth first in document order",
+         uR"({"a":{"b":{"collection":"1"}},"collection":"2","c":[{"collection":"3"},[{"x":{"collection":"4"}}]]})",
+         {"1", "2", "3", "4"}},
+        {"array root", uR"([{"collection":"a"},[{"collection":"b"}],"collection"])", {"a", "b"}},
+        {"scalar root", uR"("collection")", {}},
+        {"no pair of that name", uR"({"name":"Main","settings":{"scene":"x"}})", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json::TJSONDocument document = Parse(c.json);
+        RecordingHooks hooks;
+        const PairValues found = FindPairValues(document.Root(), u"collection", hooks);
+        EXPECT_EQ(found.values, c.values);
+        EXPECT_EQ(found.matchCounter, c.values.size());
+        EXPECT_EQ(hooks.pumps, 2 * c.values.size());
+        EXPECT_TRUE(hooks.lines.isEmpty());
+    }
+}
+
+// Each search counts from zero: the counter is the search's own, not the program's.
+TEST(PairSearch, EverySearchCountsItsOwnMatches) {
+    const json::TJSONDocument two = Parse(uR"({"collection":"a","x":{"collection":"b"}})");
+    const json::TJSONDocument one = Parse(uR"({"collection":"c"})");
+    RecordingHooks hooks;
+    EXPECT_EQ(FindPairValues(two.Root(), u"collection", hooks).matchCounter, 2);
+    EXPECT_EQ(FindPairValues(one.Root(), u"collection", hooks).matchCounter, 1);
+    EXPECT_EQ(FindPairValues(nullptr, u"collection", hooks).matchCounter, 0);
+    EXPECT_EQ(FindPairValues(two.Root(), u"", hooks).matchCounter, 0);
+}
+
+TEST(PairSearch, VerboseLineForEveryPairVisited) {
+    const json::TJSONDocument document = Parse(uR"({"name":"P","collection":{"skipped":1},"list":[{"n":2}]})");
+    RecordingHooks hooks(true);
+    FindPairValues(document.Root(), u"collection", hooks);
+    EXPECT_EQ(hooks.lines,
+              (QStringList{R"(    "name":"P")", R"(    "collection":"")", R"(    "list":"")", R"(    "n":"2")"}));
+}
+
+TEST(PairSearch, CountLineSaysOccurenceOnlyForOne) {
+    EXPECT_EQ(OccurrenceCountLine(0), "0 occurences of \"collection\" found");
+    EXPECT_EQ(OccurrenceCountLine(1), "1 occurence of \"collection\" found");
+    EXPECT_EQ(OccurrenceCountLine(2), "2 occurences of \"collection\" found");
+}
+
+struct RetargetCase {
+    const char* name;
+    const char16_t* json;
+    const char16_t* oldValue;
+    const char* expected; // compact form after the walk
+    int objectPairs;      // pairs the walk visits, one pump each
+};
+
+TEST(PairRetarget, ReplacesMatchingPairsAnywhereAndPumpsPerObjectPair) {
+    const RetargetCase cases[] = {
+        {"value and name ignore ASCII case", uR"({"collection":"Main","Collection":"MAIN","COLLECTION":"main"})",
+         u"Main", R"({"collection":"New","Collection":"New","COLLECTION":"New"})", 3},
+        {"only the whole name counts", uR"({"sceneCollection":"Main","collection2":"Main","collections":"Main"})",
+         u"Main", R"({"sceneCollection":"Main","collection2":"Main","collections":"Main"})", 3},
+        {"letters outside ASCII do not fold", uR"({"collection":"übung","collection":"Übung"})", u"Übung",
+         R"({"collection":"übung","collection":"New"})", 2},
+        {"a number whose text matches becomes a string", uR"({"collection":7,"collection":true})", u"7",
+         R"({"collection":"New","collection":true})", 2},
+        {"inside a value that does not match", uR"({"collection":{"collection":"Main","x":1}})", u"Main",
+         R"({"collection":{"collection":"New","x":1}})", 3},
+        {"arrays inside arrays, no pump per element",
+         uR"({"a":[[{"collection":"Main"}],[[{"b":{"collection":"main"}}]]]})", u"Main",
+         R"({"a":[[{"collection":"New"}],[[{"b":{"collection":"New"}}]]]})", 4},
+        {"nothing to change", uR"({"name":"P","a":[1,2,3]})", u"Main", R"({"name":"P","a":[1,2,3]})", 2},
+    };
+    for (const RetargetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        json::TJSONDocument document = Parse(c.json);
+        RecordingHooks hooks;
+        RetargetPairs(document, document.Root(), u"collection", c.oldValue, u"New", hooks);
+        EXPECT_EQ(json::ToUtf8(*document.Root()), c.expected);
+        EXPECT_EQ(hooks.pumps, c.objectPairs);
+        EXPECT_TRUE(hooks.lines.isEmpty());
+    }
+}
+
+// A replaced value is not walked into, and the verbose line shows each pair as the walk meets it.
+TEST(PairRetarget, VerboseLinesShowPairsBeforeTheirChange) {
+    json::TJSONDocument document = Parse(uR"({"collection":"Main","n":{"m":2}})");
+    RecordingHooks hooks(true);
+    RetargetPairs(document, document.Root(), u"collection", u"main", u"New", hooks);
+    EXPECT_EQ(hooks.lines, (QStringList{"        ############## collection ### Main", "        ############## n ### ",
+                                        "        ############## m ### 2"}));
+    EXPECT_EQ(hooks.pumps, 3);
+}
+
+TEST(TopLevelLookup, FirstTopLevelPairIgnoringAsciiCase) {
+    const struct {
+        const char16_t* json;
+        const char* value;
+    } cases[] = {
+        {uR"({"Name":"Main","name":"Other"})", "Main"},
+        {uR"({"x":{"name":"Nested"}})", ""},
+        {uR"({"name":7})", "7"},
+        {uR"({"NAME":{"a":1}})", ""},
+        {uR"({"names":"No","nam":"No"})", ""},
+        {uR"(["name"])", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToQString(c.json).toStdString());
+        const json::TJSONDocument document = Parse(c.json);
+        EXPECT_EQ(TopLevelValueText(document.Root(), u"name"), c.value);
+    }
+    EXPECT_EQ(TopLevelValueText(nullptr, u"name"), QString());
+}
+
+} // namespace
