@@ -73,10 +73,9 @@ QString BackupFolderProblem(const QString& profileFolder) {
 QString LinkProblem(const QString& profileFolder, const QString& manifestPath, const QString& profileName,
                     RunFolders& folders) {
     folders.profileFolder = Resolved(profileFolder);
-    const QString manifest = CleanedPath(manifestPath);
-    folders.topFolder = manifest.left(manifest.lastIndexOf(u'/'));
+    folders.topFolder = CleanedPath(TopFolderOfManifest(manifestPath));
     const QString expectedTop =
-        folders.profileFolder + CleanedPath(folders.topFolder).mid(CleanedPath(profileFolder).size()); // no link below
+        folders.profileFolder + folders.topFolder.mid(CleanedPath(profileFolder).size()); // no link below
     QStringList entries;
     if (Resolved(folders.topFolder) != expectedTop)
         entries << QDir::toNativeSeparators(folders.topFolder) + QStringLiteral(" (a link, or a folder reached "

@@ -1,6 +1,6 @@
 #include "ui/form1.h"
 
-#include "platform/error.h"
+#include "core/message_text.h"
 #include "platform/file_manager.h"
 
 #include <QApplication>
@@ -289,10 +289,8 @@ void TForm1::PlaceBottomBarRightEdge() {
 void TForm1::RunHandler(void (TForm1::*handler)()) {
     try {
         (this->*handler)();
-    } catch (const platform::Error& error) {
-        dialogs().ShowMessage(QString::fromStdU16String(error.message()));
     } catch (const std::exception& error) {
-        dialogs().ShowMessage(QString::fromUtf8(error.what()));
+        dialogs().ShowMessage(ErrorText(error));
     } catch (...) {
         dialogs().ShowMessage("An unexpected error ended this action.");
     }
