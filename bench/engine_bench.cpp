@@ -4,8 +4,8 @@
 #include "corpus.h"
 #include "heap_meter.h"
 
-#include "platform/error.h"
-#include "platform/utf.h"
+#include "base/error.h"
+#include "base/utf.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_tree.h"
@@ -47,7 +47,7 @@ struct Quorvel {
 struct QuorvelUtf16 : Quorvel {
     static constexpr const char* name = "quorvel_u16";
     static Tree Parse(const std::string& bytes) { return json::ParseJSONValue(json::DecodeJSONFileBytes(bytes)); }
-    static std::string Write(const Tree& tree) { return platform::ToUtf8(json::ToString(*tree.Root())); }
+    static std::string Write(const Tree& tree) { return base::EncodeUtf8(json::ToString(*tree.Root())); }
 };
 
 template <unsigned Flags> struct RapidJSONWith {
