@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#ifndef QUORVEL_SHARED_DIR
-#error "QUORVEL_SHARED_DIR must name the shared fixtures folder"
+#if !defined(QUORVEL_BENCH_DATA_DIR) || !defined(QUORVEL_REAL_PROFILES_DIR)
+#error "QUORVEL_BENCH_DATA_DIR and QUORVEL_REAL_PROFILES_DIR must name the documents' folders"
 #endif
 
 namespace {
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::vector<bench::Document> corpus;
     try {
-        corpus = bench::LoadCorpus(QUORVEL_SHARED_DIR);
+        corpus = bench::LoadCorpus(QUORVEL_BENCH_DATA_DIR, QUORVEL_REAL_PROFILES_DIR);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

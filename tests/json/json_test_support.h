@@ -28,8 +28,9 @@ inline std::string U8(std::u16string_view text) {
     return base::ToUtf8(text);
 }
 
-inline std::filesystem::path SharedDir() {
-    return std::filesystem::path(QUORVEL_SHARED_DIR);
+// The test data kept in the repository (tests/data).
+inline std::filesystem::path TestDataDir() {
+    return std::filesystem::path(QUORVEL_TEST_DATA_DIR);
 }
 
 inline const char* kNothing = "<nothing>";
