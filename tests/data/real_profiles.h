@@ -6,6 +6,8 @@
 // fixture must fail the run rather than pass it quietly. One macro per test framework:
 //   QUORVEL_GTEST_REQUIRE_REAL_PROFILES();   at the top of a GoogleTest test
 //   QUORVEL_QTEST_REQUIRE_REAL_PROFILES();   at the top of a Qt Test function or its _data function
+// Qt Test runs a test function even after its _data function failed, with no data: under CI the Qt
+// form records the failure and then skips, which stops that.
 
 #include <cstdlib>
 #include <filesystem>
@@ -50,7 +52,7 @@ inline std::string RealProfilesMissing() {
     do {                                                                                                               \
         if (const std::string missing_ = testdata::RealProfilesMissing(); !missing_.empty()) {                         \
             if (testdata::UnderCi()) {                                                                                 \
-                QFAIL(missing_.c_str());                                                                               \
+                QTest::qFail(missing_.c_str(), __FILE__, __LINE__);                                                    \
             }                                                                                                          \
             QSKIP(missing_.c_str());                                                                                   \
         }                                                                                                              \
