@@ -57,24 +57,6 @@ template <bool Strict> bool Encode(std::u16string_view text, std::string& bytes)
 
 } // namespace
 
-bool IsWellFormedUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p != end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        char32_t cp = 0;
-        const std::size_t n = DecodeUtf8Sequence(p, end, cp);
-        if (n == 0) {
-            return false;
-        }
-        p += n;
-    }
-    return true;
-}
-
 bool HasLoneSurrogate(std::u16string_view text) {
     const char16_t* p = text.data();
     const char16_t* const end = p + text.size();

@@ -100,7 +100,26 @@ inline std::size_t DecodeUtf8Sequence(const unsigned char* p, const unsigned cha
     return 0;
 }
 
-bool IsWellFormedUtf8(std::string_view bytes);
+// Inline like the pieces above: out of line it changes how GCC inlines the parser that calls it,
+// which cost about 1% of the parser's instructions.
+inline bool IsWellFormedUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p != end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t n = DecodeUtf8Sequence(p, end, cp);
+        if (n == 0) {
+            return false;
+        }
+        p += n;
+    }
+    return true;
+}
+
 bool HasLoneSurrogate(std::u16string_view text);
 
 // The code points of a UTF-16 text: a surrogate pair gives one, a lone surrogate stays as it is.

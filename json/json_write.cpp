@@ -182,8 +182,8 @@ private:
                     break;
                 }
             }
-            if (*p < 0x80) {
-                const char16_t c = *p++;
+            const char16_t c = *p++;
+            if (c < 0x80) {
                 const char escape = kEscape[c];
                 if (escape == 0) {
                     *out++ = static_cast<Out>(c);
@@ -193,21 +193,25 @@ private:
                     *out++ = '\\';
                     *out++ = escape;
                 }
-                continue;
-            }
-            const char16_t* const first = p;
-            const char32_t cp = base::NextCodePoint(p, end);
-            if (base::IsSurrogate(cp)) {
-                // A lone half of a surrogate pair has no UTF-8 form: it is kept as the escape that
-                // reads back to the same code unit.
-                out = UnicodeEscape(out, *first);
-            } else if constexpr (sizeof(Out) == 2) {
-                *out++ = first[0];
-                if (p - first == 2) {
-                    *out++ = first[1];
+            } else if (!base::IsSurrogate(c)) {
+                if constexpr (sizeof(Out) == 2) {
+                    *out++ = c;
+                } else {
+                    out = base::PutUtf8(out, c);
                 }
             } else {
-                out = base::PutUtf8(out, cp);
+                const char16_t* const first = --p;
+                const char32_t cp = base::NextCodePoint(p, end);
+                if (base::IsSurrogate(cp)) {
+                    // A lone half of a surrogate pair has no UTF-8 form: it is kept as the escape
+                    // that reads back to the same code unit.
+                    out = UnicodeEscape(out, c);
+                } else if constexpr (sizeof(Out) == 2) {
+                    *out++ = first[0];
+                    *out++ = first[1];
+                } else {
+                    out = base::PutUtf8(out, cp);
+                }
             }
         }
         *out++ = '"';
