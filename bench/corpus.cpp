@@ -1,10 +1,12 @@
 #include "corpus.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -45,12 +47,16 @@ std::string JoinRealProfiles(const fs::path& root) {
 
 } // namespace
 
-std::vector<Document> LoadCorpus(const std::string& sharedDir) {
-    const fs::path fixtures = fs::path(sharedDir) / "fixtures";
+std::vector<Document> LoadCorpus(const std::string& dataDir, const std::string& realProfilesDir) {
     std::vector<Document> corpus;
     for (const char* name : {"twitter", "citm_catalog", "canada"})
-        corpus.push_back({name, ReadFileBytes((fixtures / "bench" / (std::string(name) + ".json")).string())});
-    corpus.push_back({"real_profiles", JoinRealProfiles(fixtures / "real-profiles")});
+        corpus.push_back({name, ReadFileBytes((fs::path(dataDir) / (std::string(name) + ".json")).string())});
+    std::error_code ec;
+    if (fs::is_directory(realProfilesDir, ec))
+        corpus.push_back({"real_profiles", JoinRealProfiles(realProfilesDir)});
+    else
+        std::fprintf(stderr, "real_profiles left out: no folder %s (the real profiles are not in the repository)\n",
+                     realProfilesDir.c_str());
     return corpus;
 }
 

@@ -4,8 +4,8 @@
 #include "corpus.h"
 #include "heap_meter.h"
 
-#include "platform/error.h"
-#include "platform/utf.h"
+#include "base/error.h"
+#include "base/utf.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_tree.h"
@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#ifndef QUORVEL_SHARED_DIR
-#error "QUORVEL_SHARED_DIR must name the shared fixtures folder"
+#if !defined(QUORVEL_BENCH_DATA_DIR) || !defined(QUORVEL_REAL_PROFILES_DIR)
+#error "QUORVEL_BENCH_DATA_DIR and QUORVEL_REAL_PROFILES_DIR must name the documents' folders"
 #endif
 
 namespace {
@@ -47,7 +47,7 @@ struct Quorvel {
 struct QuorvelUtf16 : Quorvel {
     static constexpr const char* name = "quorvel_u16";
     static Tree Parse(const std::string& bytes) { return json::ParseJSONValue(json::DecodeJSONFileBytes(bytes)); }
-    static std::string Write(const Tree& tree) { return platform::ToUtf8(json::ToString(*tree.Root())); }
+    static std::string Write(const Tree& tree) { return base::EncodeUtf8(json::ToString(*tree.Root())); }
 };
 
 template <unsigned Flags> struct RapidJSONWith {
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::vector<bench::Document> corpus;
     try {
-        corpus = bench::LoadCorpus(QUORVEL_SHARED_DIR);
+        corpus = bench::LoadCorpus(QUORVEL_BENCH_DATA_DIR, QUORVEL_REAL_PROFILES_DIR);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

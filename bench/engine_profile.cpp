@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string>
 
-#ifndef QUORVEL_SHARED_DIR
-#error "QUORVEL_SHARED_DIR must name the shared fixtures folder"
+#if !defined(QUORVEL_BENCH_DATA_DIR) || !defined(QUORVEL_REAL_PROFILES_DIR)
+#error "QUORVEL_BENCH_DATA_DIR and QUORVEL_REAL_PROFILES_DIR must name the documents' folders"
 #endif
 
 namespace {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     const std::string name = argv[1], library = argv[2], op = argv[3];
     const int rounds = std::atoi(argv[4]);
-    for (auto& doc : bench::LoadCorpus(QUORVEL_SHARED_DIR)) {
+    for (auto& doc : bench::LoadCorpus(QUORVEL_BENCH_DATA_DIR, QUORVEL_REAL_PROFILES_DIR)) {
         if (doc.name != name) {
             continue;
         }

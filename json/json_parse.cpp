@@ -1,10 +1,9 @@
 #include "json_parse.h"
 
 #include "arena.h"
+#include "base/utf.h"
 #include "json_file.h"
-#include "platform/error.h"
 #include "text_runs.h"
-#include "utf8.h"
 
 #include <array>
 #include <cstring>
@@ -49,8 +48,6 @@ constexpr std::array<char16_t, 128> MakeUnescapeTable() {
     return table;
 }
 constexpr auto kUnescape = MakeUnescapeTable();
-
-const std::u16string kNoMapping = u"No mapping for the Unicode character exists in the target multi-byte code page";
 
 } // namespace
 
@@ -281,13 +278,13 @@ private:
                 ++p;
             } else {
                 char32_t cp = 0;
-                const std::size_t n = utf8::DecodeSequence(reinterpret_cast<const unsigned char*>(p),
-                                                           reinterpret_cast<const unsigned char*>(end), cp);
+                const std::size_t n = base::DecodeUtf8Sequence(reinterpret_cast<const unsigned char*>(p),
+                                                               reinterpret_cast<const unsigned char*>(end), cp);
                 if (n == 0) {
                     badUtf8_ = true;
                     return false;
                 }
-                out += utf8::PutUtf16(out, cp);
+                out += base::PutUtf16(out, cp);
                 p += n;
             }
         }
@@ -424,8 +421,8 @@ TJSONDocument ParseJSONBytes(std::string_view bytes) {
     }
     // Decoding comes before parsing: bytes that are not UTF-8 are an error even where the text
     // would not have parsed.
-    if (parser.BadUtf8() || !utf8::IsWellFormed(bytes)) {
-        throw platform::Error(kNoMapping);
+    if (parser.BadUtf8() || !base::IsWellFormedUtf8(bytes)) {
+        base::ThrowNoMapping();
     }
     return {};
 }

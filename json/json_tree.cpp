@@ -1,7 +1,7 @@
 #include "json_tree.h"
 
 #include "arena.h"
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <cstring>
 #include <new>
@@ -135,7 +135,7 @@ TJSONObject* RequireObject(const TJSONDocument& document) {
         return nullptr;
     }
     if (root->Kind() != JSONKind::Object) {
-        throw platform::Error(u"Invalid class typecast");
+        throw base::Error(u"Invalid class typecast");
     }
     return static_cast<TJSONObject*>(root);
 }

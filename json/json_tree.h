@@ -154,7 +154,7 @@ private:
 void ReplacePairValue(TJSONPair& pair, TJSONValue* newValue);
 
 // The object requirement: the root as an object, nullptr for an empty document, and the error
-// "Invalid class typecast" (platform::Error) for a root of any other kind.
+// "Invalid class typecast" (base::Error) for a root of any other kind.
 TJSONObject* RequireObject(const TJSONDocument& document);
 
 } // namespace json

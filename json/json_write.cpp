@@ -1,5 +1,6 @@
 #include "json_write.h"
 
+#include "base/utf.h"
 #include "text_runs.h"
 
 #include <array>
@@ -33,13 +34,6 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 // No code unit of a string takes more than six output units: "\u001B", a lone surrogate's
 // "\uD800", or three UTF-8 bytes (a surrogate pair takes four bytes for its two units).
 constexpr std::size_t kWorstPerUnit = 6;
-
-inline bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-inline bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // Writes one document in either form into a buffer sized beforehand for the worst case, so that
 // nothing is bounds-checked or reallocated on the way. Out is char16_t (the form as text) or
@@ -199,33 +193,25 @@ private:
                     *out++ = '\\';
                     *out++ = escape;
                 }
-            } else if (c < 0xD800 || c > 0xDFFF) {
+            } else if (!base::IsSurrogate(c)) {
                 if constexpr (sizeof(Out) == 2) {
                     *out++ = c;
-                } else if (c < 0x800) {
-                    *out++ = static_cast<Out>(0xC0 | (c >> 6));
-                    *out++ = static_cast<Out>(0x80 | (c & 0x3F));
                 } else {
-                    *out++ = static_cast<Out>(0xE0 | (c >> 12));
-                    *out++ = static_cast<Out>(0x80 | ((c >> 6) & 0x3F));
-                    *out++ = static_cast<Out>(0x80 | (c & 0x3F));
-                }
-            } else if (IsHighSurrogate(c) && p != end && IsLowSurrogate(*p)) {
-                const char16_t low = *p++;
-                if constexpr (sizeof(Out) == 2) {
-                    *out++ = c;
-                    *out++ = low;
-                } else {
-                    const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (low - 0xDC00);
-                    *out++ = static_cast<Out>(0xF0 | (cp >> 18));
-                    *out++ = static_cast<Out>(0x80 | ((cp >> 12) & 0x3F));
-                    *out++ = static_cast<Out>(0x80 | ((cp >> 6) & 0x3F));
-                    *out++ = static_cast<Out>(0x80 | (cp & 0x3F));
+                    out = base::PutUtf8(out, c);
                 }
             } else {
-                // A lone half of a surrogate pair has no UTF-8 form: it is kept as the escape that
-                // reads back to the same code unit.
-                out = UnicodeEscape(out, c);
+                const char16_t* const first = --p;
+                const char32_t cp = base::NextCodePoint(p, end);
+                if (base::IsSurrogate(cp)) {
+                    // A lone half of a surrogate pair has no UTF-8 form: it is kept as the escape
+                    // that reads back to the same code unit.
+                    out = UnicodeEscape(out, c);
+                } else if constexpr (sizeof(Out) == 2) {
+                    *out++ = first[0];
+                    *out++ = first[1];
+                } else {
+                    out = base::PutUtf8(out, cp);
+                }
             }
         }
         *out++ = '"';

@@ -41,18 +41,6 @@ std::u16string FullPath(const std::u16string& path) {
     throw Error(u"Cannot create file \"" + FullPath(path) + u"\". " + SystemMessage(error) + PathSuffix(path));
 }
 
-bool HasLoneSurrogate(std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The folder that the path names its file in: everything before the last slash, the root for a
 // path directly under it, and the current folder for a bare name.
 std::string ParentFolder(const std::string& path) {
@@ -253,7 +241,7 @@ void CheckPath(std::u16string_view path, bool requireFile) {
     }
     // A NUL would cut the path short at the system call, and a lone surrogate has no UTF-8 form:
     // either would make the call act on another file than the one named.
-    if (path.find(u'\0') != std::u16string_view::npos || HasLoneSurrogate(path)) {
+    if (path.find(u'\0') != std::u16string_view::npos || base::HasLoneSurrogate(path)) {
         throw Error(u"Invalid characters in path" + PathSuffix(path));
     }
     const std::string native = ToUtf8(path);

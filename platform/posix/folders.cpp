@@ -124,18 +124,6 @@ Overlap FindOverlap(const std::string& source, const std::string& destination) {
     return Overlap::none;
 }
 
-bool WellFormed(std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Creates the folder and its missing parents: 0 when it exists afterwards, else the reason.
 int MakeFolders(const std::string& target) {
     int error = 0;
@@ -313,7 +301,7 @@ static int FlushFileSystem(const std::string& folder) {
 }
 
 bool ForceDirectories(const std::u16string& path) {
-    if (path.empty() || path.find(u'\0') != std::u16string::npos || !WellFormed(path)) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos || base::HasLoneSurrogate(path)) {
         return false;
     }
     return MakeFolders(ToUtf8(path)) == 0;
@@ -328,7 +316,7 @@ std::vector<CopyFailure> CopyFolderTree(const std::u16string& source, const std:
             throw Error(u"Invalid characters in path" + PathSuffix(*path));
         }
     }
-    if (!WellFormed(source) || !WellFormed(destination)) {
+    if (base::HasLoneSurrogate(source) || base::HasLoneSurrogate(destination)) {
         throw Error(u"The path format is not supported");
     }
     const std::string from = Absolute(ToUtf8(source));

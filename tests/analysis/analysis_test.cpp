@@ -2,6 +2,7 @@
 // checked through its lists, its log and the messages it shows.
 
 #include "test_dialogs.h"
+#include "tests/data/real_profiles.h"
 #include "ui/form1.h"
 
 #include <QCheckBox>
@@ -474,6 +475,7 @@ void AnalysisTest::scanSurvivesChangesWhileEventsArePumped() {
 }
 
 void AnalysisTest::realProfiles_data() {
+    QUORVEL_QTEST_REQUIRE_REAL_PROFILES();
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("jsonFiles");
     QTest::addColumn<int>("anyCasePairs"); // pairs whose name holds "collection" in some letter case

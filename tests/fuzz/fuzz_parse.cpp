@@ -2,8 +2,8 @@
 // the same compact form, and so does its pretty form; the one-pass UTF-8 reader agrees with
 // decoding and parsing; the UTF-8 writer agrees with the text writer. Any disagreement traps.
 
-#include "platform/error.h"
-#include "platform/utf.h"
+#include "base/error.h"
+#include "base/utf.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
@@ -33,7 +33,7 @@ void CheckRoundTrip(const json::TJSONValue& root) {
 
     // The compact form has no lone surrogates left, so its UTF-8 is exact.
     const std::string bytes = json::ToUtf8(root);
-    Require(bytes == platform::ToUtf8(compact));
+    Require(bytes == base::EncodeUtf8(compact));
     const json::TJSONDocument fromBytes = json::ParseJSONBytes(bytes);
     Require(static_cast<bool>(fromBytes));
     Require(json::ToString(*fromBytes.Root()) == compact);
@@ -61,12 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (document) {
             CheckRoundTrip(*document.Root());
         }
-    } catch (const platform::Error& error) {
+    } catch (const base::Error& error) {
         decodeError = error.message();
     }
     try {
         viaBytes = Outcome(json::ParseJSONBytes(bytes));
-    } catch (const platform::Error& error) {
+    } catch (const base::Error& error) {
         bytesError = error.message();
     }
     Require(viaDecode == viaBytes && decodeError == bytesError);

@@ -1,4 +1,5 @@
 #include "json_test_support.h"
+#include "tests/data/real_profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ const std::map<std::string, std::string> kAcceptedDespiteRfc = {
 TEST(Conformance, JSONTestSuiteParsingFiles) {
     std::map<char, int> classified;
     std::set<std::string> exceptionsMet;
-    for (const fs::path& file : FilesUnder(SharedDir() / "fixtures" / "JSONTestSuite" / "test_parsing", false)) {
+    for (const fs::path& file : FilesUnder(TestDataDir() / "JSONTestSuite" / "test_parsing", false)) {
         const std::string name = file.filename().string();
         SCOPED_TRACE(name);
         const std::string bytes = ReadBytes(file);
@@ -87,7 +88,8 @@ TEST(Conformance, JSONTestSuiteParsingFiles) {
 }
 
 TEST(Conformance, EveryRealProfileFileLoadsAndItsFormsAreFixedPoints) {
-    const std::vector<fs::path> files = FilesUnder(SharedDir() / "fixtures" / "real-profiles", true);
+    QUORVEL_GTEST_REQUIRE_REAL_PROFILES();
+    const std::vector<fs::path> files = FilesUnder(testdata::RealProfilesFolder(), true);
     EXPECT_EQ(files.size(), 20u);
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());

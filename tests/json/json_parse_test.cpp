@@ -182,7 +182,7 @@ TEST(ObjectRequirement, GivesTheObjectNothingOrInvalidClassTypecast) {
         try {
             json::RequireObject(document);
             ADD_FAILURE() << "no error";
-        } catch (const platform::Error& error) {
+        } catch (const base::Error& error) {
             EXPECT_EQ(error.message(), u"Invalid class typecast");
         }
     }

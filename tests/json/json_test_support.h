@@ -2,8 +2,8 @@
 
 // Small helpers shared by the JSON engine's tests.
 
-#include "platform/error.h"
-#include "platform/utf.h"
+#include "base/error.h"
+#include "base/utf.h"
 #include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
@@ -22,14 +22,15 @@
 namespace jsontest {
 
 inline std::u16string U(std::string_view utf8) {
-    return platform::FromUtf8(utf8);
+    return base::FromUtf8(utf8);
 }
 inline std::string U8(std::u16string_view text) {
-    return platform::ToUtf8(text);
+    return base::ToUtf8(text);
 }
 
-inline std::filesystem::path SharedDir() {
-    return std::filesystem::path(QUORVEL_SHARED_DIR);
+// The test data kept in the repository (tests/data).
+inline std::filesystem::path TestDataDir() {
+    return std::filesystem::path(QUORVEL_TEST_DATA_DIR);
 }
 
 inline const char* kNothing = "<nothing>";
@@ -45,7 +46,7 @@ inline std::string CompactOf(std::u16string_view text) {
 inline std::string OutcomeViaDecode(std::string_view bytes) {
     try {
         return CompactOf(json::DecodeJSONFileBytes(bytes));
-    } catch (const platform::Error& error) {
+    } catch (const base::Error& error) {
         return std::string("<error> ") + error.what();
     }
 }
@@ -54,7 +55,7 @@ inline std::string OutcomeViaBytes(std::string_view bytes) {
     try {
         const json::TJSONDocument document = json::ParseJSONBytes(bytes);
         return document ? json::ToUtf8(*document.Root()) : kNothing;
-    } catch (const platform::Error& error) {
+    } catch (const base::Error& error) {
         return std::string("<error> ") + error.what();
     }
 }

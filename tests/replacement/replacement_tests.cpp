@@ -4,6 +4,7 @@
 #include "core/locations.h"
 #include "platform/error.h"
 #include "test_dialogs.h"
+#include "tests/data/real_profiles.h"
 #include "ui/form1.h"
 #include "user_home.h"
 #include "json/json_file.h"
@@ -508,6 +509,7 @@ private slots:
     }
 
     void realProfiles_data() {
+        QUORVEL_QTEST_REQUIRE_REAL_PROFILES();
         QTest::addColumn<QString>("fixture");
         const QString dir = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/real-profiles");
         const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);

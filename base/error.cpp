@@ -2,7 +2,7 @@
 
 #include "utf.h"
 
-namespace platform {
+namespace base {
 
 Error::Error(std::u16string message) : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
 
@@ -13,4 +13,4 @@ std::u16string PathSuffix(std::u16string_view path) {
     return suffix;
 }
 
-} // namespace platform
+} // namespace base
