@@ -266,10 +266,11 @@ private:
     HookedDialogs* dialogs_ = nullptr;
     TestClock* clock_ = nullptr;
 
-    QString root() const { return temp_->path(); }
+    // Paths as a user types them: with the system's own delimiter (drive letters and backslashes on Windows).
+    QString root() const { return QDir::toNativeSeparators(temp_->path()); }
     // The profile folder sits one level down, so that backups land inside the temporary folder.
-    QString profiles() const { return root() + QStringLiteral("/ProfilesV2"); }
-    QString backupBase() const { return root() + u'/' + kBackupBase; }
+    QString profiles() const { return root() + QDir::separator() + QStringLiteral("ProfilesV2"); }
+    QString backupBase() const { return root() + QDir::separator() + kBackupBase; }
     TForm1& form() { return *form_; }
 
     void makeProfile(const QString& folder, const QString& displayName,
@@ -464,14 +465,19 @@ private slots:
                                      << "the profile folder field is empty";
         QTest::newRow("relative field") << "ProfilesV2"
                                         << "it is not a full path";
+#ifdef _WIN32
+        QTest::newRow("drive root") << "C:\\"
+                                    << "it is the root of a drive or of the file system";
+#else
         QTest::newRow("file system root") << "/"
                                           << "it is the root of a drive or of the file system";
-        QTest::newRow("several trailing delimiters") << "%1//"
-                                                     << "it ends in more than one path delimiter";
-        QTest::newRow("dot dot inside") << "%1/A.sdProfile/.."
+#endif
+        QTest::newRow("several trailing delimiters")
+            << QDir::toNativeSeparators("%1//") << "it ends in more than one path delimiter";
+        QTest::newRow("dot dot inside") << QDir::toNativeSeparators("%1/A.sdProfile/..")
                                         << "it holds the folder name \"..\"";
-        QTest::newRow("missing folder") << "%1/gone"
-                                        << "The specified path was not found\r\n[%1/gone]";
+        QTest::newRow("missing folder") << QDir::toNativeSeparators("%1/gone")
+                                        << QDir::toNativeSeparators("The specified path was not found\r\n[%1/gone]");
     }
 
     // Whatever would let the backup miss the files or land inside what it copies is refused with one
@@ -657,7 +663,8 @@ private slots:
         QCOMPARE(ReadBytes(backupBase() + "/03.04.2023_14.05.09_2/A.sdProfile/p.json"),
                  QByteArray(R"({"collection":"Show"})"));
         QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/p.json"), QByteArray(R"({"collection":"Late"})"));
-        QVERIFY(logLines().contains("  Backup folder is " + backupBase() + "/03.04.2023_14.05.09_2"));
+        QVERIFY(
+            logLines().contains("  Backup folder is " + backupBase() + QDir::separator() + "03.04.2023_14.05.09_2"));
     }
 
     // An entry that cannot be copied makes the backup incomplete: the command stops with every
@@ -678,7 +685,7 @@ private slots:
                  qPrintable(report));
         const QStringList leaves = BackupFolders(backupBase());
         QCOMPARE(leaves.size(), 1);
-        QVERIFY(report.contains(backupBase() + '/' + leaves.front()));
+        QVERIFY(report.contains(backupBase() + QDir::separator() + leaves.front()));
         QVERIFY(report.contains("live.sock"));
         const QStringList log = logLines();
         QVERIFY(!log.contains("  Backup created"));
@@ -798,7 +805,7 @@ private slots:
         makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
         analyse("A", "Main");
         if (trailingDelimiter)
-            form().Edit1->setText(profiles() + '/');
+            form().Edit1->setText(profiles() + QDir::separator());
         replace("Show");
         QCOMPARE(BackupFolders(backupBase()), QStringList{stamp});
         QCOMPARE(ReadBytes(backupBase() + '/' + stamp + "/A.sdProfile/p.json"), QByteArray(R"({"collection":"Main"})"));
@@ -806,8 +813,8 @@ private slots:
         const int at = log.indexOf("Creating Backup first:");
         QVERIFY(at >= 0);
         QCOMPARE(log.mid(at, 4),
-                 (QStringList{"Creating Backup first:", "  Stream Deck profile folder is " + root() + '/',
-                              "  Backup folder is " + backupBase() + '/' + stamp, "  Backup created"}));
+                 (QStringList{"Creating Backup first:", "  Stream Deck profile folder is " + root() + QDir::separator(),
+                              "  Backup folder is " + backupBase() + QDir::separator() + stamp, "  Backup created"}));
     }
 
     // What the user does to the window during a run does not change what the run works on.

@@ -1,55 +1,13 @@
 // The activity log: the line's form, the Logging gate, the order of its steps, the view.
+#include "debug_output_capture.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <cstdio>
-#include <iostream>
-#include <unistd.h>
 
 namespace {
-
-// Catches what goes to the debugger output stream, which is standard error on this system.
-class DebugOutputCapture {
-public:
-    DebugOutputCapture() {
-        std::fflush(stderr);
-        saved_ = dup(2);
-        file_ = std::tmpfile();
-        dup2(fileno(file_), 2);
-    }
-    ~DebugOutputCapture() {
-        Restore();
-        std::fclose(file_);
-    }
-    QStringList Lines() {
-        Restore();
-        std::rewind(file_);
-        QByteArray bytes;
-        char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, file_))
-            bytes.append(buffer, static_cast<qsizetype>(n));
-        QStringList lines = QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
-        // Qt's own diagnostics may share the stream; only log lines start with a digit.
-        lines.removeIf([](const QString& l) { return l.isEmpty() || !l.front().isDigit(); });
-        return lines;
-    }
-
-private:
-    void Restore() {
-        if (saved_ < 0)
-            return;
-        std::cerr.flush();
-        std::fflush(stderr);
-        dup2(saved_, 2);
-        close(saved_);
-        saved_ = -1;
-    }
-    int saved_ = -1;
-    std::FILE* file_ = nullptr;
-};
 
 QDateTime At(int h, int m, int s, int ms) {
     return QDateTime(QDate(2024, 3, 1), QTime(h, m, s, ms));

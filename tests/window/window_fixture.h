@@ -61,8 +61,9 @@ struct FormUnderTest {
 class ProfileTree {
 public:
     ProfileTree() { QVERIFY(dir_.isValid()); }
+    // Paths as a user types them and the program's listing writes them: with the system's delimiter.
     QString Path(const QString& relative = {}) const {
-        return relative.isEmpty() ? dir_.path() : dir_.path() + '/' + relative;
+        return QDir::toNativeSeparators(relative.isEmpty() ? dir_.path() : dir_.path() + '/' + relative);
     }
 
     QString Write(const QString& relative, const QByteArray& content) const {
