@@ -154,7 +154,9 @@ TEST(TextRuns, DocumentsOfAwkwardStringsReadAndWriteExactly) {
                 const std::string json = plain + piece.json + plain;
                 const std::u16string text = U(plain) + piece.text + U(plain);
                 const std::string written = plain + piece.written + plain;
-                const std::string number = "-" + std::string(run + 1, '7') + "." + std::string(shift + 1, '0') + "E+5";
+                // Built by appending: GCC 12 misreads `"-" + std::string(...)` as an overlapping copy.
+                std::string number(1, '-');
+                number += std::string(run + 1, '7') + "." + std::string(shift + 1, '0') + "E+5";
                 const std::string document =
                     std::string(shift, ' ') + "{\"" + json + "\":[\"" + json + "\"," + number + "]}";
                 SCOPED_TRACE(document);

@@ -54,7 +54,10 @@ public:
     QStringList Lines() {
         Stop();
         const std::lock_guard<std::mutex> lock(mutex_);
-        return received_;
+        QStringList lines = received_;
+        // Qt's own diagnostics go to the debugger too; only log lines start with a digit.
+        lines.removeIf([](const QString& l) { return l.isEmpty() || !l.front().isDigit(); });
+        return lines;
     }
 
 private:
