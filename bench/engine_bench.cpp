@@ -125,8 +125,9 @@ template <class Lib> void ParseOnly(benchmark::State& state, const bench::Docume
         }
         MemoryCounters(state, doc, peak, retained);
         const double size = static_cast<double>(doc.bytes.size());
-        if constexpr (requires { Lib::OwnBytes(tree); })
+        if constexpr (requires { Lib::OwnBytes(tree); }) {
             state.counters["own_tree_per_byte"] = static_cast<double>(Lib::OwnBytes(tree)) / size;
+        }
     }
     for (auto _ : state) {
         auto tree = Lib::Parse(doc.bytes);
@@ -181,9 +182,10 @@ template <class Lib> void Register(const bench::Document& doc) {
     const std::string base = "engine/" + doc.name + "/";
     benchmark::RegisterBenchmark((base + "parse/" + Lib::name).c_str(), ParseOnly<Lib>, doc)
         ->Unit(benchmark::kMillisecond);
-    if constexpr (requires { &Lib::Write; })
+    if constexpr (requires { &Lib::Write; }) {
         benchmark::RegisterBenchmark((base + "parse_write/" + Lib::name).c_str(), ParseAndWrite<Lib>, doc)
             ->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace

@@ -22,14 +22,16 @@ long long peak = 0;
 void Added(void* p) {
     if (counting && p != nullptr) {
         held += static_cast<long long>(malloc_usable_size(p));
-        if (held > peak)
+        if (held > peak) {
             peak = held;
+        }
     }
 }
 
 void Removing(void* p) {
-    if (counting && p != nullptr)
+    if (counting && p != nullptr) {
         held -= static_cast<long long>(malloc_usable_size(p));
+    }
 }
 
 } // namespace
@@ -43,8 +45,9 @@ void Start() {
 
 std::size_t Stop(std::size_t* retained) {
     counting = false;
-    if (retained != nullptr)
+    if (retained != nullptr) {
         *retained = held > 0 ? static_cast<std::size_t>(held) : 0;
+    }
     return static_cast<std::size_t>(peak);
 }
 
@@ -89,8 +92,9 @@ void* aligned_alloc(std::size_t alignment, std::size_t size) {
 
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
     void* p = memalign(alignment, size);
-    if (p == nullptr)
+    if (p == nullptr) {
         return ENOMEM;
+    }
     *out = p;
     return 0;
 }

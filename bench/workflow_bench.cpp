@@ -49,15 +49,18 @@ struct Tree {
 
 std::size_t ReadAll(const fs::path& path, std::vector<char>& buffer) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return 0;
+    }
     std::size_t total = 0;
     for (;;) {
-        if (buffer.size() < total + 65536)
+        if (buffer.size() < total + 65536) {
             buffer.resize(total + 65536);
+        }
         const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
-        if (n <= 0)
+        if (n <= 0) {
             break;
+        }
         total += static_cast<std::size_t>(n);
     }
     ::close(fd);
@@ -70,11 +73,13 @@ std::size_t ListAndRead(const fs::path& folder, int maxDepth, bool manifestsOnly
     std::vector<char> buffer;
     std::size_t bytes = 0;
     for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        if (it->is_directory() && it.depth() + 2 > maxDepth)
+        if (it->is_directory() && it.depth() + 2 > maxDepth) {
             it.disable_recursion_pending();
+        }
         if (it->is_regular_file() && it->path().extension() == ".json" &&
-            (!manifestsOnly || it->path().filename() == "manifest.json"))
+            (!manifestsOnly || it->path().filename() == "manifest.json")) {
             bytes += ReadAll(it->path(), buffer);
+        }
     }
     return bytes;
 }
@@ -83,18 +88,21 @@ std::size_t ListAndRead(const fs::path& folder, int maxDepth, bool manifestsOnly
 void ReplaceFile(const fs::path& path, const char* data, std::size_t size, bool flush) {
     const fs::path temp = path.string() + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
         return;
+    }
     const bool ok = ::write(fd, data, size) == static_cast<ssize_t>(size) && (!flush || ::fsync(fd) == 0);
     ::close(fd);
-    if (ok)
+    if (ok) {
         ::rename(temp.c_str(), path.c_str());
+    }
 }
 
 void Rewrite(const std::vector<fs::path>& files, bool flush) {
     std::vector<char> buffer;
-    for (const auto& file : files)
+    for (const auto& file : files) {
         ReplaceFile(file, buffer.data(), ReadAll(file, buffer), flush);
+    }
 }
 
 // ---- The window, driven as a user drives it.
@@ -119,11 +127,12 @@ struct Window {
     // Selects the analysed profile in the list that the last discovery filled.
     bool SelectProfile(const Tree& tree) {
         const QString manifest = QString::fromStdString(tree.manifest.string());
-        for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i)
+        for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i) {
             if (form->ComboBoxProfiles_new->Entry(i).Detail == manifest) {
                 form->ComboBoxProfiles_new->SetItemIndex(i);
                 return true;
             }
+        }
         return false;
     }
 
@@ -135,9 +144,11 @@ struct Window {
 
     // Messages shown that a run without faults never shows (errors reach the user this way).
     QString Unexpected() const {
-        for (const auto& shown : dialogs->shown)
-            if (shown.kind == TestDialogs::Shown::Message && !shown.text.startsWith("Please note"))
+        for (const auto& shown : dialogs->shown) {
+            if (shown.kind == TestDialogs::Shown::Message && !shown.text.startsWith("Please note")) {
                 return shown.text;
+            }
+        }
         return {};
     }
 };
@@ -155,18 +166,20 @@ void Discovery(benchmark::State& state, const Tree& tree, bool logging) {
         state.ResumeTiming();
         window.form->Refresh->click();
     }
-    if (window.form->ComboBoxProfiles_new->Count() != static_cast<int>(tree.manifests.size()))
+    if (window.form->ComboBoxProfiles_new->Count() != static_cast<int>(tree.manifests.size())) {
         Fail(state, QString("discovery listed %1 profiles").arg(window.form->ComboBoxProfiles_new->Count()));
-    else if (!window.Unexpected().isEmpty())
+    } else if (!window.Unexpected().isEmpty()) {
         Fail(state, window.Unexpected());
+    }
     state.counters["files"] = static_cast<double>(tree.manifests.size());
 }
 
 void Analysis(benchmark::State& state, const Tree& tree, bool logging) {
     Window window(tree);
     window.form->Refresh->click();
-    if (!window.SelectProfile(tree))
+    if (!window.SelectProfile(tree)) {
         return Fail(state, "the analysed profile was not discovered");
+    }
     window.form->CheckBox2->setChecked(logging);
     for (auto _ : state) {
         state.PauseTiming();
@@ -174,12 +187,13 @@ void Analysis(benchmark::State& state, const Tree& tree, bool logging) {
         state.ResumeTiming();
         window.form->Button4->click();
     }
-    if (window.form->ListBox2->count() != tree.files)
+    if (window.form->ListBox2->count() != tree.files) {
         Fail(state, QString("analysis listed %1 files").arg(window.form->ListBox2->count()));
-    else if (window.form->ListBoxSceneCollections->findItems(tree.collection, Qt::MatchExactly).isEmpty())
+    } else if (window.form->ListBoxSceneCollections->findItems(tree.collection, Qt::MatchExactly).isEmpty()) {
         Fail(state, "analysis did not find the scene collection");
-    else if (!window.Unexpected().isEmpty())
+    } else if (!window.Unexpected().isEmpty()) {
         Fail(state, window.Unexpected());
+    }
     state.counters["files"] = tree.files;
     state.counters["log_lines"] = window.form->Logmemo->blockCount();
 }
@@ -189,8 +203,9 @@ void Analysis(benchmark::State& state, const Tree& tree, bool logging) {
 void Replacement(benchmark::State& state, Tree& tree, bool logging) {
     Window window(tree);
     window.form->Refresh->click();
-    if (!window.SelectProfile(tree))
+    if (!window.SelectProfile(tree)) {
         return Fail(state, "the analysed profile was not discovered");
+    }
     window.form->Button4->click();
     window.form->CheckBox2->setChecked(logging);
     const QString names[2] = {tree.collection, tree.collection + " (renamed)"};
@@ -217,24 +232,27 @@ void Replacement(benchmark::State& state, Tree& tree, bool logging) {
     const auto found = [&](const QString& name) {
         return !window.form->ListBoxSceneCollections->findItems(name, Qt::MatchExactly).isEmpty();
     };
-    if (!unexpected.isEmpty())
+    if (!unexpected.isEmpty()) {
         Fail(state, unexpected);
-    else if (!backedUp)
+    } else if (!backedUp) {
         Fail(state, "no backup was made");
-    else if (!found(names[tree.renamed]) || found(names[!tree.renamed]))
+    } else if (!found(names[tree.renamed]) || found(names[!tree.renamed])) {
         Fail(state, "the collection was not renamed in every file");
+    }
     fs::remove_all(backups);
     state.counters["files"] = tree.files;
 }
 
 void DiscoveryFloor(benchmark::State& state, const Tree& tree) {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(ListAndRead(tree.profiles, 2, true));
+    }
 }
 
 void ReadFloor(benchmark::State& state, const Tree& tree) {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(ListAndRead(tree.manifest.parent_path(), 5, false));
+    }
 }
 
 void CopyFloor(benchmark::State& state, const Tree& tree) {
@@ -249,14 +267,16 @@ void CopyFloor(benchmark::State& state, const Tree& tree) {
 }
 
 void RewriteFloor(benchmark::State& state, const Tree& tree, bool flush) {
-    for (auto _ : state)
+    for (auto _ : state) {
         Rewrite(tree.json, flush);
+    }
 }
 
 Tree Prepare(const fs::path& work, const fs::path& generated) {
     QFile infoFile(QString::fromStdString((generated / "bench.json").string()));
-    if (!infoFile.open(QIODevice::ReadOnly))
+    if (!infoFile.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("no bench.json in " + generated.string());
+    }
     const QJsonObject info = QJsonDocument::fromJson(infoFile.readAll()).object();
 
     Tree tree;
@@ -269,14 +289,19 @@ Tree Prepare(const fs::path& work, const fs::path& generated) {
     fs::copy(generated / info["profiles"].toString().toStdString(), tree.profiles, fs::copy_options::recursive);
     tree.manifest = tree.root / info["analysed_manifest"].toString().toStdString();
 
-    for (const auto& entry : fs::recursive_directory_iterator(tree.manifest.parent_path()))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
+    for (const auto& entry : fs::recursive_directory_iterator(tree.manifest.parent_path())) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
             tree.json.push_back(entry.path());
-    for (const auto& entry : fs::directory_iterator(tree.profiles))
-        if (fs::is_regular_file(entry.path() / "manifest.json"))
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(tree.profiles)) {
+        if (fs::is_regular_file(entry.path() / "manifest.json")) {
             tree.manifests.push_back(entry.path() / "manifest.json");
-    if (static_cast<int>(tree.json.size()) != tree.files)
+        }
+    }
+    if (static_cast<int>(tree.json.size()) != tree.files) {
         throw std::runtime_error("the generated profile does not hold the files bench.json names");
+    }
     return tree;
 }
 
@@ -318,16 +343,18 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<Tree>> trees;
     try {
-        for (int i = 2; i < argc; ++i)
+        for (int i = 2; i < argc; ++i) {
             trees.push_back(std::make_unique<Tree>(Prepare(argv[1], argv[i])));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     // Rounds per workflow: QUORVEL_BENCH_ROUNDS, else fewer for the large folders.
     const int rounds = qEnvironmentVariableIntValue("QUORVEL_BENCH_ROUNDS");
-    for (const auto& tree : trees)
+    for (const auto& tree : trees) {
         Register(*tree, rounds > 0 ? rounds : tree->files >= 5000 ? 1 : 3);
+    }
 
     // Logged lines also go to the debugger stream, stderr here: keep them out of the report.
     const int savedStderr = ::dup(2);
@@ -336,7 +363,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     ::dup2(savedStderr, 2);
     benchmark::Shutdown();
-    for (const auto& tree : trees)
+    for (const auto& tree : trees) {
         fs::remove_all(tree->root);
+    }
     return 0;
 }

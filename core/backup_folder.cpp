@@ -10,8 +10,9 @@ ClaimedFolder ClaimBackupFolder(const QString& stampFolder) {
     platform::ForceDirectories(QFileInfo(stampFolder).absolutePath().toStdU16String());
     QString backupFolder = stampFolder;
     for (int n = 2; !QDir().mkdir(backupFolder); ++n) {
-        if (!QFileInfo::exists(backupFolder) && !QFileInfo(backupFolder).isSymLink())
+        if (!QFileInfo::exists(backupFolder) && !QFileInfo(backupFolder).isSymLink()) {
             return {backupFolder, false};
+        }
         backupFolder = stampFolder + u'_' + QString::number(n);
     }
     return {backupFolder, true};

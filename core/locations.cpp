@@ -14,8 +14,9 @@ QString Env(const char16_t* name) {
 // The user's configuration folder as the XDG base directory rules define it.
 QString ConfigHome() {
     const QString xdg = Env(u"XDG_CONFIG_HOME");
-    if (xdg.startsWith('/'))
+    if (xdg.startsWith('/')) {
         return xdg;
+    }
     return Env(u"HOME") + "/.config";
 }
 #endif

@@ -9,8 +9,9 @@ QString CountOf(qsizetype n, const QString& one, const QString& many) {
 
 QString ListedWithMore(const QStringList& entries) {
     QStringList named = entries.mid(0, kEntriesNamed);
-    if (entries.size() > kEntriesNamed)
+    if (entries.size() > kEntriesNamed) {
         named << QStringLiteral("...");
+    }
     return named.join(QStringLiteral("\r\n"));
 }
 
@@ -19,7 +20,8 @@ QString OneLine(QString text) {
 }
 
 QString ErrorText(const std::exception& error) {
-    if (const auto* platformError = dynamic_cast<const platform::Error*>(&error))
+    if (const auto* platformError = dynamic_cast<const platform::Error*>(&error)) {
         return ToQString(platformError->message());
+    }
     return QString::fromUtf8(error.what());
 }

@@ -16,20 +16,24 @@ public:
         if (json::TJSONObject* object = value->AsObject()) {
             for (json::TJSONPair& pair : object->Pairs()) {
                 hooks_.ProcessPendingEvents(); // once per pair, so a long rewrite keeps repainting
-                if (!pair.JsonValue)
+                if (!pair.JsonValue) {
                     continue;
+                }
                 const std::u16string_view valueText = ValueTextView(*pair.JsonValue);
-                if (hooks_.VerboseLogging())
+                if (hooks_.VerboseLogging()) {
                     hooks_.Logme(QStringLiteral("        ############## ") + ToQString(pair.Name()) +
                                  QStringLiteral(" ### ") + ToQString(valueText));
-                if (SameTextIgnoringAsciiCase(pair.Name(), name_) && SameTextIgnoringAsciiCase(valueText, oldValue_))
+                }
+                if (SameTextIgnoringAsciiCase(pair.Name(), name_) && SameTextIgnoringAsciiCase(valueText, oldValue_)) {
                     json::ReplacePairValue(pair, document_.NewString(newValue_));
-                else
+                } else {
                     Walk(pair.JsonValue);
+                }
             }
         } else if (json::TJSONArray* array = value->AsArray()) {
-            for (json::TJSONValue* item : array->Items())
+            for (json::TJSONValue* item : array->Items()) {
                 Walk(item);
+            }
         }
     }
 
@@ -45,6 +49,7 @@ private:
 
 void RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view name,
                    std::u16string_view oldValue, std::u16string_view newValue, WorkHooks& hooks) {
-    if (root)
+    if (root) {
         PairRetarget(document, name, oldValue, newValue, hooks).Walk(root);
+    }
 }

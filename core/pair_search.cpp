@@ -11,24 +11,29 @@ public:
     PairSearch(std::u16string_view nameContains, WorkHooks& hooks) : nameContains_(nameContains), hooks_(hooks) {}
 
     void Search(const json::TJSONValue* node) {
-        if (node == nullptr)
+        if (node == nullptr) {
             return;
+        }
         if (const json::TJSONArray* array = node->AsArray()) {
-            for (const json::TJSONValue* item : array->Items())
+            for (const json::TJSONValue* item : array->Items()) {
                 Search(item);
+            }
             return;
         }
         const json::TJSONObject* object = node->AsObject();
-        if (object == nullptr)
+        if (object == nullptr) {
             return;
+        }
         for (const json::TJSONPair& pair : object->Pairs()) {
-            if (pair.JsonValue == nullptr)
+            if (pair.JsonValue == nullptr) {
                 continue;
+            }
             const std::u16string_view pairName = pair.Name();
             const std::u16string_view value = ValueTextView(*pair.JsonValue);
-            if (hooks_.VerboseLogging())
+            if (hooks_.VerboseLogging()) {
                 hooks_.Logme(QStringLiteral("    \"") + ToQString(pairName) + QStringLiteral("\":\"") +
                              ToQString(value) + QStringLiteral("\""));
+            }
             if (ContainsText(pairName, nameContains_)) {
                 found_.values.append(ToQString(value));
                 ++found_.matchCounter;

@@ -14,8 +14,9 @@ QStringList ProfileJSONFiles(const QString& topFolder) {
     platform::ListMatchingFiles(topFolder.toStdU16String() + u"*.json", 0, files, true, true, 5);
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(files.size()));
-    for (const std::u16string& file : files)
+    for (const std::u16string& file : files) {
         paths.append(ToQString(file));
+    }
     return paths;
 }
 
@@ -30,8 +31,9 @@ QStringList WithoutRepeats(const QStringList& values) {
     for (const QString& value : values) {
         const qsizetype before = seen.size();
         seen.insert(AsciiFoldKey(value));
-        if (seen.size() != before)
+        if (seen.size() != before) {
             kept.append(value);
+        }
     }
     return kept;
 }

@@ -20,8 +20,9 @@ QString ResolvedPath(const QString& path) {
     QString rest;
     while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
         const qsizetype slash = existing.lastIndexOf(u'/');
-        if (slash <= 0)
+        if (slash <= 0) {
             return CleanedPath(path);
+        }
         rest.prepend(existing.mid(slash));
         existing = existing.left(slash);
     }
@@ -42,31 +43,39 @@ QString Refusal(const QString& folder, const QString& reason) {
 
 QString BackupFolderProblem(const QString& profileFolder) {
     const QString& folder = profileFolder;
-    if (folder.trimmed().isEmpty())
+    if (folder.trimmed().isEmpty()) {
         return Refusal(folder, QStringLiteral("the profile folder field is empty"));
+    }
     const qsizetype root = RootLength(folder);
-    if (root == 0)
+    if (root == 0) {
         return Refusal(folder, QStringLiteral("it is not a full path"));
+    }
     const QString stripped = WithoutOneTrailingDelimiter(folder);
-    if (stripped.size() < root)
+    if (stripped.size() < root) {
         return Refusal(folder, QStringLiteral("it is the root of a drive or of the file system, which has no parent "
                                               "folder to hold the backups"));
-    if (IsPathDelimiter(stripped.back()))
+    }
+    if (IsPathDelimiter(stripped.back())) {
         return Refusal(folder, QStringLiteral("it ends in more than one path delimiter"));
+    }
     // "." and ".." would make the parent folder that the text shows differ from the real one.
     QString names = stripped.mid(root);
 #ifdef _WIN32
     names.replace(u'\\', u'/');
 #endif
-    for (const QString& name : names.split(u'/'))
-        if (name == u"." || name == u"..")
+    for (const QString& name : names.split(u'/')) {
+        if (name == u"." || name == u"..") {
             return Refusal(folder, QStringLiteral("it holds the folder name \"%1\"").arg(name));
-    if (!platform::DirectoryExists(folder.toStdU16String()))
+        }
+    }
+    if (!platform::DirectoryExists(folder.toStdU16String())) {
         return ToQString(u"The specified path was not found" + platform::PathSuffix(folder.toStdU16String())) +
                QStringLiteral("\r\n\r\nThere is no profile folder at that path. Nothing was changed.");
+    }
     // A base folder that is a link into the profile folder would put the backup inside what it copies.
-    if (IsSameOrInsideFolder(ResolvedPath(BackupBaseFolder(folder)), ResolvedPath(folder)))
+    if (IsSameOrInsideFolder(ResolvedPath(BackupBaseFolder(folder)), ResolvedPath(folder))) {
         return Refusal(folder, QStringLiteral("its backup folder would lie inside it"));
+    }
     return {};
 }
 
@@ -77,17 +86,20 @@ QString LinkProblem(const QString& profileFolder, const QString& manifestPath, c
     const QString expectedTop =
         folders.profileFolder + folders.topFolder.mid(CleanedPath(profileFolder).size()); // no link below
     QStringList entries;
-    if (Resolved(folders.topFolder) != expectedTop)
+    if (Resolved(folders.topFolder) != expectedTop) {
         entries << QDir::toNativeSeparators(folders.topFolder) + QStringLiteral(" (a link, or a folder reached "
                                                                                 "through one)");
+    }
     for (const platform::UnusualEntry& entry :
-         platform::FindUnusualEntries(folders.topFolder.toStdU16String(), kEntriesNamed + 1))
+         platform::FindUnusualEntries(folders.topFolder.toStdU16String(), kEntriesNamed + 1)) {
         entries << QDir::toNativeSeparators(ToQString(entry.path)) +
                        (entry.why == platform::UnusualEntry::Why::link
                             ? QStringLiteral(" (a link)")
                             : QStringLiteral(" (a name that is not valid text on this system)"));
-    if (entries.isEmpty())
+    }
+    if (entries.isEmpty()) {
         return {};
+    }
     return QStringLiteral("The profile \"%1\" cannot be changed safely, so nothing was changed. Its folder holds "
                           "links, whose targets the backup would not hold, or names that Quorvel cannot read "
                           "back:\r\n\r\n%2\r\n\r\nMove them out of the profile's folder, analyse the profile "

@@ -6,11 +6,13 @@
 
 QString TopLevelValueText(const json::TJSONValue* value, std::u16string_view name) {
     const json::TJSONObject* object = value ? value->AsObject() : nullptr;
-    if (!object)
+    if (!object) {
         return {};
+    }
     for (const json::TJSONPair& pair : object->Pairs()) {
-        if (!pair.JsonString || !SameTextIgnoringAsciiCase(pair.Name(), name))
+        if (!pair.JsonString || !SameTextIgnoringAsciiCase(pair.Name(), name)) {
             continue;
+        }
         return pair.JsonValue ? QString::fromStdU16String(pair.JsonValue->Value()) : QString();
     }
     return {};
@@ -19,7 +21,8 @@ QString TopLevelValueText(const json::TJSONValue* value, std::u16string_view nam
 std::optional<QString> ReadProfileName(const QString& manifestPath) {
     const json::TJSONDocument tree = json::ParseJSONValue(json::ReadJSONFileText(manifestPath.toStdU16String()));
     const json::TJSONObject* manifest = json::RequireObject(tree); // raises for a root that is no object
-    if (!manifest)
+    if (!manifest) {
         return std::nullopt;
+    }
     return TopLevelValueText(manifest, u"name");
 }

@@ -24,11 +24,13 @@ QString CleanedPath(const QString& path) {
 QString TopFolderOfManifest(const QString& manifestPath) {
     qsizetype cut = manifestPath.size();
 #ifdef _WIN32
-    while (cut > 0 && !IsPathDelimiter(manifestPath[cut - 1]) && manifestPath[cut - 1] != u':')
+    while (cut > 0 && !IsPathDelimiter(manifestPath[cut - 1]) && manifestPath[cut - 1] != u':') {
         --cut;
+    }
 #else
-    while (cut > 0 && !IsPathDelimiter(manifestPath[cut - 1]))
+    while (cut > 0 && !IsPathDelimiter(manifestPath[cut - 1])) {
         --cut;
+    }
 #endif
     return manifestPath.left(cut);
 }
@@ -39,29 +41,34 @@ qsizetype RootLength(const QString& path) {
         return path.size() > i + 2 && path[i].isLetter() && path[i + 1] == u':' && IsPathDelimiter(path[i + 2]);
     };
     if (path.startsWith(QStringLiteral("\\\\?\\"))) {
-        if (isDriveAt(4))
+        if (isDriveAt(4)) {
             return 7;
-        if (path.mid(4, 4).compare(QStringLiteral("UNC\\"), Qt::CaseInsensitive) != 0)
+        }
+        if (path.mid(4, 4).compare(QStringLiteral("UNC\\"), Qt::CaseInsensitive) != 0) {
             return 0;
+        }
         qsizetype server = path.indexOf(u'\\', 8);
         qsizetype share = server < 0 ? -1 : path.indexOf(u'\\', server + 1);
         return share < 0 ? path.size() + 1 : share + 1;
     }
-    if (isDriveAt(0))
+    if (isDriveAt(0)) {
         return 3;
+    }
     if (path.size() > 2 && IsPathDelimiter(path[0]) && IsPathDelimiter(path[1])) {
         qsizetype server = -1;
-        for (qsizetype i = 2; i < path.size(); ++i)
+        for (qsizetype i = 2; i < path.size(); ++i) {
             if (IsPathDelimiter(path[i])) {
                 server = i;
                 break;
             }
+        }
         qsizetype share = -1;
-        for (qsizetype i = server < 0 ? path.size() : server + 1; i < path.size(); ++i)
+        for (qsizetype i = server < 0 ? path.size() : server + 1; i < path.size(); ++i) {
             if (IsPathDelimiter(path[i])) {
                 share = i;
                 break;
             }
+        }
         return share < 0 ? path.size() + 1 : share + 1;
     }
     return 0;
@@ -77,8 +84,9 @@ QString WithoutOneTrailingDelimiter(const QString& folder) {
 QString ParentFolder(const QString& profileFolder) {
     const QString folder = WithoutOneTrailingDelimiter(profileFolder);
     qsizetype cut = folder.size();
-    while (cut > 0 && !IsPathDelimiter(folder[cut - 1]))
+    while (cut > 0 && !IsPathDelimiter(folder[cut - 1])) {
         --cut;
+    }
     return folder.left(cut);
 }
 
@@ -97,12 +105,15 @@ QString PathInBackup(const QString& file, const QString& profileFolder, const QS
 }
 
 bool IsFileListOf(const QString& manifestPath, const QStringList& files) {
-    if (!files.contains(manifestPath))
+    if (!files.contains(manifestPath)) {
         return false;
+    }
     const QString topFolder = TopFolderOfManifest(manifestPath);
-    for (const QString& file : files)
-        if (!file.startsWith(topFolder))
+    for (const QString& file : files) {
+        if (!file.startsWith(topFolder)) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -114,8 +125,9 @@ bool IsSameOrInsideFolder(const QString& path, const QString& folder) {
 #endif
     const QString cleanPath = CleanedPath(path);
     const QString cleanFolder = CleanedPath(folder);
-    if (cleanPath.compare(cleanFolder, cs) == 0)
+    if (cleanPath.compare(cleanFolder, cs) == 0) {
         return true;
+    }
     const QString prefix = cleanFolder.endsWith(u'/') ? cleanFolder : cleanFolder + u'/';
     return cleanPath.startsWith(prefix, cs);
 }

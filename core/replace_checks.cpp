@@ -5,30 +5,38 @@
 #include "core/text_compare.h"
 
 QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
-    if (request.newName.isEmpty())
+    if (request.newName.isEmpty()) {
         return QStringLiteral("New scene collection name cannot be empty");
-    if (request.currentName.isEmpty())
+    }
+    if (request.currentName.isEmpty()) {
         return QStringLiteral("Current scene collection name cannot be empty");
-    if (SameText(ToView(request.currentName), ToView(request.newName)))
+    }
+    if (SameText(ToView(request.currentName), ToView(request.newName))) {
         return QStringLiteral("You chose the same scene collection name - nothing to change");
+    }
 
     // The confirmation names the selected profile, so the files rewritten must be that profile's.
-    if (!request.profileSelected)
+    if (!request.profileSelected) {
         return QStringLiteral("No Stream Deck profile is selected.\r\n\r\nSelect a profile, analyse it, then choose "
                               "the scene collection name to be replaced.");
-    if (!IsFileListOf(request.manifestPath, request.files))
+    }
+    if (!IsFileListOf(request.manifestPath, request.files)) {
         return QStringLiteral("The selected profile \"%1\" is not the profile analysed last.\r\n\r\nAnalyse it, then "
                               "choose the scene collection name to be replaced. Nothing was changed.")
             .arg(request.profileName);
+    }
     // The backup copies the folder in the field; it must hold every file that will be rewritten.
-    if (const QString problem = BackupFolderProblem(request.profileFolder); !problem.isEmpty())
+    if (const QString problem = BackupFolderProblem(request.profileFolder); !problem.isEmpty()) {
         return problem;
-    for (const QString& file : request.files)
-        if (!IsSameOrInsideFolder(file, request.profileFolder))
+    }
+    for (const QString& file : request.files) {
+        if (!IsSameOrInsideFolder(file, request.profileFolder)) {
             return QStringLiteral("The analysed profile does not lie in the profile folder \"%1\", so the backup "
                                   "would not hold its files.\r\n\r\nPress \"Refresh\", analyse the profile again, "
                                   "then choose the scene collection name to be replaced. Nothing was changed.")
                 .arg(request.profileFolder);
+        }
+    }
     return LinkProblem(request.profileFolder, request.manifestPath, request.profileName, folders);
 }
 

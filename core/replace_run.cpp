@@ -72,8 +72,9 @@ platform::FileVersion WriteObjectFile(const QString& path, const json::TJSONObje
 }
 
 ReplaceRun::ReplaceRun(const QStringList& files) : files_(static_cast<std::size_t>(files.size())) {
-    for (qsizetype i = 0; i < files.size(); ++i)
+    for (qsizetype i = 0; i < files.size(); ++i) {
         At(i).path = files[i];
+    }
 }
 
 QStringList ReplaceRun::LoadAndCheck(WorkHooks& hooks) {
@@ -85,8 +86,9 @@ QStringList ReplaceRun::LoadAndCheck(WorkHooks& hooks) {
         RunFile& file = At(i);
         file.document = LoadObjectFile(file.path, file.loaded);
         file.isJSON = static_cast<bool>(file.document);
-        if (!file.isJSON)
+        if (!file.isJSON) {
             continue;
+        }
         lastObject_ = i;
         try {
             platform::CheckReplaceable(file.path.toStdU16String());
@@ -94,15 +96,17 @@ QStringList ReplaceRun::LoadAndCheck(WorkHooks& hooks) {
             unwritable << ToQString(error.message());
         }
         keptBytes += file.document.AllocatedBytes();
-        if (keptBytes > kKeptDocumentBytes)
+        if (keptBytes > kKeptDocumentBytes) {
             file.document = json::TJSONDocument();
+        }
     }
     return unwritable;
 }
 
 void ReplaceRun::SetBackupFolder(const QString& profileFolder, const QString& backupFolder) {
-    for (RunFile& file : files_)
+    for (RunFile& file : files_) {
         file.backupPath = PathInBackup(file.path, profileFolder, backupFolder);
+    }
 }
 
 json::TJSONDocument& ReplaceRun::Document(qsizetype i) {
@@ -110,10 +114,11 @@ json::TJSONDocument& ReplaceRun::Document(qsizetype i) {
     if (!file.document) {
         platform::FileVersion reread;
         file.document = LoadObjectFile(file.path, reread);
-        if (!file.document || reread != versions_.Expected(file))
+        if (!file.document || reread != versions_.Expected(file)) {
             throw platform::FileChangedError(u"The file \"" + file.path.toStdU16String() +
                                              u"\" was changed by another program after it was read" +
                                              platform::PathSuffix(file.path.toStdU16String()));
+        }
     }
     return file.document;
 }
@@ -147,15 +152,17 @@ QString ReplaceRun::PutBackAfterFailure(qsizetype failed, const std::exception& 
     QStringList notPutBack;
     for (qsizetype i = failed; i >= 0; --i) {
         RunFile& file = At(i);
-        if (!file.rewritten)
+        if (!file.rewritten) {
             continue;
+        }
         try {
             const std::string bytes = platform::ReadWholeFile(file.backupPath.toStdU16String());
             versions_.Written(file,
                               platform::WriteWholeFile(file.path.toStdU16String(), bytes, &versions_.Expected(file)));
             hooks.Logme(QStringLiteral("  Put back ") + file.path);
-            if (i != failed)
+            if (i != failed) {
                 ++putBack;
+            }
         } catch (const std::exception& putBackError) {
             hooks.Logme(QStringLiteral("  Could not put back ") + file.path + QStringLiteral(": ") +
                         OneLine(ErrorText(putBackError)));

@@ -13,11 +13,14 @@ bool SameText(std::u16string_view a, std::u16string_view b) {
 }
 
 bool SameTextIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i]))
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -27,7 +30,8 @@ bool ContainsText(std::u16string_view text, std::u16string_view part) {
 
 QString AsciiFoldKey(const QString& text) {
     QString key = text;
-    for (QChar& c : key)
+    for (QChar& c : key) {
         c = QChar(AsciiUpper(c.unicode()));
+    }
     return key;
 }

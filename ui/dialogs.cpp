@@ -57,7 +57,8 @@ bool QtDialogs::Confirm(const QString& text) {
 
 std::optional<QString> QtDialogs::PickFolder(const QString& title, const QString& startFolder) {
     const QString folder = QFileDialog::getExistingDirectory(parent_, title, startFolder);
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
         return std::nullopt;
+    }
     return QDir::toNativeSeparators(folder);
 }

@@ -64,8 +64,9 @@ void FitLabelsBefore(std::initializer_list<std::pair<QLabel*, int>> labelsAndRoo
     qreal size = 0;
     for (const auto& [label, room] : labelsAndRoom) {
         QFont font = label->font();
-        while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 6)
+        while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 6) {
             font.setPointSizeF(font.pointSizeF() - 0.5);
+        }
         size = size == 0 ? font.pointSizeF() : std::min(size, font.pointSizeF());
     }
     for (const auto& [label, room] : labelsAndRoom) {
@@ -98,12 +99,15 @@ QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
 TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, std::unique_ptr<EventPump> pump,
                QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)), pump_(std::move(pump)) {
-    if (!dialogs_)
+    if (!dialogs_) {
         dialogs_ = std::make_unique<QtDialogs>(this);
-    if (!clock_)
+    }
+    if (!clock_) {
         clock_ = std::make_unique<Clock>();
-    if (!pump_)
+    }
+    if (!pump_) {
         pump_ = std::make_unique<EventPump>();
+    }
 
     RegisterResources();
     setObjectName("Form1");
@@ -115,8 +119,9 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
 
     setMinimumSize(kClientWidth, kClientHeight);
     resize(kClientWidth, kClientHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    }
 }
 
 TForm1::~TForm1() = default;
@@ -177,8 +182,9 @@ void TForm1::BuildControls() {
         json->setFont(font);
     }
     for (QWidget* watched :
-         {RightArea, static_cast<QWidget*>(Logmemo), static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2)})
+         {RightArea, static_cast<QWidget*>(Logmemo), static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2)}) {
         watched->installEventFilter(this);
+    }
     middleLayout->addWidget(RightArea, 1);
     regions->addWidget(middle, 1);
 
@@ -206,8 +212,10 @@ void TForm1::BuildControls() {
     B = Place(Named(new QCheckBox("Show JSON", this), "B"), 446, 52);
     B->hide();
     CheckBox1 = Place(Named(new QCheckBox("Verbose logging", this), "CheckBox1"), 479, 63);
-    for (QWidget* over : {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(B), static_cast<QWidget*>(CheckBox1)})
+    for (QWidget* over :
+         {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(B), static_cast<QWidget*>(CheckBox1)}) {
         over->raise();
+    }
 
     ListBox1 = MakeWorkingList(this, "ListBox1");
     ListBox2 = MakeWorkingList(this, "ListBox2");
@@ -249,17 +257,19 @@ void TForm1::SetFocusOrder() {
                                    NewSceneCollection,
                                    CurrentSceneCollection,
                                    Button1};
-    for (qsizetype i = 1; i < order.size(); ++i)
+    for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == BottomBar && type == QEvent::Resize)
+    if (watched == BottomBar && type == QEvent::Resize) {
         PlaceBottomBarRightEdge();
-    else if ((watched == RightArea && type == QEvent::Resize) || type == QEvent::ShowToParent ||
-             type == QEvent::HideToParent)
+    } else if ((watched == RightArea && type == QEvent::Resize) || type == QEvent::ShowToParent ||
+               type == QEvent::HideToParent) {
         PlaceRightAreaViews();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -271,8 +281,9 @@ void TForm1::PlaceRightAreaViews() {
     const int height = std::max(0, RightArea->height() - top - bottom);
     int edge = RightArea->width();
     for (QPlainTextEdit* json : {Memo2, Memo1}) {
-        if (json->isHidden())
+        if (json->isHidden()) {
             continue;
+        }
         const int x = edge - right - jsonWidth;
         json->setGeometry(x, top, jsonWidth, height);
         edge = x - left;
@@ -297,13 +308,15 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
 }
 
 TForm1::BusyGuard::BusyGuard(TForm1& form) : form_(form), entered_(!form.busy_) {
-    if (entered_)
+    if (entered_) {
         form_.SetBusy(true);
+    }
 }
 
 TForm1::BusyGuard::~BusyGuard() {
-    if (entered_)
+    if (entered_) {
         form_.SetBusy(false);
+    }
 }
 
 void TForm1::SetBusy(bool busy) {
@@ -319,18 +332,21 @@ void TForm1::SetBusy(bool busy) {
         }
         return;
     }
-    for (const auto& [w, enabled] : enabledBeforeBusy_)
+    for (const auto& [w, enabled] : enabledBeforeBusy_) {
         w->setEnabled(enabled);
+    }
     enabledBeforeBusy_.clear();
-    if (focusBeforeBusy_ && isAncestorOf(focusBeforeBusy_) && focusBeforeBusy_->isEnabled())
+    if (focusBeforeBusy_ && isAncestorOf(focusBeforeBusy_) && focusBeforeBusy_->isEnabled()) {
         focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
+    }
     focusBeforeBusy_ = nullptr;
 }
 
 void TForm1::RefreshClick() {
     BusyGuard busy(*this);
-    if (!busy)
+    if (!busy) {
         return;
+    }
     RefreshAll(true);
 }
 
@@ -340,16 +356,19 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     BusyGuard busy(*this);
-    if (!busy)
+    if (!busy) {
         return;
+    }
     if (!dialogs().Confirm(
             "Be careful! Streamdeck assigns folder names automatically. The main profile is stored here in \"v2\", "
             "and if you create additional pages (aka \"folders\") with the stream deck software, the resulting "
             "additional profiles will be stored as subdirectories below with their cryptic names. Continue choosing "
-            "another folder?"))
+            "another folder?")) {
         return;
-    if (const auto folder = dialogs().PickFolder("Test", Edit1->text()))
+    }
+    if (const auto folder = dialogs().PickFolder("Test", Edit1->text())) {
         Edit1->setText(*folder);
+    }
     // What the Refresh button does; called directly since this workflow is already open.
     RefreshAll(true);
 }
@@ -365,7 +384,8 @@ void TForm1::BClick() {
 
 void TForm1::ListBoxSceneCollectionsClick() {
     const QList<QListWidgetItem*> selected = ListBoxSceneCollections->selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty()) {
         return;
+    }
     CurrentSceneCollection->setText(selected.first()->text());
 }

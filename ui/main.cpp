@@ -15,8 +15,9 @@ int main(int argc, char* argv[]) {
     try {
         TForm1 form;
         form.FormCreate();
-        if (form.TerminateRequested())
+        if (form.TerminateRequested()) {
             return 0;
+        }
         form.show();
         return QApplication::exec();
     } catch (const platform::Error& error) {

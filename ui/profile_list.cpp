@@ -15,8 +15,9 @@ void ProfileList::Append(const ProfileEntry& entry) {
     const int before = currentIndex();
     const QSignalBlocker quiet(this);
     addItem(entry.Text, entry.Detail);
-    if (currentIndex() != before)
+    if (currentIndex() != before) {
         setCurrentIndex(before);
+    }
 }
 
 ProfileEntry ProfileList::Entry(int index) const {

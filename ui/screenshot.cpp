@@ -21,12 +21,14 @@ int main(int argc, char* argv[]) {
 
     TForm1 form;
     form.FormCreate();
-    if (form.TerminateRequested())
+    if (form.TerminateRequested()) {
         return 1;
+    }
     form.show();
     QApplication::processEvents();
-    if (args.contains("--logging"))
+    if (args.contains("--logging")) {
         form.CheckBox2->click();
+    }
     form.Edit1->setText(args.at(1));
     form.Refresh->click();
     // Let a deferred repaint of the log view land before the picture is taken.

@@ -17,8 +17,9 @@
 
 void TForm1::Button4Click() {
     BusyGuard busy(*this);
-    if (!busy)
+    if (!busy) {
         return;
+    }
 
     setWindowTitle(QGuiApplication::applicationDisplayName());
     ProcessPendingEvents();
@@ -51,8 +52,9 @@ bool TForm1::ProcessCollections() {
     const int fileCount = ListBox2->count();
     std::vector<std::u16string> files;
     files.reserve(static_cast<std::size_t>(fileCount));
-    for (int i = 0; i < fileCount; ++i)
+    for (int i = 0; i < fileCount; ++i) {
         files.push_back(ListBox2->item(i)->text().toStdU16String());
+    }
 
     // Logme drops every line while Logging is off; the per-file lines check first, so that a long
     // analysis builds no line that nobody will see.
@@ -70,11 +72,14 @@ bool TForm1::ProcessCollections() {
         // Read and parsed in one pass; not JSON gives an empty document, which holds nothing to find.
         const json::TJSONDocument document = json::LoadJSONFile(file);
         const PairValues found = GetAllJSONValuesByName(document.Root(), searched);
-        if (logging())
+        if (logging()) {
             Logme(OccurrenceCountLine(found.matchCounter));
-        for (const QString& value : found.values)
-            if (VerboseLogging())
+        }
+        for (const QString& value : found.values) {
+            if (VerboseLogging()) {
                 Logme(QStringLiteral("----- >Found value: ") + value);
+            }
+        }
         // Appended per file, so an error in a later file leaves this file's values in the found list.
         ListBox3->addItems(found.values);
         allFound.append(found.values);

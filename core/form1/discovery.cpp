@@ -24,8 +24,9 @@ const QString kTitle = QStringLiteral("Quorvel - V 0.2");
 
 void TForm1::FormCreate() {
     BusyGuard busy(*this);
-    if (!busy)
+    if (!busy) {
         return;
+    }
 
     Edit1->setText(locations::DefaultProfileFolder());
 
@@ -47,8 +48,9 @@ void TForm1::RefreshAll(bool ShutUp) {
     Q_UNUSED(ShutUp); // both callers' values behave the same
 
     for (const auto& name :
-         platform::ListFolderFileNames((Edit1->text() + platform::kPathDelim + "*.json").toStdU16String()))
+         platform::ListFolderFileNames((Edit1->text() + platform::kPathDelim + "*.json").toStdU16String())) {
         Logme(QString::fromStdU16String(name));
+    }
 
     // The manifests are read from this copy, so that nothing which runs while a log line pumps
     // events can take an entry away from under the loop.
@@ -56,22 +58,26 @@ void TForm1::RefreshAll(bool ShutUp) {
     platform::ListMatchingFiles((Edit1->text() + platform::kPathDelim + "manifest.json").toStdU16String(), 0, manifests,
                                 true, true, 2);
     ListBox1->clear();
-    for (const auto& path : manifests)
+    for (const auto& path : manifests) {
         ListBox1->addItem(QString::fromStdU16String(path));
+    }
 
     ComboBoxProfiles_new->Clear();
-    for (const auto& path : manifests)
+    for (const auto& path : manifests) {
         ProcessHeaderJSONFiles(QString::fromStdU16String(path));
+    }
 
-    if (ComboBoxProfiles_new->Count() > 0)
+    if (ComboBoxProfiles_new->Count() > 0) {
         ComboBoxProfiles_new->SetItemIndex(0);
+    }
     ComboBoxProfiles_newChange();
 }
 
 void TForm1::ProcessHeaderJSONFiles(const QString& AFileName) {
     const std::optional<QString> name = ReadProfileName(AFileName);
-    if (!name)
+    if (!name) {
         return; // not JSON: passed over in silence
+    }
     ComboBoxProfiles_new->Append({*name, AFileName});
     Logme("Found stream deck profile: " + *name);
 }
@@ -83,7 +89,8 @@ QString TForm1::GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, c
 void TForm1::ComboBoxProfiles_newChange() {
     ListBoxSceneCollections->clear();
     const int selected = ComboBoxProfiles_new->ItemIndex();
-    if (selected < 0)
+    if (selected < 0) {
         return;
+    }
     Button4->setText("Analyze " + ComboBoxProfiles_new->Entry(selected).Text);
 }

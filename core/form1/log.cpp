@@ -12,8 +12,9 @@
 #include <QTimer>
 
 void TForm1::Logme(const QString& MyMessage) {
-    if (!CheckBox2->isChecked())
+    if (!CheckBox2->isChecked()) {
         return; // the line would be thrown away; reading the clock is not worth it
+    }
     const QString line = LogLine(clock().Now(), MyMessage);
 
     // Painting the view costs far more than adding a line. Events are still pumped at every line,
@@ -31,8 +32,9 @@ void TForm1::Logme(const QString& MyMessage) {
     }
     if (sinceLogPainted_.isValid() && sinceLogPainted_.elapsed() < kFrameMs) {
         Logmemo->setUpdatesEnabled(false);
-        if (!logRepaint_->isActive())
+        if (!logRepaint_->isActive()) {
             logRepaint_->start();
+        }
     } else {
         logRepaint_->stop();
         Logmemo->setUpdatesEnabled(true);

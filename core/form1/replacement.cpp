@@ -17,25 +17,30 @@
 
 void TForm1::Button1Click() {
     BusyGuard busy(*this);
-    if (!busy)
+    if (!busy) {
         return;
+    }
 
     const ReplaceRequest request = ReadReplaceRequest();
     RunFolders folders;
-    if (!PassesRefusals(request, folders) || !UserAgrees(request))
+    if (!PassesRefusals(request, folders) || !UserAgrees(request)) {
         return;
+    }
     ReplaceRun run(request.files);
-    if (!LoadAndCheck(run))
+    if (!LoadAndCheck(run)) {
         return;
+    }
     const std::optional<QString> backupFolder = BackUp(request, folders, run);
-    if (!backupFolder)
+    if (!backupFolder) {
         return;
+    }
 
     Logme(QStringLiteral(" "));
     Logme(NowReplacingLine(request.currentName, request.newName));
     const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
-    if (!Rewrite(run, request, *backupFolder))
+    if (!Rewrite(run, request, *backupFolder)) {
         return;
+    }
     RestoreSelection(selectedIndex);
 }
 
@@ -44,8 +49,9 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
     request.currentName = CurrentSceneCollection->text();
     request.newName = NewSceneCollection->text();
     request.files.reserve(ListBox2->count());
-    for (int i = 0; i < ListBox2->count(); ++i)
+    for (int i = 0; i < ListBox2->count(); ++i) {
         request.files << ListBox2->item(i)->text();
+    }
     const int profileIndex = ComboBoxProfiles_new->ItemIndex();
     request.profileSelected = profileIndex >= 0;
     if (request.profileSelected) {
@@ -74,8 +80,9 @@ bool TForm1::UserAgrees(const ReplaceRequest& request) {
     dialogs().ShowMessage(BackupNote(request.profileFolder));
     const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
     if (!platform::FileExists(sceneCollectionFile.toStdU16String()) &&
-        !dialogs().Warn(MissingSceneCollectionWarning(sceneCollectionFile)))
+        !dialogs().Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
         return false;
+    }
     return dialogs().Confirm(ReplaceConfirmation(request.profileName, request.currentName, request.newName));
 }
 
@@ -93,11 +100,13 @@ bool TForm1::LoadAndCheck(ReplaceRun& run) {
 }
 
 std::optional<QString> TForm1::BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run) {
-    if (CleanedPath(request.profileFolder) != folders.profileFolder)
+    if (CleanedPath(request.profileFolder) != folders.profileFolder) {
         Logme(ProfileFolderLinkLine(request.profileFolder, folders.profileFolder));
+    }
     const std::optional<QString> backupFolder = makeBackup();
-    if (backupFolder)
+    if (backupFolder) {
         run.SetBackupFolder(request.profileFolder, *backupFolder);
+    }
     return backupFolder;
 }
 
@@ -107,8 +116,9 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
         const RunFile& file = run.File(i);
         Logme(QStringLiteral("Processing ") + file.path);
         ProcessPendingEvents();
-        if (!file.isJSON)
+        if (!file.isJSON) {
             continue;
+        }
         try {
             json::TJSONDocument& document = run.Document(i);
             run.Rewritten(i, ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
@@ -130,8 +140,9 @@ void TForm1::RestoreSelection(int selectedIndex) {
     RefreshAll(true);
     NewSceneCollection->clear();
     try {
-        if (selectedIndex < ComboBoxProfiles_new->Count())
+        if (selectedIndex < ComboBoxProfiles_new->Count()) {
             ComboBoxProfiles_new->SetItemIndex(selectedIndex);
+        }
     } catch (...) {
         // A selection that cannot be restored leaves the first profile selected; the run itself succeeded.
     }
@@ -143,11 +154,13 @@ platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AF
                                                                const QString& NewCollection, bool AShowViews,
                                                                const platform::FileVersion& ALoaded) {
     json::TJSONObject* object = json::RequireObject(ADocument);
-    if (AShowViews)
+    if (AShowViews) {
         Memo1->setPlainText(ToQString(json::Format(*object, 4)));
+    }
     ReplaceJSONPairWith(ADocument, object, QStringLiteral("collection"), OldCollection, NewCollection);
-    if (AShowViews)
+    if (AShowViews) {
         Memo2->setPlainText(ToQString(json::Format(*object, 4)));
+    }
     return WriteObjectFile(AFileName, *object, ALoaded);
 }
 

@@ -47,8 +47,9 @@ QString FoundLine(const QString& value) {
 
 QStringList Items(const QListWidget* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         out << list->item(i)->text();
+    }
     return out;
 }
 
@@ -58,8 +59,9 @@ QStringList Sorted(QStringList list) {
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         return false;
+    }
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
@@ -92,8 +94,9 @@ struct Window {
         form = std::make_unique<TForm1>(std::move(scripted));
         form->Edit1->setText(profilesFolder);
         form->RefreshClick();
-        if (form->CheckBox2->isChecked() != logging)
+        if (form->CheckBox2->isChecked() != logging) {
             form->CheckBox2->click();
+        }
     }
 
     // The log's messages, without their time prefixes.
@@ -101,8 +104,9 @@ struct Window {
         static const QRegularExpression line(QStringLiteral("^[0-9]{1,7} {8}(.*)$"));
         QStringList out;
         const QString text = form->Logmemo->toPlainText();
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             return out;
+        }
         for (const QString& l : text.split(QLatin1Char('\n'))) {
             const auto m = line.match(l);
             out << (m.hasMatch() ? m.captured(1) : QStringLiteral("<not a log line> ") + l);
@@ -122,31 +126,35 @@ struct Window {
 // values are not searched further. Pairs whose name holds it in any letter case are counted too.
 void SearchIndependently(const QJsonValue& value, QStringList& found, int& anyCase) {
     if (value.isArray()) {
-        for (const QJsonValue& item : value.toArray())
+        for (const QJsonValue& item : value.toArray()) {
             SearchIndependently(item, found, anyCase);
+        }
         return;
     }
-    if (!value.isObject())
+    if (!value.isObject()) {
         return;
+    }
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.key().contains(QStringLiteral("collection"), Qt::CaseInsensitive))
+        if (it.key().contains(QStringLiteral("collection"), Qt::CaseInsensitive)) {
             ++anyCase;
+        }
         if (!it.key().contains(QStringLiteral("collection"))) {
             SearchIndependently(it.value(), found, anyCase);
             continue;
         }
         const QJsonValue v = it.value();
-        if (v.isString())
+        if (v.isString()) {
             found << v.toString();
-        else if (v.isBool())
+        } else if (v.isBool()) {
             found << (v.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-        else if (v.isNull())
+        } else if (v.isNull()) {
             found << QStringLiteral("null");
-        else if (v.isDouble())
+        } else if (v.isDouble()) {
             found << QString::number(v.toDouble());
-        else
+        } else {
             found << QString();
+        }
     }
 }
 
@@ -281,12 +289,15 @@ void AnalysisTest::logsEveryStep() {
     for (int i = 0; i < listed.size(); ++i) {
         const Expected& file = files[listed[i]];
         expectedLog << " " << QStringLiteral("Now checking %1 %2").arg(i).arg(listed[i]);
-        if (verbose)
+        if (verbose) {
             expectedLog << file.pairs;
+        }
         expectedLog << CountLine(file.values.size());
-        for (const QString& value : file.values)
-            if (verbose)
+        for (const QString& value : file.values) {
+            if (verbose) {
                 expectedLog << FoundLine(value);
+            }
+        }
         expectedFound << file.values;
     }
     expectedLog << " " << TotalLine(3);
@@ -321,8 +332,9 @@ void AnalysisTest::namesListedWithoutRepeats() {
 
     ProfileFolder profile;
     QJsonArray actions;
-    for (const QString& value : values)
+    for (const QString& value : values) {
         actions.append(QJsonObject{{"Settings", QJsonObject{{"collection", value}}}});
+    }
     QVERIFY(profile.Write("page.json", QJsonDocument(QJsonObject{{"Actions", actions}}).toJson()));
     Window w(profile.root);
 
@@ -337,8 +349,9 @@ void AnalysisTest::listsFilesDownToFourLevels() {
     ProfileFolder profile;
     const QStringList levels{"level0.json",       "1/level1.json",       "1/2/level2.json",
                              "1/2/3/level3.json", "1/2/3/4/level4.json", "1/2/3/4/5/level5.json"};
-    for (int i = 0; i < levels.size(); ++i)
+    for (int i = 0; i < levels.size(); ++i) {
         QVERIFY(profile.Write(levels[i], CollectionPair(QStringLiteral("L%1").arg(i))));
+    }
     QVERIFY(profile.Write("notes.txt", CollectionPair("text file")));
     QVERIFY(profile.Write("1/level1.json.bak", CollectionPair("backup file")));
     Window w(profile.root);
@@ -346,8 +359,9 @@ void AnalysisTest::listsFilesDownToFourLevels() {
     w.Analyse();
 
     QStringList expectedFiles{profile.Manifest()};
-    for (int i = 0; i <= 4; ++i)
+    for (int i = 0; i <= 4; ++i) {
         expectedFiles << profile.Path(levels[i]);
+    }
     const QStringList listed = Items(w.form->ListBox2);
     QCOMPARE(Sorted(listed), Sorted(expectedFiles));
     QCOMPARE(Sorted(Items(w.form->ListBox3)), (QStringList{"L0", "L1", "L2", "L3", "L4"}));
@@ -375,8 +389,9 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
 
     ProfileFolder profile;
     const QStringList good{"a/one.json", "b/two.json", "three.json"};
-    for (int i = 0; i < good.size(); ++i)
+    for (int i = 0; i < good.size(); ++i) {
         QVERIFY(profile.Write(good[i], CollectionPair(QStringLiteral("Old%1").arg(i))));
+    }
     Window w(profile.root);
     w.Analyse();
     const QStringList namesBefore = Items(w.form->ListBoxSceneCollections);
@@ -392,10 +407,11 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
         QVERIFY(profile.Write(good[i], CollectionPair(newValues[profile.Path(good[i])])));
     }
     const QString failingPath = profile.Path(failing);
-    if (bytes.isNull())
+    if (bytes.isNull()) {
         QVERIFY(QDir().mkpath(failingPath));
-    else
+    } else {
         QVERIFY(profile.Write(failing, bytes));
+    }
 
     const QStringList log = w.Analyse();
 
@@ -406,9 +422,11 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
     QVERIFY(failedAt >= 0);
     QCOMPARE(log.last(), QStringLiteral("Now checking %1 %2").arg(failedAt).arg(failingPath));
     QStringList foundBefore;
-    for (qsizetype i = 0; i < failedAt; ++i)
-        if (newValues.contains(listed[i]))
+    for (qsizetype i = 0; i < failedAt; ++i) {
+        if (newValues.contains(listed[i])) {
             foundBefore << newValues[listed[i]];
+        }
+    }
     QCOMPARE(Items(w.form->ListBox3), foundBefore);
     QCOMPARE(Items(w.form->ListBoxSceneCollections), namesBefore);
     QVERIFY(w.form->CurrentSceneCollection->text().isEmpty());
@@ -416,10 +434,11 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
     // The window stays usable: with the fault gone the next analysis runs to its end.
     QVERIFY(!w.form->Busy());
     QVERIFY(w.form->Button4->isEnabled());
-    if (bytes.isNull())
+    if (bytes.isNull()) {
         QVERIFY(QDir(failingPath).removeRecursively());
-    else
+    } else {
         QVERIFY(QFile::remove(failingPath));
+    }
     QCOMPARE(w.Analyse().last(), TotalLine(3));
     QCOMPARE(Sorted(Items(w.form->ListBoxSceneCollections)), (QStringList{"New0", "New1", "New2"}));
     QCOMPARE(w.dialogs->messages().size(), 1);
@@ -457,8 +476,9 @@ void AnalysisTest::scanSurvivesChangesWhileEventsArePumped() {
     // While the first file is being checked, something empties the file list and asks for another analysis.
     bool interfered = false;
     QObject::connect(w.form->Logmemo, &QPlainTextEdit::textChanged, w.form.get(), [&] {
-        if (interfered || !w.form->Logmemo->document()->lastBlock().text().contains(" Now checking 0 "))
+        if (interfered || !w.form->Logmemo->document()->lastBlock().text().contains(" Now checking 0 ")) {
             return;
+        }
         interfered = true;
         w.form->ListBox2->clear();
         w.form->Button4Click();
@@ -507,8 +527,9 @@ void AnalysisTest::realProfiles() {
     QDirIterator it(top, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString relative = topDir.relativeFilePath(it.next());
-        if (relative.count(QLatin1Char('/')) <= 4)
+        if (relative.count(QLatin1Char('/')) <= 4) {
             expectedFiles << top + QDir::toNativeSeparators(relative);
+        }
     }
     QCOMPARE(expectedFiles.size(), jsonFiles);
     const QStringList listed = Items(w.form->ListBox2);

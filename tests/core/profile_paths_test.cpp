@@ -219,8 +219,9 @@ TEST_F(ProfileFolderChecks, BackupFolderThatCannotBeCreatedIsReported) {
     const QString base = root_ + "/Profile backups by Quorvel";
     ASSERT_TRUE(QDir().mkpath(base));
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
-    if (QDir().mkdir(base + "/probe"))
+    if (QDir().mkdir(base + "/probe")) {
         GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
     const ClaimedFolder claimed = ClaimBackupFolder(base + "/stamp");
     QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(claimed.created);

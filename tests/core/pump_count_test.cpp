@@ -84,17 +84,19 @@ private:
 
 // Every line from `first` to `last` (counted from 1) was followed by a pump that saw it as the last.
 void VerifyPumpAfterEachLine(const std::vector<int>& linesAtPump, int first, int last) {
-    for (int line = first; line <= last; ++line)
+    for (int line = first; line <= last; ++line) {
         QVERIFY2(std::count(linesAtPump.begin(), linesAtPump.end(), line) >= 1,
                  qPrintable(QStringLiteral("no pump after log line %1").arg(line)));
+    }
 }
 
 enum class Logging { Off, On, Verbose };
 
 void AddLoggingColumnRows(const char* name, const Files& files, int fileCount, int perFilePairs) {
     for (const auto& [mode, label] : {std::pair{Logging::Off, "logging off"}, std::pair{Logging::On, "logging on"},
-                                      std::pair{Logging::Verbose, "verbose logging"}})
+                                      std::pair{Logging::Verbose, "verbose logging"}}) {
         QTest::addRow("%s, %s", name, label) << files << fileCount << perFilePairs << int(mode);
+    }
 }
 
 void SetLogging(TForm1& form, int mode) {
@@ -205,10 +207,12 @@ void PumpCountTest::rewritePumpsPerFileAndPerObjectPair_data() {
          2,
          5},
     };
-    for (const auto& row : rows)
-        for (const bool verbose : {false, true})
+    for (const auto& row : rows) {
+        for (const bool verbose : {false, true}) {
             QTest::addRow("%s%s", row.name, verbose ? ", verbose" : "")
                 << row.files << row.fileCount << row.objectPairs << verbose;
+        }
+    }
 }
 
 // The check stage pumps at a repaint's pace of its own; from "Now replacing ..." on, the rewrite
@@ -232,9 +236,11 @@ void PumpCountTest::rewritePumpsPerFileAndPerObjectPair() {
 
     const QStringList log = window.form().Logmemo->toPlainText().split('\n');
     qsizetype heading = -1;
-    for (qsizetype i = 0; i < log.size(); ++i)
-        if (log[i].contains("Now replacing all occurences of the JSON pair"))
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        if (log[i].contains("Now replacing all occurences of the JSON pair")) {
             heading = i;
+        }
+    }
     QVERIFY2(heading >= 0, "the rewrite never started");
     QVERIFY(log.filter("Replace was successful").size() == 1);
     QCOMPARE(window.form().NewSceneCollection->text(), QString());

@@ -85,8 +85,9 @@ TEST_F(ReplaceRunTest, FailureAtTheFirstFileChangesNothing) {
                            backup_);
     EXPECT_EQ(hooks.lines,
               (QStringList{"  Replace failed at " + files_[0] + ": Disk full", "Replace failed; nothing was changed"}));
-    for (const QString& file : files_)
+    for (const QString& file : files_) {
         EXPECT_EQ(ReadBytes(file), kOriginal);
+    }
 }
 
 TEST_F(ReplaceRunTest, FilesRewrittenBeforeAFailureArePutBackNewestFirst) {
@@ -105,8 +106,9 @@ TEST_F(ReplaceRunTest, FilesRewrittenBeforeAFailureArePutBackNewestFirst) {
     EXPECT_EQ(hooks.lines,
               (QStringList{"  Replace failed at " + files_[2] + ": Cannot create file [x]", "  Put back " + files_[1],
                            "  Put back " + files_[0], "Replace failed; nothing was changed"}));
-    for (const QString& file : files_)
+    for (const QString& file : files_) {
         EXPECT_EQ(ReadBytes(file), kOriginal) << file.toStdString();
+    }
 }
 
 // A file another program changed after the run rewrote it is that program's now: it is not put

@@ -42,7 +42,7 @@ TEST(TextCompare, ExactAndAsciiCaseInsensitive) {
 
 // Every pair of code units up to U+017F: the key and the comparison agree, and only a..z meet A..Z.
 TEST(TextCompare, FoldKeyAgreesWithComparisonForEveryCodeUnitPair) {
-    for (char16_t x = 0; x < 0x180; ++x)
+    for (char16_t x = 0; x < 0x180; ++x) {
         for (char16_t y = 0; y < 0x180; ++y) {
             const std::u16string a(1, x), b(1, y);
             const bool asciiPair = (x >= u'a' && x <= u'z' && y == x - 32) || (y >= u'a' && y <= u'z' && x == y - 32);
@@ -50,6 +50,7 @@ TEST(TextCompare, FoldKeyAgreesWithComparisonForEveryCodeUnitPair) {
             ASSERT_EQ(SameTextIgnoringAsciiCase(a, b), expected) << int(x) << " " << int(y);
             ASSERT_EQ(AsciiFoldKey(ToQString(a)) == AsciiFoldKey(ToQString(b)), expected) << int(x) << " " << int(y);
         }
+    }
 }
 
 TEST(TextCompare, ContainsIsCaseSensitiveAndEmptyMatchesNothing) {

@@ -73,8 +73,9 @@ public:
     std::function<void()> onConfirm;
     bool Confirm(const QString& text) override {
         const bool answer = TestDialogs::Confirm(text);
-        if (onConfirm)
+        if (onConfirm) {
             onConfirm();
+        }
         return answer;
     }
 };
@@ -85,17 +86,20 @@ using Tree = std::map<QByteArray, QByteArray>;
 
 void Scan(const QByteArray& folder, const QByteArray& relative, Tree& tree) {
     DIR* dir = ::opendir(folder.constData());
-    if (dir == nullptr)
+    if (dir == nullptr) {
         return;
+    }
     while (const dirent* e = ::readdir(dir)) {
         const QByteArray name = e->d_name;
-        if (name == "." || name == "..")
+        if (name == "." || name == "..") {
             continue;
+        }
         const QByteArray path = folder + '/' + name;
         const QByteArray key = relative.isEmpty() ? name : relative + '/' + name;
         struct stat st {};
-        if (::lstat(path.constData(), &st) != 0)
+        if (::lstat(path.constData(), &st) != 0) {
             continue;
+        }
         if (S_ISLNK(st.st_mode)) {
             char target[4096];
             const ssize_t n = ::readlink(path.constData(), target, sizeof target);
@@ -119,17 +123,20 @@ Tree Snapshot(const QString& folder) {
 
 // The tree without one subtree.
 Tree Without(Tree tree, const QByteArray& prefix) {
-    for (auto it = tree.begin(); it != tree.end();)
+    for (auto it = tree.begin(); it != tree.end();) {
         it = it->first.startsWith(prefix) ? tree.erase(it) : std::next(it);
+    }
     return tree;
 }
 
 // The subtree below a prefix, keyed relative to it.
 Tree Below(const Tree& tree, const QByteArray& prefix) {
     Tree below;
-    for (const auto& [key, value] : tree)
-        if (key.startsWith(prefix) && key.size() > prefix.size())
+    for (const auto& [key, value] : tree) {
+        if (key.startsWith(prefix) && key.size() > prefix.size()) {
             below[key.mid(prefix.size())] = value;
+        }
+    }
     return below;
 }
 
@@ -137,14 +144,17 @@ QString Describe(const Tree& expected, const Tree& actual) {
     QStringList lines;
     for (const auto& [key, value] : expected) {
         const auto found = actual.find(key);
-        if (found == actual.end())
+        if (found == actual.end()) {
             lines << "missing: " + QString::fromLocal8Bit(key);
-        else if (found->second != value)
+        } else if (found->second != value) {
             lines << "differs: " + QString::fromLocal8Bit(key) + " = " + QString::fromLocal8Bit(found->second.left(80));
+        }
     }
-    for (const auto& [key, value] : actual)
-        if (!expected.count(key))
+    for (const auto& [key, value] : actual) {
+        if (!expected.count(key)) {
             lines << "added: " + QString::fromLocal8Bit(key);
+        }
+    }
     return lines.join(QStringLiteral("; "));
 }
 
@@ -169,8 +179,9 @@ QByteArray Rewritten(const QString& name) {
 class AsUser {
 public:
     explicit AsUser(bool unprivileged) {
-        if (!unprivileged || ::geteuid() != 0)
+        if (!unprivileged || ::geteuid() != 0) {
             return;
+        }
         const passwd* user = ::getpwnam("nobody");
         const group* grp = ::getgrnam("nogroup");
         switched_ = user != nullptr && grp != nullptr && ::setegid(grp->gr_gid) == 0 && ::seteuid(user->pw_uid) == 0;
@@ -209,8 +220,9 @@ private:
     void makeTree() {
         QVERIFY(WriteBytes(profiles() + "/A.sdProfile/manifest.json", R"({"Name":"A","collection":"Main"})"));
         for (const char* file :
-             {"Profiles/P1/a.json", "Profiles/P1/b.json", "Profiles/P2/Sub/c.json", "Profiles/P2/d.json", "e.json"})
+             {"Profiles/P1/a.json", "Profiles/P1/b.json", "Profiles/P2/Sub/c.json", "Profiles/P2/d.json", "e.json"}) {
             QVERIFY(WriteBytes(profiles() + "/A.sdProfile/" + file, kOriginal));
+        }
         QVERIFY(WriteBytes(profiles() + "/A.sdProfile/notes.txt", "not JSON"));
         QVERIFY(WriteBytes(profiles() + "/B.sdProfile/manifest.json", R"({"Name":"B","collection":"Main"})"));
         QVERIFY(WriteBytes(profiles() + "/B.sdProfile/x.json", kOriginal));
@@ -220,26 +232,31 @@ private:
     void analyse(const QString& folder = {}) {
         form().Edit1->setText(folder.isEmpty() ? profiles() : folder);
         form().Refresh->click();
-        for (int i = 0; i < form().ComboBoxProfiles_new->Count(); ++i)
-            if (form().ComboBoxProfiles_new->Entry(i).Text == "A")
+        for (int i = 0; i < form().ComboBoxProfiles_new->Count(); ++i) {
+            if (form().ComboBoxProfiles_new->Entry(i).Text == "A") {
                 form().ComboBoxProfiles_new->SetItemIndex(i);
+            }
+        }
         form().Button4->click();
         form().CurrentSceneCollection->setText("Main");
     }
 
     QStringList listedFiles() const {
         QStringList files;
-        for (int i = 0; i < form_->ListBox2->count(); ++i)
+        for (int i = 0; i < form_->ListBox2->count(); ++i) {
             files << form_->ListBox2->item(i)->text();
+        }
         return files;
     }
 
     QString fileAt(const QString& position) const {
         const QStringList files = listedFiles();
-        if (position == "first")
+        if (position == "first") {
             return files.front();
-        if (position == "last")
+        }
+        if (position == "last") {
             return files.back();
+        }
         return files[files.size() / 2];
     }
 
@@ -297,11 +314,13 @@ private slots:
 
     void cleanup() {
         form_.reset();
-        if (tmpfs_)
+        if (tmpfs_) {
             ::umount2(QFile::encodeName(root_).constData(), MNT_DETACH);
+        }
         tmpfs_ = false;
-        if (temp_)
+        if (temp_) {
             QProcess::execute("chmod", {"-R", "u+rwX", temp_->path()});
+        }
         temp_.reset();
     }
 
@@ -309,13 +328,15 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("position");
         for (const char* fault : {"changed meanwhile", "removed meanwhile", "made read-only meanwhile", "disk full",
-                                  "write fails, and so does putting back the first file"})
+                                  "write fails, and so does putting back the first file"}) {
             for (const char* position : {"first", "middle", "last"}) {
-                if (QByteArray(fault).startsWith("write fails, and") && QByteArray(position) == "first")
+                if (QByteArray(fault).startsWith("write fails, and") && QByteArray(position) == "first") {
                     continue; // nothing was rewritten before the first file
+                }
                 QTest::newRow(qPrintable(QStringLiteral("%1 at the %2 file").arg(fault, position)))
                     << fault << position;
             }
+        }
     }
 
     // A fault while the files are rewritten: every file rewritten before it is put back from the
@@ -328,8 +349,9 @@ private slots:
             // A small file system of its own, filled at the moment the file is to be written.
             if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", QFile::encodeName(root_).constData(), "tmpfs", 0, "size=2m") != 0)
+                ::mount("tmpfs", QFile::encodeName(root_).constData(), "tmpfs", 0, "size=2m") != 0) {
                 QSKIP("no tmpfs can be mounted here (needs root); the injected failures of the other rows stand in");
+            }
             tmpfs_ = true;
             QVERIFY(QFile::setPermissions(root_, QFileDevice::Permissions(0x7777)));
             QVERIFY(WriteBytes(locations::ObsSceneCollectionFile("Show"), "{}"));
@@ -389,10 +411,12 @@ private slots:
                                           : QStringLiteral("%1 files rewritten before it were put back").arg(index)),
                      qPrintable(message));
         }
-        if (fault == "changed meanwhile")
+        if (fault == "changed meanwhile") {
             QVERIFY2(message.contains("was changed by another program"), qPrintable(message));
-        if (fault == "removed meanwhile")
+        }
+        if (fault == "removed meanwhile") {
             QVERIFY2(message.contains("was removed by another program"), qPrintable(message));
+        }
         verifyNothingChanged(before, expected);
         QCOMPARE(form().NewSceneCollection->text(), newName);
         // The window goes on: the same run again, once the fault is gone, succeeds.
@@ -478,8 +502,9 @@ private slots:
         for (bool unprivileged : {false, true}) {
             const char* who = unprivileged ? ", as an ordinary user" : ", as root";
             for (const char* situation : {"profile folder is a link", "235-byte file name", "hard links",
-                                          "read-only folder", "sticky folder of another user"})
+                                          "read-only folder", "sticky folder of another user"}) {
                 QTest::newRow(qPrintable(situation + QString(who))) << situation << unprivileged;
+            }
         }
     }
 
@@ -504,27 +529,31 @@ private slots:
             special = a + "Profiles/P1/a.json";
             QVERIFY(QFile::setPermissions(a + "Profiles/P1", QFileDevice::Permissions(0x5555)));
         } else if (situation == "sticky folder of another user") {
-            if (::geteuid() != 0)
+            if (::geteuid() != 0) {
                 QSKIP("only root can make the files of another user that this case needs");
+            }
             special = a + "Profiles/P1/a.json";
             QCOMPARE(::chmod(QFile::encodeName(a + "Profiles/P1").constData(), 01777), 0);
             QCOMPARE(::chmod(QFile::encodeName(special).constData(), 0666), 0);
             QCOMPARE(::chown(QFile::encodeName(special).constData(), 0, 0), 0);
         }
         // Everything the run writes must be the user's to write.
-        if (unprivileged)
+        if (unprivileged) {
             QProcess::execute("chown", {"-R", "nobody:nogroup", root_});
+        }
         if (situation == "sticky folder of another user") {
             QCOMPARE(::chown(QFile::encodeName(a + "Profiles/P1").constData(), 0, 0), 0);
             QCOMPARE(::chown(QFile::encodeName(special).constData(), 0, 0), 0);
         }
         struct stat specialBefore {};
-        if (!special.isEmpty())
+        if (!special.isEmpty()) {
             QCOMPARE(::stat(QFile::encodeName(special).constData(), &specialBefore), 0);
+        }
 
         AsUser user(unprivileged);
-        if (unprivileged && !user.switched())
+        if (unprivileged && !user.switched()) {
             QSKIP("cannot act as the user nobody here");
+        }
         analyse(field);
         const Tree before = Snapshot(root_);
         replace("Show");
@@ -533,9 +562,10 @@ private slots:
         const Tree after = Snapshot(root_);
         verifyNoTemporaryFiles(after);
         QVERIFY(Below(after, "Profile backups by Quorvel/03.04.2023_14.05.09/") == Below(before, "ProfilesV2/"));
-        for (const QString& file : listedFiles())
+        for (const QString& file : listedFiles()) {
             QCOMPARE(ReadBytes(file), file.endsWith("manifest.json") ? QByteArray(R"({"Name":"A","collection":"Show"})")
                                                                      : Rewritten("Show"));
+        }
         QCOMPARE(ReadBytes(profiles() + "/B.sdProfile/x.json"), kOriginal);
         QCOMPARE(ReadBytes(root_ + "/outside/o.json"), kOriginal);
         if (!special.isEmpty()) {
@@ -551,11 +581,12 @@ private slots:
             QCOMPARE(::stat(QFile::encodeName(a + "twin.json").constData(), &twin), 0);
             QCOMPARE(twin.st_nlink, nlink_t{2});
         }
-        if (situation == "profile folder is a link")
+        if (situation == "profile folder is a link") {
             QVERIFY(log()
                         .filter(QRegularExpression("The profile folder .*/Link is a link; the backup and the "
                                                    "replacement work on .*/ProfilesV2$"))
                         .size() == 1);
+        }
     }
 };
 

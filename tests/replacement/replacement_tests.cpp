@@ -62,16 +62,18 @@ public:
     std::function<void()> onConfirm;
     bool Confirm(const QString& text) override {
         bool answer = TestDialogs::Confirm(text);
-        if (onConfirm)
+        if (onConfirm) {
             onConfirm();
+        }
         return answer;
     }
 };
 
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return QByteArray("<unreadable>");
+    }
     return file.readAll();
 }
 
@@ -95,8 +97,9 @@ std::map<QString, QByteArray> Snapshot(const QString& folder) {
 }
 
 void CopyTree(const QString& from, const QString& to) {
-    for (const auto& [relative, bytes] : Snapshot(from))
+    for (const auto& [relative, bytes] : Snapshot(from)) {
         WriteBytes(to + u'/' + relative, bytes);
+    }
 }
 
 // The backup folders below the base: those that hold the copied profiles ("*.sdProfile" folders),
@@ -108,8 +111,9 @@ QStringList BackupFolders(const QString& base) {
         const QString relative = QDir(base).relativeFilePath(it.next());
         const qsizetype cut = relative.lastIndexOf(u'/');
         const QString backup = relative.left(cut);
-        if (cut > 0 && !backup.contains(".sdProfile") && !found.contains(backup))
+        if (cut > 0 && !backup.contains(".sdProfile") && !found.contains(backup)) {
             found << backup;
+        }
     }
     found.sort();
     return found;
@@ -121,9 +125,11 @@ json::TJSONDocument LoadTree(const QString& path) {
 
 std::u16string AsciiUpper(std::u16string_view text) {
     std::u16string upper(text);
-    for (char16_t& c : upper)
-        if (c >= u'a' && c <= u'z')
+    for (char16_t& c : upper) {
+        if (c >= u'a' && c <= u'z') {
             c = static_cast<char16_t>(c - u'a' + u'A');
+        }
+    }
     return upper;
 }
 
@@ -136,42 +142,51 @@ bool SameButRetargeted(const json::TJSONValue& before, const json::TJSONValue& a
         why = text;
         return false;
     };
-    if (before.Kind() != after.Kind())
+    if (before.Kind() != after.Kind()) {
         return fail(QStringLiteral("kinds differ"));
+    }
     if (const json::TJSONObject* b = before.AsObject()) {
         const json::TJSONObject* a = after.AsObject();
-        if (b->Count() != a->Count())
+        if (b->Count() != a->Count()) {
             return fail(QStringLiteral("pair counts differ"));
+        }
         for (std::size_t i = 0; i < b->Count(); ++i) {
             const json::TJSONPair& pb = b->Pairs()[i];
             const json::TJSONPair& pa = a->Pairs()[i];
-            if (pb.Name() != pa.Name())
+            if (pb.Name() != pa.Name()) {
                 return fail(QStringLiteral("names differ: ") + QString::fromStdU16String(std::u16string(pb.Name())));
+            }
             const bool isCollection = AsciiUpper(pb.Name()) == u"COLLECTION";
             if (isCollection && pb.JsonValue->Kind() != json::JSONKind::Object &&
                 pb.JsonValue->Kind() != json::JSONKind::Array &&
                 AsciiUpper(pb.JsonValue->Value()) == AsciiUpper(current)) {
-                if (pa.JsonValue->Kind() != json::JSONKind::String || pa.JsonValue->Value() != renamed)
+                if (pa.JsonValue->Kind() != json::JSONKind::String || pa.JsonValue->Value() != renamed) {
                     return fail(QStringLiteral("a matching pair was not retargeted"));
+                }
                 ++replaced;
                 continue;
             }
-            if (!SameButRetargeted(*pb.JsonValue, *pa.JsonValue, current, renamed, replaced, why))
+            if (!SameButRetargeted(*pb.JsonValue, *pa.JsonValue, current, renamed, replaced, why)) {
                 return false;
+            }
         }
         return true;
     }
     if (const json::TJSONArray* b = before.AsArray()) {
         const json::TJSONArray* a = after.AsArray();
-        if (b->Count() != a->Count())
+        if (b->Count() != a->Count()) {
             return fail(QStringLiteral("element counts differ"));
-        for (std::size_t i = 0; i < b->Count(); ++i)
-            if (!SameButRetargeted(*b->Items()[i], *a->Items()[i], current, renamed, replaced, why))
+        }
+        for (std::size_t i = 0; i < b->Count(); ++i) {
+            if (!SameButRetargeted(*b->Items()[i], *a->Items()[i], current, renamed, replaced, why)) {
                 return false;
+            }
+        }
         return true;
     }
-    if (before.Value() != after.Value())
+    if (before.Value() != after.Value()) {
         return fail(QStringLiteral("values differ: ") + QString::fromStdU16String(before.Value()));
+    }
     return true;
 }
 
@@ -186,8 +201,9 @@ bool MakeUnwritable(const QString& path, bool on) {
     return QFile::setPermissions(path, on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
 #elif defined(__linux__)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     int flags = 0;
     bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     if (done) {
@@ -218,21 +234,25 @@ public:
         const QByteArray native = QFile::encodeName(path);
         if (fd_ >= 0 && native.size() < static_cast<qsizetype>(sizeof(address.sun_path))) {
             std::memcpy(address.sun_path, native.constData(), static_cast<std::size_t>(native.size()));
-            if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
                 return;
+            }
         }
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
         fd_ = -1;
 #endif
     }
     ~UncopyableEntry() {
 #ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE)
+        if (handle_ != INVALID_HANDLE_VALUE) {
             CloseHandle(handle_);
+        }
 #else
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
 #endif
     }
     UncopyableEntry(const UncopyableEntry&) = delete;
@@ -277,8 +297,9 @@ private:
                      const std::map<QString, QByteArray>& files = {}) {
         WriteBytes(profiles() + u'/' + folder + QStringLiteral("/manifest.json"),
                    QStringLiteral(R"({"Name":"%1","Version":"2.0"})").arg(displayName).toUtf8());
-        for (const auto& [relative, bytes] : files)
+        for (const auto& [relative, bytes] : files) {
             WriteBytes(profiles() + u'/' + folder + u'/' + relative, bytes);
+        }
     }
 
     void createObsFile(const QString& name) {
@@ -288,11 +309,12 @@ private:
     }
 
     void selectProfile(const QString& displayName) {
-        for (int i = 0; i < form().ComboBoxProfiles_new->Count(); ++i)
+        for (int i = 0; i < form().ComboBoxProfiles_new->Count(); ++i) {
             if (form().ComboBoxProfiles_new->Entry(i).Text == displayName) {
                 form().ComboBoxProfiles_new->SetItemIndex(i);
                 return;
             }
+        }
         QFAIL(qPrintable(QStringLiteral("no profile named ") + displayName));
     }
 
@@ -322,15 +344,17 @@ private:
 
     QStringList logLines() const {
         QStringList lines = form_->Logmemo->toPlainText().split(u'\n');
-        for (QString& line : lines)
+        for (QString& line : lines) {
             line.remove(QRegularExpression(QStringLiteral("^\\d+ {8}")));
+        }
         return lines;
     }
 
     QList<TestDialogs::Shown::Kind> kindsShown() const {
         QList<TestDialogs::Shown::Kind> kinds;
-        for (const auto& s : dialogs_->shown)
+        for (const auto& s : dialogs_->shown) {
             kinds << s.kind;
+        }
         return kinds;
     }
 
@@ -414,8 +438,9 @@ private slots:
         QFETCH(QList<bool>, answers);
         QFETCH(int, questionsAsked);
         makeProfile("A.sdProfile", "A", {{"p.json", R"({ "collection" : "Main" })"}});
-        if (obsFileExists)
+        if (obsFileExists) {
             createObsFile("Show");
+        }
         analyse("A", "Main");
         const auto before = Snapshot(profiles());
         dialogs_->answers.assign(answers.begin(), answers.end());
@@ -432,21 +457,25 @@ private slots:
                  "You will find backups here: " +
                      backupPlace);
         QList<TestDialogs::Shown::Kind> expected{TestDialogs::Shown::Message};
-        if (!obsFileExists)
+        if (!obsFileExists) {
             expected << TestDialogs::Shown::Warning;
-        if (questionsAsked == 2 || obsFileExists)
+        }
+        if (questionsAsked == 2 || obsFileExists) {
             expected << TestDialogs::Shown::Confirmation;
+        }
         QCOMPARE(kindsShown(), expected);
-        if (!obsFileExists)
+        if (!obsFileExists) {
             QCOMPARE(dialogs_->shown[1].text, "The following OBS scene does not exist: \r\n\r\n" +
                                                   locations::ObsSceneCollectionFile("Show") +
                                                   "\r\n\r\nOk to continue?");
-        if (expected.back() == TestDialogs::Shown::Confirmation)
+        }
+        if (expected.back() == TestDialogs::Shown::Confirmation) {
             QCOMPARE(dialogs_->shown.back().text,
                      QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"A\"\r\n\r\n"
                                     "All (or just some!) of its buttons reference scene collection \"Main\"\r\n\r\n"
                                     "We're about to change these references to scene collection named \"Show\"\r\n\r\n"
                                     "Ok to continue?"));
+        }
         QVERIFY(Snapshot(profiles()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QCOMPARE(form().NewSceneCollection->text(), QStringLiteral("Show"));
@@ -505,8 +534,9 @@ private slots:
         const auto before = Snapshot(root());
         replace("Show");
         QCOMPARE(dialogs_->shown.size(), std::size_t{1});
-        if (message.contains("%1"))
+        if (message.contains("%1")) {
             message = message.arg(profiles());
+        }
         QVERIFY2(dialogs_->messages().value(0).contains(message), qPrintable(dialogs_->messages().value(0)));
         QVERIFY(Snapshot(root()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
@@ -520,8 +550,9 @@ private slots:
         const QString dir = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/real-profiles");
         const QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         QCOMPARE(names.size(), 4);
-        for (const QString& name : names)
+        for (const QString& name : names) {
             QTest::newRow(qPrintable(name)) << dir + u'/' + name;
+        }
     }
 
     // A whole run on a copy of a real profile, with one added file that references the name to
@@ -545,8 +576,9 @@ private slots:
         analyse(form().ComboBoxProfiles_new->Entry(0).Text, "Main Show");
         const QStringList files = [&] {
             QStringList out;
-            for (int i = 0; i < form().ListBox2->count(); ++i)
+            for (int i = 0; i < form().ListBox2->count(); ++i) {
                 out << form().ListBox2->item(i)->text();
+            }
             return out;
         }();
         QVERIFY(files.size() > 1);
@@ -572,8 +604,9 @@ private slots:
             QString why;
             QVERIFY2(SameButRetargeted(*was.Root(), *is.Root(), u"Main Show", u"Late Show", replaced, why),
                      qPrintable(file + ": " + why));
-            if (was.Root()->AsObject())
+            if (was.Root()->AsObject()) {
                 lastObject = file;
+            }
         }
         QCOMPARE(replaced, 2);
         // Files outside the list are not touched.
@@ -729,8 +762,9 @@ private slots:
             {{"Profiles/X/first.json", R"({"collection" : "Main"})"}, {"stuck.json", R"({"collection" : "Main"})"}});
         analyse("A", "Main");
         const QString stuck = profiles() + "/A.sdProfile/stuck.json";
-        if (!MakeUnwritable(stuck, true))
+        if (!MakeUnwritable(stuck, true)) {
             QSKIP("this file system cannot mark a file immutable");
+        }
         auto release = qScopeGuard([&] { MakeUnwritable(stuck, false); });
         const auto before = Snapshot(profiles());
         replace("Show");
@@ -766,8 +800,9 @@ private slots:
     // for the change are retargeted the same way.
     void largeProfile() {
         QByteArray big = R"({"collection":"Main","list":[)";
-        for (int i = 0; i < 3'000'000; ++i)
+        for (int i = 0; i < 3'000'000; ++i) {
             big += "7,";
+        }
         big += R"({"collection":"main"}]})";
         makeProfile("A.sdProfile", "A", {{"Profiles/X/big.json", big}, {"small.json", R"({ "collection":"MAIN" })"}});
         analyse("A", "Main");
@@ -804,8 +839,9 @@ private slots:
         clock_->time = timeFormat;
         makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
         analyse("A", "Main");
-        if (trailingDelimiter)
+        if (trailingDelimiter) {
             form().Edit1->setText(profiles() + QDir::separator());
+        }
         replace("Show");
         QCOMPARE(BackupFolders(backupBase()), QStringList{stamp});
         QCOMPARE(ReadBytes(backupBase() + '/' + stamp + "/A.sdProfile/p.json"), QByteArray(R"({"collection":"Main"})"));

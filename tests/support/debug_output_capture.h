@@ -26,17 +26,25 @@ public:
         bufferReady_ = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
         dataReady_ = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
         mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER");
-        if (mapping_ != nullptr)
+        if (mapping_ != nullptr) {
             view_ = static_cast<const char*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 4096));
-        if (bufferReady_ == nullptr || dataReady_ == nullptr || view_ == nullptr)
+        }
+        if (bufferReady_ == nullptr || dataReady_ == nullptr || view_ == nullptr) {
             return;
+        }
         // Each message waits for the buffer to be free, fills it and says so; the listener copies it
         // out before freeing the buffer again, so messages arrive one by one and in order.
         listener_ = std::thread([this] {
             while (!stop_) {
                 SetEvent(bufferReady_);
-                if (WaitForSingleObject(dataReady_, 20) != WAIT_OBJECT_0)
+                if (WaitForSingleObject(dataReady_, 20) != WAIT_OBJECT_0) {
                     continue;
+                }
+                DWORD sender = 0;
+                std::memcpy(&sender, view_, sizeof sender);
+                if (sender != GetCurrentProcessId()) {
+                    continue; // another program's message: the buffer serves every process
+                }
                 const char* text = view_ + sizeof(DWORD);
                 const std::lock_guard<std::mutex> lock(mutex_);
                 received_ << QString::fromLocal8Bit(text, static_cast<qsizetype>(strnlen(text, 4096 - sizeof(DWORD))));
@@ -45,11 +53,14 @@ public:
     }
     ~DebugOutputCapture() {
         Stop();
-        if (view_ != nullptr)
+        if (view_ != nullptr) {
             UnmapViewOfFile(view_);
-        for (HANDLE handle : {mapping_, dataReady_, bufferReady_})
-            if (handle != nullptr)
+        }
+        for (HANDLE handle : {mapping_, dataReady_, bufferReady_}) {
+            if (handle != nullptr) {
                 CloseHandle(handle);
+            }
+        }
     }
     QStringList Lines() {
         Stop();
@@ -63,8 +74,9 @@ public:
 private:
     void Stop() {
         stop_ = true;
-        if (listener_.joinable())
+        if (listener_.joinable()) {
             listener_.join();
+        }
     }
     HANDLE bufferReady_ = nullptr;
     HANDLE dataReady_ = nullptr;
@@ -90,8 +102,9 @@ private:
         std::rewind(file_);
         QByteArray bytes;
         char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, file_))
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, file_)) {
             bytes.append(buffer, static_cast<qsizetype>(n));
+        }
         QStringList lines = QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
         // Qt's own diagnostics may share the stream; only log lines start with a digit.
         lines.removeIf([](const QString& l) { return l.isEmpty() || !l.front().isDigit(); });
@@ -100,8 +113,9 @@ private:
 
 private:
     void Restore() {
-        if (saved_ < 0)
+        if (saved_ < 0) {
             return;
+        }
         std::cerr.flush();
         std::fflush(stderr);
         dup2(saved_, 2);

@@ -19,11 +19,13 @@ public:
 #else
         const QString waiter = QStandardPaths::findExecutable(QStringLiteral("sleep"));
 #endif
-        if (waiter.isEmpty() || !dir_.isValid())
+        if (waiter.isEmpty() || !dir_.isValid()) {
             return;
+        }
         const QString fake = dir_.path() + u'/' + name;
-        if (!QFile::copy(waiter, fake))
+        if (!QFile::copy(waiter, fake)) {
             return;
+        }
         QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
         process_.start(fake, {QStringLiteral("60")});
         started_ = process_.waitForStarted();

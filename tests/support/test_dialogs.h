@@ -40,16 +40,19 @@ public:
 
     QStringList messages() const {
         QStringList out;
-        for (const auto& s : shown)
-            if (s.kind == Shown::Message)
+        for (const auto& s : shown) {
+            if (s.kind == Shown::Message) {
                 out << s.text;
+            }
+        }
         return out;
     }
 
 private:
     bool next() {
-        if (answers.empty())
+        if (answers.empty()) {
             return true;
+        }
         bool a = answers.front();
         answers.pop_front();
         return a;

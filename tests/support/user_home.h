@@ -29,10 +29,11 @@ public:
         QDir(path_).removeRecursively();
 #endif
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second.isNull())
+            if (it->second.isNull()) {
                 qunsetenv(it->first.constData());
-            else
+            } else {
                 qputenv(it->first.constData(), it->second);
+            }
         }
     }
     TestUserHome(const TestUserHome&) = delete;
@@ -46,10 +47,11 @@ public:
     // Sets an environment variable for the test's lifetime; a null value unsets it.
     void Set(const QByteArray& name, const QByteArray& value) {
         saved_.push_back({name, qgetenv(name.constData())});
-        if (value.isNull())
+        if (value.isNull()) {
             qunsetenv(name.constData());
-        else
+        } else {
             qputenv(name.constData(), value);
+        }
     }
 
 private:

@@ -88,10 +88,11 @@ void DialogsTest::yesNoBoxes() {
         survivedEscape = box->isVisible();
         box->close();
         survivedClose = box->isVisible();
-        if (answer == "Enter")
+        if (answer == "Enter") {
             QTest::keyClick(box, Qt::Key_Return);
-        else
+        } else {
             box->button(answer == "Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+        }
     });
     const bool result = warning ? dialogs.Warn("text") : dialogs.Confirm("text");
 

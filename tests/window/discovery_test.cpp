@@ -48,11 +48,13 @@ void DiscoveryTest::discoversProfilesOfFolderTree() {
     QStringList expectedNames;
     QStringList listedManifests;
     for (const QString& sub : tree.SubfoldersInSystemOrder()) {
-        if (sub.startsWith('.') || sub == "E.sdProfile")
+        if (sub.startsWith('.') || sub == "E.sdProfile") {
             continue;
+        }
         listedManifests << tree.Path(sub + "/manifest.json");
-        if (sub == "D.sdProfile")
+        if (sub == "D.sdProfile") {
             continue;
+        }
         expectedPaths << tree.Path(sub + "/manifest.json");
         expectedNames << nameOf.value(sub);
     }
@@ -62,14 +64,16 @@ void DiscoveryTest::discoversProfilesOfFolderTree() {
     QCOMPARE(expectedNames.size(), 5);
 
     QStringList manifestList;
-    for (int i = 0; i < form->ListBox1->count(); ++i)
+    for (int i = 0; i < form->ListBox1->count(); ++i) {
         manifestList << form->ListBox1->item(i)->text();
+    }
     QCOMPARE(manifestList, listedManifests);
 
     QCOMPARE(form.ProfileNames(), expectedNames);
     QStringList details;
-    for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i)
+    for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i) {
         details << form->ComboBoxProfiles_new->Entry(i).Detail;
+    }
     QCOMPARE(details, expectedPaths);
     QCOMPARE(form->ComboBoxProfiles_new->ItemIndex(), 0);
     QCOMPARE(form->ComboBoxProfiles_new->currentText(), expectedNames.first());
@@ -78,12 +82,14 @@ void DiscoveryTest::discoversProfilesOfFolderTree() {
 
     // The log: the folder's own JSON files by bare name, then one line per profile in list order.
     QStringList messages;
-    for (const QString& line : form.LogLines())
+    for (const QString& line : form.LogLines()) {
         messages << line.section("        ", 1);
+    }
     QCOMPARE(messages.size(), 2 + 5);
     QCOMPARE(QSet<QString>(messages.begin(), messages.begin() + 2), (QSet<QString>{"other.json", "manifest.json"}));
-    for (int i = 0; i < expectedNames.size(); ++i)
+    for (int i = 0; i < expectedNames.size(); ++i) {
         QCOMPARE(messages[2 + i], "Found stream deck profile: " + expectedNames[i]);
+    }
 }
 
 void DiscoveryTest::folderWithoutProfiles_data() {
@@ -146,10 +152,11 @@ void DiscoveryTest::unreadableManifestStopsDiscovery() {
 
     const QStringList messages = form.dialogs->messages();
     QCOMPARE(messages.size(), 1);
-    if (expectedMessage.isEmpty())
+    if (expectedMessage.isEmpty()) {
         QVERIFY(!messages.first().isEmpty());
-    else
+    } else {
         QCOMPARE(messages.first(), expectedMessage);
+    }
     QCOMPARE(form->ComboBoxProfiles_new->Count(), keptBeforeError);
     QCOMPARE(form->ComboBoxProfiles_new->ItemIndex(), -1);
     // The profile-change step did not run.
@@ -159,10 +166,11 @@ void DiscoveryTest::unreadableManifestStopsDiscovery() {
     // Still usable: once the file is mended, Refresh works again.
     QVERIFY(!form->Busy());
     QVERIFY(form->Refresh->isEnabled());
-    if (badManifest.isEmpty())
+    if (badManifest.isEmpty()) {
         QVERIFY(QDir(tree.Path("Manifest.JSON")).removeRecursively());
-    else
+    } else {
         tree.Profile("", R"({"name":"Root"})");
+    }
     QTest::mouseClick(form->Refresh, Qt::LeftButton);
     QCOMPARE(form.dialogs->messages().size(), 1);
     QCOMPARE(form.ProfileNames().last(), badManifest.isEmpty() ? QString("Good") : QString("Root"));

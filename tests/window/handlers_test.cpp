@@ -61,8 +61,9 @@ void HandlersTest::selectFolder() {
     QCOMPARE(form.ProfileNames(), QStringList{"Before"});
 
     form.dialogs->answers = {answer};
-    if (!picked.isEmpty())
+    if (!picked.isEmpty()) {
         form.dialogs->pickedFolders = {tree.Path(picked)};
+    }
     QTest::mouseClick(form->Button3, Qt::LeftButton);
 
     const auto& shown = form.dialogs->shown;
@@ -155,10 +156,12 @@ void HandlersTest::workflowGuardRefusesSecondWorkflow() {
         TForm1::BusyGuard running(*form);
         QVERIFY(running);
         QVERIFY(form->Busy());
-        for (QWidget* w : commands)
+        for (QWidget* w : commands) {
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        for (QWidget* w : alwaysUsable)
+        }
+        for (QWidget* w : alwaysUsable) {
             QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        }
 
         TForm1::BusyGuard second(*form);
         QVERIFY(!second);
@@ -169,8 +172,9 @@ void HandlersTest::workflowGuardRefusesSecondWorkflow() {
         QVERIFY(form.dialogs->shown.empty());
     }
     QVERIFY(!form->Busy());
-    for (QWidget* w : commands)
+    for (QWidget* w : commands) {
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+    }
     form->RefreshClick();
     QCOMPARE(form.ProfileNames(), QStringList{"Other"});
 }
@@ -187,7 +191,7 @@ void HandlersTest::refreshWhileDiscoveryPumpsIsRefused() {
     form->Edit1->setText(tree.Path());
 
     int attempts = 0;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QMetaObject::invokeMethod(
             form.form.get(),
             [&] {
@@ -196,13 +200,16 @@ void HandlersTest::refreshWhileDiscoveryPumpsIsRefused() {
                 form->RefreshClick();   // and the guard refuses the handler itself
             },
             Qt::QueuedConnection);
+    }
     QTest::mouseClick(form->Refresh, Qt::LeftButton);
 
     QCOMPARE(attempts, 3);
     QStringList found;
-    for (const QString& line : form.LogLines())
-        if (line.contains("Found stream deck profile: "))
+    for (const QString& line : form.LogLines()) {
+        if (line.contains("Found stream deck profile: ")) {
             found << line.section("Found stream deck profile: ", 1);
+        }
+    }
     found.sort();
     QCOMPARE(found, (QStringList{"A", "B", "C"}));
     QCOMPARE(form->ComboBoxProfiles_new->Count(), 3);

@@ -82,16 +82,21 @@ void LayoutTest::controls() {
     QCOMPARE(w->metaObject()->className(), kind.toLatin1());
     QCOMPARE(w->parentWidget()->objectName(), region);
     QCOMPARE(!w->isHidden(), shown);
-    if (w->property("text").isValid())
+    if (w->property("text").isValid()) {
         QCOMPARE(w->property("text").toString(), text);
-    if (place.x() > 0)
+    }
+    if (place.x() > 0) {
         QCOMPARE(w->x(), place.x());
-    if (place.y() > 0)
+    }
+    if (place.y() > 0) {
         QCOMPARE(w->y(), place.y());
-    if (place.width() > 0)
+    }
+    if (place.width() > 0) {
         QCOMPARE(w->width(), place.width());
-    if (place.height() > 0)
+    }
+    if (place.height() > 0) {
         QCOMPARE(w->height(), place.height());
+    }
 }
 
 void LayoutTest::labelsUnderlinedAndSizedToText() {
@@ -108,8 +113,9 @@ void LayoutTest::labelsUnderlinedAndSizedToText() {
     QVERIFY(form->CurrentSceneCollection->isReadOnly());
     QVERIFY(!form->NewSceneCollection->isReadOnly());
     QVERIFY(!form->Edit1->isReadOnly());
-    for (QPlainTextEdit* view : {form->Logmemo, form->Memo1, form->Memo2})
+    for (QPlainTextEdit* view : {form->Logmemo, form->Memo1, form->Memo2}) {
         QVERIFY(!view->isReadOnly());
+    }
     QVERIFY(!form->Image1->pixmap().isNull());
     QCOMPARE(form->Image1->pixmap().size(), QSize(80, 80));
     QVERIFY(form->Image1->pixmap().hasAlphaChannel());

@@ -130,8 +130,9 @@ void LogTest::linesKeptWhileHidden() {
     form->Logme("three");
 
     QStringList messages;
-    for (const QString& line : form.LogLines())
+    for (const QString& line : form.LogLines()) {
         messages << line.section("        ", 1);
+    }
     QCOMPARE(messages, (QStringList{"one", "two", "three"}));
 }
 
@@ -141,8 +142,9 @@ void LogTest::caretAtStartOfLastLine() {
     QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
     form->CheckBox2->setChecked(true);
     const QString wide(400, u'w');
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         form->Logme(i % 2 ? wide : QString::number(i));
+    }
     form->Logme("last " + wide);
 
     QPlainTextEdit* view = form->Logmemo;

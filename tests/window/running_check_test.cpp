@@ -36,8 +36,9 @@ void RunningCheckTest::refusesToStartWhileStreamDeckRuns() {
     manifest.close();
 
     FakeStreamDeck streamDeck(processName);
-    if (!streamDeck.Running())
+    if (!streamDeck.Running()) {
         QSKIP("no waiting program to run under the Stream Deck's name");
+    }
 
     FormUnderTest form;
     form->CheckBox2->setChecked(true); // to see what start-up logs

@@ -54,8 +54,9 @@ void StartupTest::defaultFolderAndTitle() {
     QFETCH(QString, expectedBelowHome);
 
     TestUserHome home;
-    if (configHome != "-")
+    if (configHome != "-") {
         home.Set("XDG_CONFIG_HOME", (configHome.startsWith('/') ? home.Path() + configHome : configHome).toUtf8());
+    }
     const QString expected = home.Path() + expectedBelowHome;
     WriteManifest(expected + "/Main.sdProfile", R"({"Name":"Studio"})");
 

@@ -46,8 +46,9 @@ struct FormUnderTest {
 
     QStringList ProfileNames() const {
         QStringList names;
-        for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i)
+        for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i) {
             names << form->ComboBoxProfiles_new->Entry(i).Text;
+        }
         return names;
     }
 
@@ -70,8 +71,9 @@ public:
         const QString path = Path(relative);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             qFatal("cannot write %s", qPrintable(path));
+        }
         file.write(content);
         return path;
     }
