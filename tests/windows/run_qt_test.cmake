@@ -3,7 +3,10 @@
 # program fails or leaves no report (a run that did not happen must never look like one that passed).
 # -DEXE=program.exe -DREPORT=file.txt [-DARGS=...]
 file(REMOVE "${REPORT}")
-execute_process(COMMAND wine "${EXE}" -o "${REPORT},txt" ${ARGS} RESULT_VARIABLE result)
+# Wine's own helpers (a console host, the desktop) may outlive the program and keep whatever output
+# it had open: with pipes that would hold this script until its timeout, so the output goes to a file.
+execute_process(COMMAND wine "${EXE}" -o "${REPORT},txt" ${ARGS} RESULT_VARIABLE result
+                OUTPUT_FILE "${REPORT}.out" ERROR_FILE "${REPORT}.out")
 if(NOT EXISTS "${REPORT}")
     message(FATAL_ERROR "${EXE} left no report (exit: ${result}): it did not run under Wine")
 endif()
