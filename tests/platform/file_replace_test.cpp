@@ -6,6 +6,7 @@
 #include "platform/file_listing.h"
 #include "platform/utf.h"
 
+#include "posix_permissions.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
-#ifdef __linux__
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
 
 namespace {
 
@@ -56,46 +49,10 @@ std::u16string MessageOf(const std::function<void()>& action) {
 }
 
 bool SetImmutable(const fs::path& path, bool on) {
-#ifdef __linux__
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-#else
-    (void)path;
-    (void)on;
-    return false;
-#endif
+    return test_support::SetImmutable(path.c_str(), on);
 }
 
-// The effective user switched to nobody for a scope, so that permission bits count as for any user.
-class AsNobody {
-public:
-    AsNobody() {
-        const passwd* user = ::getpwnam("nobody");
-        const group* grp = ::getgrnam("nogroup");
-        switched_ = ::geteuid() == 0 && user != nullptr && grp != nullptr && ::setegid(grp->gr_gid) == 0 &&
-                    ::seteuid(user->pw_uid) == 0;
-    }
-    ~AsNobody() {
-        if (switched_) {
-            (void)!::seteuid(0);
-            (void)!::setegid(0);
-        }
-    }
-    bool switched() const { return switched_; }
-
-private:
-    bool switched_ = false;
-};
+using test_support::AsNobody;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "core/event_pump.h"
 #include "core/locations.h"
 #include "fake_stream_deck.h"
+#include "posix_permissions.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
 
@@ -173,30 +174,6 @@ QByteArray ReadBytes(const QString& path) {
 QByteArray Rewritten(const QString& name) {
     return R"({"Actions":{"0,0":{"Settings":{"collection":")" + name.toUtf8() + R"("}}}})";
 }
-
-// The effective user and group switched for a scope, so that the program meets the permission bits
-// as an ordinary user does; root passes most of them.
-class AsUser {
-public:
-    explicit AsUser(bool unprivileged) {
-        if (!unprivileged || ::geteuid() != 0) {
-            return;
-        }
-        const passwd* user = ::getpwnam("nobody");
-        const group* grp = ::getgrnam("nogroup");
-        switched_ = user != nullptr && grp != nullptr && ::setegid(grp->gr_gid) == 0 && ::seteuid(user->pw_uid) == 0;
-    }
-    ~AsUser() {
-        if (switched_) {
-            (void)!::seteuid(0);
-            (void)!::setegid(0);
-        }
-    }
-    bool switched() const { return switched_; }
-
-private:
-    bool switched_ = false;
-};
 
 } // namespace
 
@@ -550,8 +527,11 @@ private slots:
             QCOMPARE(::stat(QFile::encodeName(special).constData(), &specialBefore), 0);
         }
 
-        AsUser user(unprivileged);
-        if (unprivileged && !user.switched()) {
+        std::optional<test_support::AsNobody> user;
+        if (unprivileged) {
+            user.emplace();
+        }
+        if (unprivileged && !user->switched()) {
             QSKIP("cannot act as the user nobody here");
         }
         analyse(field);

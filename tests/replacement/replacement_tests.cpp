@@ -3,6 +3,9 @@
 #include "core/clock.h"
 #include "core/locations.h"
 #include "platform/error.h"
+#ifndef _WIN32
+#include "posix_permissions.h"
+#endif
 #include "test_dialogs.h"
 #include "tests/data/real_profiles.h"
 #include "ui/form1.h"
@@ -199,23 +202,8 @@ QString NoCR(QString text) {
 bool MakeUnwritable(const QString& path, bool on) {
 #if defined(_WIN32)
     return QFile::setPermissions(path, on ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
-#elif defined(__linux__)
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) {
-        return false;
-    }
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 #else
-    Q_UNUSED(path);
-    Q_UNUSED(on);
-    return false;
+    return test_support::SetImmutable(QFile::encodeName(path).constData(), on);
 #endif
 }
 
