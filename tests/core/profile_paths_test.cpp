@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include "posix_permissions.h"
+#endif
 
 namespace {
 
@@ -219,6 +222,9 @@ TEST_F(ProfileFolderChecks, BackupFolderThatCannotBeCreatedIsReported) {
     const QString base = root_ + "/Profile backups by Quorvel";
     ASSERT_TRUE(QDir().mkpath(base));
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
+    // Root makes folders anywhere: the claim is made as nobody, for whom the root is open.
+    ASSERT_TRUE(QFile::setPermissions(root_, QFileDevice::Permissions(0x7755)));
+    test_support::AsNobody nobody;
     if (QDir().mkdir(base + "/probe")) {
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include "posix_permissions.h"
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -278,13 +279,16 @@ TEST(DocumentFilesPosix, FailedWriteLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST(DocumentFilesPosix, UnreadableFileFailsToOpen) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permission bits don't stop root from reading";
-    }
     TempFolder folder;
     const fs::path file = folder / "secret.json";
     WriteBytes(file, "{}");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    // Root reads any file: the read is made as nobody, for whom the folder is open and the file is not.
+    ASSERT_EQ(::chmod(file.parent_path().c_str(), 0755), 0);
+    test_support::AsNobody nobody;
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permission bits don't stop root from reading, and this process cannot act as nobody";
+    }
     const std::string message = ErrorOf([&] { json::ReadJSONFileText(file.u16string()); });
     EXPECT_EQ(message.rfind("Cannot open file \"" + file.string() + "\". ", 0), 0u) << message;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include "posix_permissions.h"
 #include <unistd.h>
 #endif
 
@@ -254,14 +255,17 @@ TEST(Listing, LinkedFoldersAreFollowedButNeverInCircles) {
 }
 
 TEST(Listing, UnreadableFolderGivesNothingAndNoError) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder, so none can be made unreadable";
-    }
     TempFolder temp;
     const path& root = temp.path();
     WriteFile(root / "locked" / "x.json", "x");
     WriteFile(root / "open" / "y.json", "y");
     testing_support::fs::permissions(root / "locked", testing_support::fs::perms::none);
+    // Root reads every folder: the listing is made as nobody.
+    testing_support::fs::permissions(root, testing_support::fs::perms(0755));
+    test_support::AsNobody nobody;
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every folder, and this process cannot act as nobody";
+    }
     List list;
     platform::ListMatchingFiles(Join(root, {u"*.json"}), 0, list, true, true, 0);
     EXPECT_EQ(list, List({Join(root, {u"open", u"y.json"})}));

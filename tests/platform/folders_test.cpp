@@ -12,6 +12,7 @@
 #include <string>
 
 #ifndef _WIN32
+#include "posix_permissions.h"
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -328,13 +329,16 @@ TEST(CopyRefusal, PosixSpellings) {
 }
 
 TEST(Folders, UnreadableFileIsReported) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file; the copy's other failures are tested above";
-    }
     TempFolder temp;
     WriteFile(temp.path() / "src" / "locked.txt", "x");
     WriteFile(temp.path() / "src" / "open.txt", "y");
     fs::permissions(temp.path() / "src" / "locked.txt", fs::perms::none);
+    // Root reads every file: the copy is made as nobody, who may write beside the source.
+    fs::permissions(temp.path(), fs::perms(0777));
+    test_support::AsNobody nobody;
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file, and this process cannot act as nobody";
+    }
     const auto failures =
         platform::CopyFolderTree((temp.path() / "src").u16string(), (temp.path() / "dst").u16string());
     ASSERT_EQ(failures.size(), 1u);
