@@ -1,7 +1,7 @@
 // The analysis as the user runs it: the real window on real folders, driven by its analyse button,
 // checked through its lists, its log and the messages it shows.
 
-#include "test_dialogs.h"
+#include "form_under_test.h"
 #include "tests/data/real_profiles.h"
 #include "ui/form1.h"
 
@@ -85,13 +85,11 @@ struct ProfileFolder {
 
 // The real window with scripted dialogs, its profiles discovered in `profilesFolder`.
 struct Window {
-    TestDialogs* dialogs = nullptr;
-    std::unique_ptr<TForm1> form;
+    FormUnderTest under;
+    TestDialogs* dialogs = under.dialogs;
+    TForm1* form = under.form.get();
 
     explicit Window(const QString& profilesFolder, bool logging = true) {
-        auto scripted = std::make_unique<TestDialogs>();
-        dialogs = scripted.get();
-        form = std::make_unique<TForm1>(std::move(scripted));
         form->Edit1->setText(profilesFolder);
         form->RefreshClick();
         if (form->CheckBox2->isChecked() != logging) {
@@ -475,7 +473,7 @@ void AnalysisTest::scanSurvivesChangesWhileEventsArePumped() {
 
     // While the first file is being checked, something empties the file list and asks for another analysis.
     bool interfered = false;
-    QObject::connect(w.form->Logmemo, &QPlainTextEdit::textChanged, w.form.get(), [&] {
+    QObject::connect(w.form->Logmemo, &QPlainTextEdit::textChanged, w.form, [&] {
         if (interfered || !w.form->Logmemo->document()->lastBlock().text().contains(" Now checking 0 ")) {
             return;
         }

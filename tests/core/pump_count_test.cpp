@@ -3,7 +3,7 @@
 // replacement's rewrite, and after every log line while logging is on.
 
 #include "core/event_pump.h"
-#include "test_dialogs.h"
+#include "form_under_test.h"
 #include "ui/form1.h"
 #include "user_home.h"
 
@@ -54,23 +54,22 @@ public:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(content), content.size());
         }
-        auto dialogs = std::make_unique<TestDialogs>();
         auto pump = std::make_unique<CountingPump>();
-        dialogs_ = dialogs.get();
         pump_ = pump.get();
-        form_ = std::make_unique<TForm1>(std::move(dialogs), nullptr, std::move(pump));
-        pump_->form = form_.get();
+        under_ = std::make_unique<FormUnderTest>(std::move(pump));
+        dialogs_ = under_->dialogs;
+        pump_->form = under_->form.get();
     }
 
-    TForm1& form() { return *form_; }
+    TForm1& form() { return *under_->form; }
     TestDialogs& dialogs() { return *dialogs_; }
     std::vector<int>& linesAtPump() { return pump_->linesAtPump; }
 
     void Analyse() {
-        form_->Edit1->setText(profiles_);
-        form_->Refresh->click();
-        QCOMPARE(form_->ComboBoxProfiles_new->Count(), 1);
-        form_->Button4->click();
+        under_->form->Edit1->setText(profiles_);
+        under_->form->Refresh->click();
+        QCOMPARE(under_->form->ComboBoxProfiles_new->Count(), 1);
+        under_->form->Button4->click();
     }
 
 private:
@@ -79,7 +78,7 @@ private:
     QString profiles_;
     TestDialogs* dialogs_ = nullptr;
     CountingPump* pump_ = nullptr;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<FormUnderTest> under_;
 };
 
 // Every line from `first` to `last` (counted from 1) was followed by a pump that saw it as the last.

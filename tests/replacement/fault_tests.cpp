@@ -6,6 +6,7 @@
 #include "core/event_pump.h"
 #include "core/locations.h"
 #include "fake_stream_deck.h"
+#include "form_under_test.h"
 #include "posix_permissions.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
@@ -44,13 +45,6 @@ namespace {
 
 const QByteArray kOriginal = R"({ "Actions" : { "0,0" : { "Settings" : { "collection" : "Main" } } } })";
 
-class TestClock : public Clock {
-public:
-    QDateTime Now() const override { return QDateTime(QDate(2023, 4, 3), QTime(14, 5, 9)); }
-    QString ShortDateFormat() const override { return QStringLiteral("dd.MM.yyyy"); }
-    QString LongTimeFormat() const override { return QStringLiteral("HH:mm:ss"); }
-};
-
 // Runs the test's action at the pump that follows a given log line: "Processing FILE" is logged just
 // before that file is changed, so this is where another program (or a full disk) strikes.
 class HookedPump : public EventPump {
@@ -66,18 +60,6 @@ public:
             run();
         }
         QCoreApplication::processEvents();
-    }
-};
-
-class HookedDialogs : public TestDialogs {
-public:
-    std::function<void()> onConfirm;
-    bool Confirm(const QString& text) override {
-        const bool answer = TestDialogs::Confirm(text);
-        if (onConfirm) {
-            onConfirm();
-        }
-        return answer;
     }
 };
 
@@ -183,15 +165,15 @@ class FaultTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> temp_;
     QString root_;
-    std::unique_ptr<TForm1> form_;
-    HookedDialogs* dialogs_ = nullptr;
+    std::unique_ptr<FormUnderTest> under_;
+    TestDialogs* dialogs_ = nullptr;
     HookedPump* pump_ = nullptr;
     bool tmpfs_ = false;
 
     QString profiles() const { return root_ + "/ProfilesV2"; }
     QString backupBase() const { return root_ + "/Profile backups by Quorvel"; }
     QString backup() const { return backupBase() + "/03.04.2023_14.05.09"; }
-    TForm1& form() { return *form_; }
+    TForm1& form() { return *under_->form; }
 
     // Profile A with files in several folders, a second profile B and a file outside both.
     void makeTree() {
@@ -220,8 +202,8 @@ private:
 
     QStringList listedFiles() const {
         QStringList files;
-        for (int i = 0; i < form_->ListBox2->count(); ++i) {
-            files << form_->ListBox2->item(i)->text();
+        for (int i = 0; i < under_->form->ListBox2->count(); ++i) {
+            files << under_->form->ListBox2->item(i)->text();
         }
         return files;
     }
@@ -243,7 +225,7 @@ private:
         form().Button1->click();
     }
 
-    QStringList log() const { return form_->Logmemo->toPlainText().split('\n'); }
+    QStringList log() const { return under_->form->Logmemo->toPlainText().split('\n'); }
 
     QByteArray key(const QString& path) const { return QFile::encodeName(QDir(root_).relativeFilePath(path)); }
 
@@ -279,18 +261,18 @@ private slots:
         qputenv("HOME", root_.toUtf8() + "/home");
         qputenv("XDG_CONFIG_HOME", root_.toUtf8() + "/home/.config");
         QVERIFY(WriteBytes(locations::ObsSceneCollectionFile("Show"), "{}"));
-        auto dialogs = std::make_unique<HookedDialogs>();
         auto pump = std::make_unique<HookedPump>();
-        dialogs_ = dialogs.get();
         pump_ = pump.get();
-        form_ = std::make_unique<TForm1>(std::move(dialogs), std::make_unique<TestClock>(), std::move(pump));
-        pump_->form = form_.get();
+        under_ = std::make_unique<FormUnderTest>(std::move(pump));
+        under_->clock->now = QDateTime(QDate(2023, 4, 3), QTime(14, 5, 9));
+        dialogs_ = under_->dialogs;
+        pump_->form = under_->form.get();
         form().CheckBox2->click(); // logging on: the hook finds its moment by the log
         makeTree();
     }
 
     void cleanup() {
-        form_.reset();
+        under_.reset();
         if (tmpfs_) {
             ::umount2(QFile::encodeName(root_).constData(), MNT_DETACH);
         }

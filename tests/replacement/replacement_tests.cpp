@@ -6,6 +6,7 @@
 #ifndef _WIN32
 #include "posix_permissions.h"
 #endif
+#include "form_under_test.h"
 #include "test_dialogs.h"
 #include "tests/data/real_profiles.h"
 #include "ui/form1.h"
@@ -48,29 +49,6 @@
 namespace {
 
 const QString kBackupBase = QStringLiteral("Profile backups by Quorvel");
-
-class TestClock : public Clock {
-public:
-    QDateTime now{QDate(2023, 4, 3), QTime(14, 5, 9)};
-    QString date = QStringLiteral("dd.MM.yyyy");
-    QString time = QStringLiteral("HH:mm:ss");
-    QDateTime Now() const override { return now; }
-    QString ShortDateFormat() const override { return date; }
-    QString LongTimeFormat() const override { return time; }
-};
-
-// Lets a test act in the middle of a run, at the moment the confirmation is asked.
-class HookedDialogs : public TestDialogs {
-public:
-    std::function<void()> onConfirm;
-    bool Confirm(const QString& text) override {
-        bool answer = TestDialogs::Confirm(text);
-        if (onConfirm) {
-            onConfirm();
-        }
-        return answer;
-    }
-};
 
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
@@ -270,16 +248,16 @@ class ReplacementTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> temp_;
     std::unique_ptr<TestUserHome> home_;
-    std::unique_ptr<TForm1> form_;
-    HookedDialogs* dialogs_ = nullptr;
-    TestClock* clock_ = nullptr;
+    std::unique_ptr<FormUnderTest> under_;
+    TestDialogs* dialogs_ = nullptr;
+    FixedClock* clock_ = nullptr;
 
     // Paths as a user types them: with the system's own delimiter (drive letters and backslashes on Windows).
     QString root() const { return QDir::toNativeSeparators(temp_->path()); }
     // The profile folder sits one level down, so that backups land inside the temporary folder.
     QString profiles() const { return root() + QDir::separator() + QStringLiteral("ProfilesV2"); }
     QString backupBase() const { return root() + QDir::separator() + kBackupBase; }
-    TForm1& form() { return *form_; }
+    TForm1& form() { return *under_->form; }
 
     void makeProfile(const QString& folder, const QString& displayName,
                      const std::map<QString, QByteArray>& files = {}) {
@@ -331,7 +309,7 @@ private:
     }
 
     QStringList logLines() const {
-        QStringList lines = form_->Logmemo->toPlainText().split(u'\n');
+        QStringList lines = under_->form->Logmemo->toPlainText().split(u'\n');
         for (QString& line : lines) {
             line.remove(QRegularExpression(QStringLiteral("^\\d+ {8}")));
         }
@@ -353,17 +331,16 @@ private slots:
         // The OBS scene collection files are looked for under the user's home.
         home_ = std::make_unique<TestUserHome>();
         QDir().mkpath(profiles());
-        auto dialogs = std::make_unique<HookedDialogs>();
-        auto clock = std::make_unique<TestClock>();
-        dialogs_ = dialogs.get();
-        clock_ = clock.get();
-        form_ = std::make_unique<TForm1>(std::move(dialogs), std::move(clock));
+        under_ = std::make_unique<FormUnderTest>();
+        dialogs_ = under_->dialogs;
+        clock_ = under_->clock;
+        clock_->now = QDateTime(QDate(2023, 4, 3), QTime(14, 5, 9));
         form().CheckBox2->click(); // logging on, so the log can be checked
         QVERIFY(form().CheckBox2->isChecked());
     }
 
     void cleanup() {
-        form_.reset();
+        under_.reset();
         home_.reset();
         temp_.reset();
     }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <optional>
 
 // Answers the window's questions from a script and records what was asked, in order.
 class TestDialogs : public Dialogs {
@@ -17,6 +19,7 @@ public:
     std::deque<bool> answers;                         // for Warn and Confirm; Yes when empty
     std::deque<std::optional<QString>> pickedFolders; // cancelled when empty
     QString lastPickerStart;
+    std::function<void()> onConfirm; // runs once the confirmation is answered, in the middle of a run
 
     void ShowMessage(const QString& text) override { shown.push_back({Shown::Message, text}); }
     bool Warn(const QString& text) override {
@@ -25,7 +28,11 @@ public:
     }
     bool Confirm(const QString& text) override {
         shown.push_back({Shown::Confirmation, text});
-        return next();
+        const bool answer = next();
+        if (onConfirm) {
+            onConfirm();
+        }
+        return answer;
     }
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override {
         shown.push_back({Shown::FolderPicker, title});

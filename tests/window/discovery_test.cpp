@@ -1,5 +1,5 @@
 // Profile discovery on real folder trees, the profile list's notifications and the name lookup.
-#include "window_fixture.h"
+#include "form_under_test.h"
 
 #include "json/json_parse.h"
 

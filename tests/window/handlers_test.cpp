@@ -1,5 +1,5 @@
 // The small handlers, the re-entry guard and the default error report around handlers.
-#include "window_fixture.h"
+#include "form_under_test.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 // The window's controls, their places and starting states, the layout under resizing, focus order.
-#include "window_fixture.h"
+#include "form_under_test.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // The activity log: the line's form, the Logging gate, the order of its steps, the view.
 #include "debug_output_capture.h"
-#include "window_fixture.h"
+#include "form_under_test.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

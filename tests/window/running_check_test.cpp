@@ -1,5 +1,5 @@
 // Start-up refuses to run while a process of the Stream Deck application's name runs.
-#include "window_fixture.h"
+#include "form_under_test.h"
 
 #include "core/locations.h"
 #include "fake_stream_deck.h"

@@ -1,5 +1,5 @@
 // Start-up: the default profile folder, the title, the first discovery, and an error during it.
-#include "window_fixture.h"
+#include "form_under_test.h"
 
 #include "core/locations.h"
 #include "platform/error.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fixed_clock.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
 
@@ -15,25 +16,19 @@
 #include <QTest>
 #include <memory>
 
-// A clock that stands still at the instant the test sets.
-class FixedClock : public Clock {
-public:
-    QDateTime now = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7, 42));
-    QDateTime Now() const override { return now; }
-};
-
-// The real window with scripted dialogs and a fixed clock; the test keeps handles to both.
+// The real window with scripted dialogs and a fixed clock, and the test's own event pump if it brings
+// one; the test keeps handles to the dialogs and the clock.
 struct FormUnderTest {
     TestDialogs* dialogs;
     FixedClock* clock;
     std::unique_ptr<TForm1> form;
 
-    FormUnderTest() {
+    explicit FormUnderTest(std::unique_ptr<EventPump> pump = nullptr) {
         auto d = std::make_unique<TestDialogs>();
         auto c = std::make_unique<FixedClock>();
         dialogs = d.get();
         clock = c.get();
-        form = std::make_unique<TForm1>(std::move(d), std::move(c));
+        form = std::make_unique<TForm1>(std::move(d), std::move(c), std::move(pump));
     }
     TForm1* operator->() const { return form.get(); }
     TForm1& operator*() const { return *form; }
