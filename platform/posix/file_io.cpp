@@ -81,23 +81,6 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left != 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 FileVersion VersionOf(const struct stat& st) {
     FileVersion version;
     version.device = static_cast<std::uint64_t>(st.st_dev);
@@ -277,18 +260,9 @@ std::string ReadWholeFile(const std::u16string& path, FileVersion* version) {
     if (version != nullptr) {
         *version = VersionOf(st);
     }
-    const auto expected = static_cast<std::size_t>(st.st_size);
-    std::string bytes(expected, '\0');
-    std::size_t done = 0;
-    while (done < expected) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, expected - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            throw Error(u"Stream read error");
-        }
-        done += static_cast<std::size_t>(n);
+    std::string bytes;
+    if (!ReadAll(fd.get(), bytes, static_cast<std::size_t>(st.st_size))) {
+        throw Error(u"Stream read error");
     }
     return bytes;
 }
@@ -362,7 +336,7 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
         }
     }
     struct stat written {};
-    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0 || !fd.Close()) {
+    if (!PutAt(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0 || !fd.Close()) {
         const int error = errno;
         discard();
         // A full disk may still hold the new bytes in the blocks the file has already.
