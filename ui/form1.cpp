@@ -97,8 +97,9 @@ QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, std::unique_ptr<EventPump> pump,
-               QWidget* parent)
-    : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)), pump_(std::move(pump)) {
+               std::unique_ptr<DebugOutput> debugOutput, QWidget* parent)
+    : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)), pump_(std::move(pump)),
+      debugOutput_(std::move(debugOutput)) {
     if (!dialogs_) {
         dialogs_ = std::make_unique<QtDialogs>(this);
     }
@@ -107,6 +108,9 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     }
     if (!pump_) {
         pump_ = std::make_unique<EventPump>();
+    }
+    if (!debugOutput_) {
+        debugOutput_ = std::make_unique<DebugOutput>();
     }
 
     RegisterResources();

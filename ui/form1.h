@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/debug_output.h"
 #include "core/event_pump.h"
 #include "core/pair_search.h"
 #include "core/replace_checks.h"
@@ -35,9 +36,11 @@ class QEvent;
 class TForm1 : public QWidget, public WorkHooks {
     Q_OBJECT
 public:
-    // Tests pass their own dialogs, clock and event pump; the program passes none and gets the real ones.
+    // Tests pass their own dialogs, clock, event pump and debugger output; the program passes none and
+    // gets the real ones.
     explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, std::unique_ptr<Clock> clock = nullptr,
-                    std::unique_ptr<EventPump> pump = nullptr, QWidget* parent = nullptr);
+                    std::unique_ptr<EventPump> pump = nullptr, std::unique_ptr<DebugOutput> debugOutput = nullptr,
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Controls, named as everywhere in the program; each one's objectName is the same name.
@@ -171,6 +174,7 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<EventPump> pump_;
+    std::unique_ptr<DebugOutput> debugOutput_;
     bool busy_ = false;
     bool terminateRequested_ = false;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;

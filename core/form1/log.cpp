@@ -3,7 +3,6 @@
 #include "ui/form1.h"
 
 #include "core/log_line.h"
-#include "platform/debug_output.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -51,7 +50,7 @@ void TForm1::Logme(const QString& MyMessage) {
     Logmemo->ensureCursorVisible();
 
     ProcessPendingEvents();
-    platform::OutputDebugLine(line.toStdU16String());
+    debugOutput_->Send(line);
 }
 
 bool TForm1::VerboseLogging() const {

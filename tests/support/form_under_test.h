@@ -16,19 +16,29 @@
 #include <QTest>
 #include <memory>
 
-// The real window with scripted dialogs and a fixed clock, and the test's own event pump if it brings
-// one; the test keeps handles to the dialogs and the clock.
+// Keeps every line sent to the debugger output, in the order sent.
+struct RecordedDebugOutput : DebugOutput {
+    QStringList lines;
+    void Send(const QString& line) override { lines << line; }
+};
+
+// The real window with scripted dialogs, a fixed clock and a recorded debugger output, and the
+// test's own event pump if it brings one; the test keeps handles to the dialogs, the clock and the
+// recorded output.
 struct FormUnderTest {
     TestDialogs* dialogs;
     FixedClock* clock;
+    RecordedDebugOutput* debugOutput;
     std::unique_ptr<TForm1> form;
 
     explicit FormUnderTest(std::unique_ptr<EventPump> pump = nullptr) {
         auto d = std::make_unique<TestDialogs>();
         auto c = std::make_unique<FixedClock>();
+        auto o = std::make_unique<RecordedDebugOutput>();
         dialogs = d.get();
         clock = c.get();
-        form = std::make_unique<TForm1>(std::move(d), std::move(c), std::move(pump));
+        debugOutput = o.get();
+        form = std::make_unique<TForm1>(std::move(d), std::move(c), std::move(pump), std::move(o));
     }
     TForm1* operator->() const { return form.get(); }
     TForm1& operator*() const { return *form; }

@@ -1,5 +1,4 @@
 // The activity log: the line's form, the Logging gate, the order of its steps, the view.
-#include "debug_output_capture.h"
 #include "form_under_test.h"
 
 #include <QCheckBox>
@@ -56,12 +55,11 @@ void LogTest::lineForm() {
     form->CheckBox2->setChecked(true);
     form->Logme("earlier");
     form.clock->now = now;
-    DebugOutputCapture debug;
     form->Logme(message);
 
     QCOMPARE(form.LogLines().size(), 2);
     QCOMPARE(form.LogLines().last(), expected);
-    QCOMPARE(debug.Lines(), QStringList{expected});
+    QCOMPARE(form.debugOutput->lines, form.LogLines());
 }
 
 void LogTest::nothingWhileLoggingOff() {
@@ -74,9 +72,8 @@ void LogTest::nothingWhileLoggingOff() {
     bool pumped = false;
     QMetaObject::invokeMethod(
         form.form.get(), [&] { pumped = true; }, Qt::QueuedConnection);
-    DebugOutputCapture debug;
     form->Logme("dropped");
-    QVERIFY(debug.Lines().isEmpty());
+    QCOMPARE(form.debugOutput->lines.size(), 1);
     QVERIFY(!pumped);
     QCOMPARE(form.LogLines().size(), 1);
     QVERIFY(form->Logmemo->isHidden());
@@ -101,7 +98,6 @@ void LogTest::pumpsEventsBeforeDebugOutput() {
             form->Logme("inner");
         },
         Qt::QueuedConnection);
-    DebugOutputCapture debug;
     form->Logme("outer");
     QVERIFY(pumped);
 
@@ -109,8 +105,7 @@ void LogTest::pumpsEventsBeforeDebugOutput() {
     QCOMPARE(view.size(), 2);
     QVERIFY(view[0].endsWith("        outer"));
     QVERIFY(view[1].endsWith("        inner"));
-    const QStringList sent = debug.Lines();
-    QCOMPARE(sent, (QStringList{view[1], view[0]}));
+    QCOMPARE(form.debugOutput->lines, (QStringList{view[1], view[0]}));
 }
 
 void LogTest::linesKeptWhileHidden() {

@@ -1,0 +1,7 @@
+#include "core/debug_output.h"
+
+#include "platform/debug_output.h"
+
+void DebugOutput::Send(const QString& line) {
+    platform::OutputDebugLine(line.toStdU16String());
+}
