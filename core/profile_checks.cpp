@@ -29,11 +29,6 @@ QString ResolvedPath(const QString& path) {
     return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
-// Where the path leads with every link resolved; empty when nothing is there.
-QString Resolved(const QString& path) {
-    return QFileInfo(path).canonicalFilePath();
-}
-
 QString Refusal(const QString& folder, const QString& reason) {
     return QStringLiteral("The profile folder \"%1\" cannot be backed up: %2.\r\n\r\nNothing was changed.")
         .arg(folder, reason);
@@ -81,12 +76,12 @@ QString BackupFolderProblem(const QString& profileFolder) {
 
 QString LinkProblem(const QString& profileFolder, const QString& manifestPath, const QString& profileName,
                     RunFolders& folders) {
-    folders.profileFolder = Resolved(profileFolder);
+    folders.profileFolder = ResolvedPath(profileFolder);
     folders.topFolder = CleanedPath(TopFolderOfManifest(manifestPath));
     const QString expectedTop =
         folders.profileFolder + folders.topFolder.mid(CleanedPath(profileFolder).size()); // no link below
     QStringList entries;
-    if (Resolved(folders.topFolder) != expectedTop) {
+    if (ResolvedPath(folders.topFolder) != expectedTop) {
         entries << QDir::toNativeSeparators(folders.topFolder) + QStringLiteral(" (a link, or a folder reached "
                                                                                 "through one)");
     }

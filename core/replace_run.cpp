@@ -115,9 +115,8 @@ json::TJSONDocument& ReplaceRun::Document(qsizetype i) {
         platform::FileVersion reread;
         file.document = LoadObjectFile(file.path, reread);
         if (!file.document || reread != versions_.Expected(file)) {
-            throw platform::FileChangedError(u"The file \"" + file.path.toStdU16String() +
-                                             u"\" was changed by another program after it was read" +
-                                             platform::PathSuffix(file.path.toStdU16String()));
+            const std::u16string path = file.path.toStdU16String();
+            throw platform::FileChangedError(path, platform::FileChangedError::What::changed, path);
         }
     }
     return file.document;

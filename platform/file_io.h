@@ -30,7 +30,10 @@ struct FileVersion {
 // changed, replaced or removed it. The file has not been touched by the write.
 class FileChangedError : public Error {
 public:
-    using Error::Error;
+    enum class What { changed, removed };
+    // "The file \"FULLPATH\" was changed (removed) by another program after it was read" and the
+    // suffix that names `path` as it was given.
+    FileChangedError(const std::u16string& fullPath, What what, const std::u16string& path);
 };
 
 // The whole content of a file, and the version read (taken from the open file) when asked. Other

@@ -112,8 +112,8 @@ int ReplaceableError(const std::string& target, const struct stat& st) {
 }
 
 [[noreturn]] void ThrowChanged(const std::u16string& path, bool removed) {
-    throw FileChangedError(u"The file \"" + FullPath(path) + (removed ? u"\" was removed" : u"\" was changed") +
-                           u" by another program after it was read" + PathSuffix(path));
+    throw FileChangedError(FullPath(path), removed ? FileChangedError::What::removed : FileChangedError::What::changed,
+                           path);
 }
 
 // Makes sure the file is still the version the caller read; `st` is what stat gave for it now.

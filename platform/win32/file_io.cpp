@@ -161,8 +161,8 @@ FileVersion VersionOf(const BY_HANDLE_FILE_INFORMATION& info) {
 }
 
 [[noreturn]] void RaiseChanged(const std::u16string& path, bool removed) {
-    throw FileChangedError(u"The file \"" + FullPath(path) + (removed ? u"\" was removed" : u"\" was changed") +
-                           u" by another program after it was read" + PathSuffix(path));
+    throw FileChangedError(FullPath(path), removed ? FileChangedError::What::removed : FileChangedError::What::changed,
+                           path);
 }
 
 // Raises FileChangedError unless the file there now is the expected version.
