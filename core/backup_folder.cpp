@@ -23,6 +23,11 @@ QString BackupFolderNotCreatedMessage(const QString& backupFolder) {
         .arg(backupFolder);
 }
 
+QString BackupNotStartedMessage(const QString& backupFolder, const QString& reason) {
+    return QStringLiteral("The backup in \"%1\" could not be started: %2\r\n\r\nNothing was changed.")
+        .arg(backupFolder, reason);
+}
+
 QString IncompleteBackupMessage(const QStringList& failures, const QString& backupFolder) {
     return QStringLiteral("The backup is incomplete: %1 of the profile folder could not be copied, so nothing was "
                           "changed.\r\n\r\nThe incomplete backup lies in:\r\n%2\r\n\r\n%3")

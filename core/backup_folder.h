@@ -15,6 +15,8 @@ struct ClaimedFolder {
 ClaimedFolder ClaimBackupFolder(const QString& stampFolder);
 
 QString BackupFolderNotCreatedMessage(const QString& backupFolder);
+// The folder was made, but the note that marks it as not yet whole could not be written beside it.
+QString BackupNotStartedMessage(const QString& backupFolder, const QString& reason);
 
 // `failures` holds one "path: reason" line per entry that was not copied.
 QString IncompleteBackupMessage(const QStringList& failures, const QString& backupFolder);

@@ -1,6 +1,12 @@
 #include "ui/dialogs.h"
 
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -61,4 +67,42 @@ std::optional<QString> QtDialogs::PickFolder(const QString& title, const QString
         return std::nullopt;
     }
     return QDir::toNativeSeparators(folder);
+}
+
+std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, const std::vector<BackupInfo>& backups) {
+    QDialog dialog(parent_);
+    dialog.setObjectName("RestoreBackupDialog");
+    dialog.setWindowTitle("Restore backup");
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QStringLiteral("Backups of %1, newest first:").arg(profileFolder), &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+
+    auto* list = new QTreeWidget(&dialog);
+    list->setObjectName("BackupList");
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({"Made", "Files", "Profiles"});
+    for (const BackupInfo& backup : backups) {
+        auto* row = new QTreeWidgetItem(list, BackupRowTexts(backup));
+        row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        row->setToolTip(0, backup.folder);
+    }
+    list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    list->setCurrentItem(list->topLevelItem(0));
+    layout->addWidget(list);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+    QPushButton* restore = buttons->addButton("Restore…", QDialogButtonBox::AcceptRole);
+    restore->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.resize(640, 320);
+
+    if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(list->indexOfTopLevelItem(list->currentItem()));
 }

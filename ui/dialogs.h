@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/backup_catalog.h"
+
 #include <QString>
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -20,6 +24,11 @@ public:
 
     // The folder picker; nothing when cancelled.
     virtual std::optional<QString> PickFolder(const QString& title, const QString& startFolder) = 0;
+
+    // The list of a profile folder's backups, in the order given; the index of the one chosen, or
+    // nothing when cancelled.
+    virtual std::optional<std::size_t> PickBackup(const QString& profileFolder,
+                                                  const std::vector<BackupInfo>& backups) = 0;
 };
 
 // The real Qt dialogs, parented to the given window.
@@ -30,6 +39,8 @@ public:
     bool Warn(const QString& text) override;
     bool Confirm(const QString& text) override;
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
+    std::optional<std::size_t> PickBackup(const QString& profileFolder,
+                                          const std::vector<BackupInfo>& backups) override;
 
 private:
     QWidget* parent_;

@@ -202,6 +202,10 @@ void TForm1::BuildControls() {
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
     Button1 = Place(Named(new QPushButton("Replace", BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
+    // Under "Replace", its undo: beside it, up to the logo, the caption does not fit at the smallest
+    // window width.
+    ButtonRestore = Named(new QPushButton("Restore backup…", BottomBar), "ButtonRestore");
+    Place(ButtonRestore, 533, 58, std::max(100, ButtonRestore->sizeHint().width()), 26);
     Image1 = Named(new QLabel(BottomBar), "Image1");
     Image1->setFixedSize(80, 80);
     Image1->setPixmap(QPixmap(":/quorvel/logo.png"));
@@ -241,6 +245,7 @@ void TForm1::BindEvents() {
     // itemClicked comes after the click has moved the selection; moving it by keyboard sends nothing.
     bind(ListBoxSceneCollections, &QListWidget::itemClicked, &TForm1::ListBoxSceneCollectionsClick);
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    bind(ButtonRestore, &QPushButton::clicked, &TForm1::ButtonRestoreClick);
 }
 
 void TForm1::SetFocusOrder() {
@@ -260,7 +265,8 @@ void TForm1::SetFocusOrder() {
                                    Memo1,
                                    NewSceneCollection,
                                    CurrentSceneCollection,
-                                   Button1};
+                                   Button1,
+                                   ButtonRestore};
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -330,7 +336,8 @@ void TForm1::SetBusy(bool busy) {
         focusBeforeBusy_ = QApplication::focusWidget();
         enabledBeforeBusy_.clear();
         for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Button3, Refresh, ComboBoxProfiles_new, Button4,
-                                                          ListBoxSceneCollections, NewSceneCollection, Button1}) {
+                                                          ListBoxSceneCollections, NewSceneCollection, Button1,
+                                                          ButtonRestore}) {
             enabledBeforeBusy_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }

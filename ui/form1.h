@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/backup_catalog.h"
 #include "core/clock.h"
 #include "core/debug_output.h"
 #include "core/event_pump.h"
+#include "core/folder_snapshot.h"
 #include "core/pair_search.h"
 #include "core/replace_checks.h"
 #include "core/replace_run.h"
@@ -74,6 +76,7 @@ public:
     QLabel* Label4;                    // "with new scene collection name (enter below):"
     QLineEdit* NewSceneCollection;     // the name to put in its place, typed by the user
     QPushButton* Button1;              // "Replace": backs up and rewrites the analysed profile
+    QPushButton* ButtonRestore;        // "Restore backup…": makes the profile folder one of its backups again
     QLabel* Image1;                    // the logo
     QSizeGrip* SizeGrip1;
     // Hidden working lists.
@@ -129,6 +132,9 @@ public:
     Dialogs& dialogs() { return *dialogs_; }
     const Clock& clock() const { return *clock_; }
 
+    // Restore (core/form1/restore.cpp).
+    void ButtonRestoreClick();
+
     // Re-entry: one workflow at a time (ui/form1.cpp). A command handler opens a BusyGuard first and
     // returns at once when it is refused; while one is open the window's commands and inputs are
     // disabled, so the event pumps inside a workflow cannot start another or change what it works on.
@@ -159,6 +165,13 @@ private:
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
     bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     void RestoreSelection(int selectedIndex);
+
+    // The steps of ButtonRestoreClick (core/form1/restore.cpp).
+    std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);
+    std::optional<FolderSnapshot> ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup);
+    static QString RestoreConfirmation(const QString& profileFolder, const BackupInfo& backup);
+    bool RestoreFrom(const QString& profileFolder, const FolderSnapshot& wanted, const BackupInfo& backup,
+                     const QString& freshBackup);
 
     // The window itself (ui/form1.cpp).
     void SetBusy(bool busy);

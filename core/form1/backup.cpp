@@ -2,10 +2,14 @@
 
 #include "ui/form1.h"
 
+#include "core/backup_catalog.h"
 #include "core/backup_folder.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/folder_tree.h"
 #include "platform/folders.h"
 #include "platform/path.h"
 
@@ -31,6 +35,21 @@ std::optional<QString> TForm1::makeBackup() {
     }
     Logme(QStringLiteral("  Backup folder is ") + backupFolder.path);
 
+    // The note says "not whole" until the copy is complete, so that a crash mid-way cannot leave a
+    // partial backup that looks restorable.
+    const QString marker = IncompleteMarkerOf(backupFolder.path);
+    try {
+        platform::WriteWholeFile(marker.toStdU16String(), kIncompleteMarkerText);
+    } catch (const platform::Error& error) {
+        dialogs().ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
+        try {
+            platform::RemoveEmptyFolder(backupFolder.path.toStdU16String());
+        } catch (const platform::Error&) {
+            // an empty folder left behind holds nothing and is listed as no backup
+        }
+        return std::nullopt;
+    }
+
     QStringList failures;
     for (const platform::CopyFailure& failure :
          platform::CopyFolderTree(profileFolder.toStdU16String(), backupFolder.path.toStdU16String())) {
@@ -40,6 +59,13 @@ std::optional<QString> TForm1::makeBackup() {
     if (!failures.isEmpty()) {
         dialogs().ShowMessage(IncompleteBackupMessage(failures, backupFolder.path));
         return std::nullopt;
+    }
+    try {
+        platform::RemoveFile(marker.toStdU16String());
+    } catch (const platform::Error& error) {
+        // The backup is whole; only a later restore from it will be refused.
+        Logme(QStringLiteral("  The note \"") + marker + QStringLiteral("\" could not be removed: ") +
+              ToQString(error.message()));
     }
     Logme(QStringLiteral("  Backup created"));
     return backupFolder.path;

@@ -11,7 +11,7 @@
 class TestDialogs : public Dialogs {
 public:
     struct Shown {
-        enum Kind { Message, Warning, Confirmation, FolderPicker } kind;
+        enum Kind { Message, Warning, Confirmation, FolderPicker, BackupPicker } kind;
         QString text; // the message, or the picker's title
     };
 
@@ -19,6 +19,8 @@ public:
     std::deque<bool> answers;                         // for Warn and Confirm; Yes when empty
     std::deque<std::optional<QString>> pickedFolders; // cancelled when empty
     QString lastPickerStart;
+    std::vector<BackupInfo> offeredBackups;             // what the last backup list showed
+    std::deque<std::optional<std::size_t>> pickedBackups; // cancelled when empty
     std::function<void()> onConfirm; // runs once the confirmation is answered, in the middle of a run
 
     void ShowMessage(const QString& text) override { shown.push_back({Shown::Message, text}); }
@@ -43,6 +45,18 @@ public:
             pickedFolders.pop_front();
         }
         return folder;
+    }
+
+    std::optional<std::size_t> PickBackup(const QString& profileFolder,
+                                          const std::vector<BackupInfo>& backups) override {
+        shown.push_back({Shown::BackupPicker, profileFolder});
+        offeredBackups = backups;
+        std::optional<std::size_t> chosen;
+        if (!pickedBackups.empty()) {
+            chosen = pickedBackups.front();
+            pickedBackups.pop_front();
+        }
+        return chosen;
     }
 
     QStringList messages() const {

@@ -58,6 +58,7 @@ void LayoutTest::controls_data() {
     row("Label4", "QLabel", "with new scene collection name (enter below):", "BottomBar", {275, 10, 0, 0}, true);
     row("NewSceneCollection", "QLineEdit", "", "BottomBar", {275, 26, 250, 22}, true);
     row("Button1", "QPushButton", "Replace", "BottomBar", {533, 20, 100, 33}, true);
+    row("ButtonRestore", "QPushButton", "Restore backup…", "BottomBar", {533, 58, 0, 26}, true);
     row("Image1", "QLabel", "", "BottomBar", {0, 7, 80, 80}, true);
     row("SizeGrip1", "QSizeGrip", "", "BottomBar", {0, 64, 20, 30}, true);
     row("ListBox1", "QListWidget", "", "Form1", {}, false);
@@ -162,6 +163,11 @@ void LayoutTest::layoutFollowsWindowSize() {
     // Logo and size grip keep to the right edge.
     QCOMPARE(form->SizeGrip1->geometry(), QRect(size.width() - 20, 64, 20, 30));
     QCOMPARE(form->Image1->geometry(), QRect(size.width() - 20 - 12 - 80, 7, 80, 80));
+    // The restore button stands under "Replace", clear of it, of the logo and of the bar's edge.
+    QVERIFY(!form->ButtonRestore->geometry().intersects(form->Button1->geometry()));
+    QVERIFY(form->ButtonRestore->geometry().right() < form->Image1->x());
+    QVERIFY(form->ButtonRestore->geometry().bottom() < 94);
+    QVERIFY(form->ButtonRestore->width() >= form->ButtonRestore->sizeHint().width());
 
     // Left column: 345 wide, bottom margin 10, its controls stacked with their margins.
     const int middle = size.height() - 57 - 94;
@@ -208,7 +214,7 @@ void LayoutTest::focusOrder_data() {
                               "Button4",
                               "ListBoxSceneCollections",
                               "ComboBoxProfiles_new"};
-    const QStringList tail = {"NewSceneCollection", "CurrentSceneCollection", "Button1", "Edit1"};
+    const QStringList tail = {"NewSceneCollection", "CurrentSceneCollection", "Button1", "ButtonRestore", "Edit1"};
     QTest::newRow("views hidden") << false << head + tail;
     QTest::newRow("views shown") << true << head + QStringList{"Logmemo", "Memo2", "Memo1"} + tail;
 }

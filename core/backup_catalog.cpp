@@ -1,0 +1,150 @@
+#include "core/backup_catalog.h"
+
+#include "core/profile_discovery.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "platform/error.h"
+#include "platform/file_listing.h"
+#include "platform/folder_tree.h"
+#include "platform/path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// Deep enough for a date format with two "/" in it.
+constexpr int kStampDepth = 3;
+
+QDir::Filters SubfolderFilter() {
+    return QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+}
+
+bool HoldsAProfileFolder(const QString& folder) {
+    for (const QString& sub : QDir(folder).entryList(SubfolderFilter())) {
+        if (QFileInfo(folder + '/' + sub + "/manifest.json").isFile()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The profiles as discovery lists them: every readable manifest down to the same depth.
+QStringList ProfileNamesIn(const QString& backupFolder) {
+    std::vector<std::u16string> manifests;
+    platform::ListMatchingFiles((backupFolder + QChar(platform::kPathDelim) + "manifest.json").toStdU16String(), 0,
+                                manifests, true, true, 2);
+    QStringList names;
+    for (const auto& manifest : manifests) {
+        try {
+            if (const std::optional<QString> name = ReadProfileName(ToQString(manifest))) {
+                names << *name;
+            }
+        } catch (const platform::Error&) {
+            // an unreadable manifest names no profile; the restore refuses the backup later
+        }
+    }
+    return names;
+}
+
+qsizetype FileCount(const QString& folder) {
+    try {
+        const auto entries = platform::ListFolderTree(folder.toStdU16String());
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const platform::TreeEntry& e) { return e.kind == platform::TreeEntry::Kind::file; });
+    } catch (const platform::Error&) {
+        return -1;
+    }
+}
+
+struct Found {
+    BackupInfo info;
+    int suffix = 1; // "_2" and later: made within the same second, after the one without
+};
+
+void Collect(const QString& base, const QString& relative, int depth, const QString& shortDate,
+             const QString& longTime, std::vector<Found>& found) {
+    const QString folder = relative.isEmpty() ? base : base + '/' + relative;
+    for (const QString& sub : QDir(folder).entryList(SubfolderFilter(), QDir::Name)) {
+        const QString name = relative.isEmpty() ? sub : relative + '/' + sub;
+        const QString path = folder + '/' + sub;
+        if (!HoldsAProfileFolder(path)) {
+            if (depth < kStampDepth) {
+                Collect(base, name, depth + 1, shortDate, longTime, found);
+            }
+            continue;
+        }
+        Found backup;
+        backup.info.folder = QDir::toNativeSeparators(path);
+        backup.info.name = name;
+        if (std::optional<QDateTime> made = StampTime(name, shortDate, longTime)) {
+            backup.info.made = *made;
+        } else if (const QRegularExpressionMatch m = QRegularExpression("^(.*)_([0-9]+)$").match(name);
+                   m.hasMatch() && (made = StampTime(m.captured(1), shortDate, longTime))) {
+            backup.info.made = *made;
+            backup.suffix = m.captured(2).toInt();
+        } else {
+            backup.info.made = QFileInfo(path).lastModified();
+        }
+        backup.info.fileCount = FileCount(path);
+        backup.info.profileNames = ProfileNamesIn(backup.info.folder);
+        backup.info.incomplete = QFileInfo::exists(IncompleteMarkerOf(backup.info.folder));
+        found.push_back(std::move(backup));
+    }
+}
+
+} // namespace
+
+std::optional<QDateTime> StampTime(const QString& stamp, const QString& shortDateFormat,
+                                   const QString& longTimeFormat) {
+    QString timeFormat = longTimeFormat;
+    timeFormat.replace(u':', u'.');
+    QDateTime made = QLocale().toDateTime(stamp, shortDateFormat + u'_' + timeFormat);
+    if (!made.isValid()) {
+        return std::nullopt;
+    }
+    // Two-digit years read back as the 1900s.
+    if (!shortDateFormat.contains(QStringLiteral("yyyy")) && made.date().year() < 2000) {
+        made = made.addYears(100);
+    }
+    return made;
+}
+
+std::vector<BackupInfo> ListBackups(const QString& profileFolder, const QString& shortDateFormat,
+                                    const QString& longTimeFormat) {
+    std::vector<Found> found;
+    Collect(QDir::fromNativeSeparators(BackupBaseFolder(profileFolder)), {}, 1, shortDateFormat, longTimeFormat,
+            found);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.info.made != b.info.made) {
+            return a.info.made > b.info.made;
+        }
+        if (a.suffix != b.suffix) {
+            return a.suffix > b.suffix;
+        }
+        return a.info.name > b.info.name;
+    });
+    std::vector<BackupInfo> backups;
+    for (Found& f : found) {
+        backups.push_back(std::move(f.info));
+    }
+    return backups;
+}
+
+QString IncompleteMarkerOf(const QString& backupFolder) {
+    return WithoutOneTrailingDelimiter(backupFolder) + QStringLiteral(".incomplete");
+}
+
+QStringList BackupRowTexts(const BackupInfo& backup) {
+    QString made = backup.name;
+    if (backup.incomplete) {
+        made += QStringLiteral(" (incomplete)");
+    }
+    const QString files = backup.fileCount < 0 ? QStringLiteral("unreadable") : QString::number(backup.fileCount);
+    const QString profiles =
+        backup.profileNames.isEmpty() ? QStringLiteral("(no profile)") : backup.profileNames.join(QStringLiteral(", "));
+    return {made, files, profiles};
+}

@@ -1,0 +1,183 @@
+// The "Restore backup…" command: makes the profile folder again what one of its backups holds.
+
+#include "ui/form1.h"
+
+#include "core/backup_catalog.h"
+#include "core/folder_snapshot.h"
+#include "core/message_text.h"
+#include "core/profile_checks.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "core/replace_texts.h"
+#include "core/stream_deck_process.h"
+#include "platform/error.h"
+#include "platform/file_listing.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+QString Refused(const QString& backupFolder, const QString& reason) {
+    return QStringLiteral("The backup \"%1\" cannot be restored: %2\r\n\r\nNothing was changed.")
+        .arg(backupFolder, reason);
+}
+
+} // namespace
+
+void TForm1::ButtonRestoreClick() {
+    BusyGuard busy(*this);
+    if (!busy) {
+        return;
+    }
+    const QString profileFolder = Edit1->text();
+    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
+        dialogs().ShowMessage(problem);
+        return;
+    }
+    if (StreamDeckIsRunning()) {
+        dialogs().ShowMessage(StreamDeckRunningMessage());
+        return;
+    }
+    const std::optional<BackupInfo> backup = PickBackupToRestore(profileFolder);
+    if (!backup) {
+        return;
+    }
+    std::optional<FolderSnapshot> wanted = ReadRestorableBackup(profileFolder, *backup);
+    if (!wanted || !dialogs().Confirm(RestoreConfirmation(profileFolder, *backup))) {
+        return;
+    }
+    // The application may have been started while the questions were open.
+    if (StreamDeckIsRunning()) {
+        dialogs().ShowMessage(StreamDeckRunningMessage());
+        return;
+    }
+
+    Logme(QStringLiteral(" "));
+    Logme(QStringLiteral("Restoring ") + profileFolder + QStringLiteral(" from the backup ") + backup->folder);
+    const std::optional<QString> freshBackup = makeBackup();
+    if (!freshBackup) {
+        return;
+    }
+    if (!RestoreFrom(profileFolder, *wanted, *backup, *freshBackup)) {
+        return;
+    }
+    // The analysed file list and names described the folder as it was.
+    ListBox2->clear();
+    ListBox3->clear();
+    CurrentSceneCollection->clear();
+    RefreshAll(true);
+}
+
+std::optional<BackupInfo> TForm1::PickBackupToRestore(const QString& profileFolder) {
+    std::vector<BackupInfo> backups =
+        ListBackups(profileFolder, clock().ShortDateFormat(), clock().LongTimeFormat());
+    if (backups.empty()) {
+        dialogs().ShowMessage(QStringLiteral("There are no backups by Quorvel of the profile folder \"%1\". They "
+                                             "would be in:\r\n%2\r\n\r\nNothing was changed.")
+                                  .arg(profileFolder, BackupBaseFolder(profileFolder)));
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> chosen = dialogs().PickBackup(profileFolder, backups);
+    if (!chosen || *chosen >= backups.size()) {
+        return std::nullopt;
+    }
+    return std::move(backups[*chosen]);
+}
+
+// The chosen backup in memory, or nothing after telling the user why it cannot be restored. The
+// profile folder is looked at too: a link in it would make removing and rewriting act elsewhere.
+std::optional<FolderSnapshot> TForm1::ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup) {
+    if (backup.incomplete) {
+        dialogs().ShowMessage(Refused(backup.folder, QStringLiteral("the backup run that made it did not finish, so "
+                                                                    "it does not hold the whole profile folder")));
+        return std::nullopt;
+    }
+    if (backup.profileNames.isEmpty()) {
+        dialogs().ShowMessage(Refused(backup.folder, QStringLiteral("it holds no Stream Deck profile")));
+        return std::nullopt;
+    }
+    QStringList links;
+    for (const platform::UnusualEntry& entry :
+         platform::FindUnusualEntries(profileFolder.toStdU16String(), kEntriesNamed + 1)) {
+        links << QDir::toNativeSeparators(ToQString(entry.path));
+    }
+    if (!links.isEmpty()) {
+        dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" cannot be restored safely, so nothing was "
+                                             "changed. It holds links or names that Quorvel cannot read back:\r\n\r\n"
+                                             "%2")
+                                  .arg(profileFolder, ListedWithMore(links)));
+        return std::nullopt;
+    }
+    try {
+        return ReadFolderSnapshot(backup.folder);
+    } catch (const platform::Error& error) {
+        dialogs().ShowMessage(Refused(backup.folder, ToQString(error.message())));
+        return std::nullopt;
+    }
+}
+
+QString TForm1::RestoreConfirmation(const QString& profileFolder, const BackupInfo& backup) {
+    return QStringLiteral("Restore the profile folder \"%1\" from the backup made %2?\r\n\r\nEvery file in it "
+                          "becomes what the backup holds, and what the backup lacks is removed. A backup of the "
+                          "folder as it is now is made first.")
+        .arg(profileFolder, backup.name);
+}
+
+// Makes the folder hold `wanted` and checks it does; after any failure puts back what it held.
+bool TForm1::RestoreFrom(const QString& profileFolder, const FolderSnapshot& wanted, const BackupInfo& backup,
+                         const QString& freshBackup) {
+    const QString folder = WithoutOneTrailingDelimiter(profileFolder);
+    FolderSnapshot before;
+    try {
+        before = ReadFolderSnapshot(folder);
+    } catch (const platform::Error& error) {
+        dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" cannot be read whole: %2\r\n\r\nNothing was "
+                                             "changed. A backup of it is in:\r\n%3")
+                                  .arg(profileFolder, ToQString(error.message()), freshBackup));
+        return false;
+    }
+    QString failure;
+    try {
+        MakeFolderHold(folder, before, wanted, *this);
+        if (ReadFolderSnapshot(folder) != wanted) {
+            failure = QStringLiteral("afterwards the profile folder did not hold what the backup holds");
+        }
+    } catch (const std::exception& error) {
+        const auto* platformError = dynamic_cast<const platform::Error*>(&error);
+        failure = platformError ? ToQString(platformError->message()) : QString::fromLocal8Bit(error.what());
+    }
+    if (failure.isEmpty()) {
+        Logme(QStringLiteral("Restore was successful"));
+        dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" now holds what the backup made %2 "
+                                             "holds.\r\n\r\nThe folder as it was before is in the backup:\r\n%3")
+                                  .arg(profileFolder, backup.name, freshBackup));
+        return true;
+    }
+
+    Logme(QStringLiteral("Restore failed: ") + failure);
+    try {
+        MakeFolderHold(folder, ReadFolderSnapshot(folder), before, *this);
+        if (ReadFolderSnapshot(folder) != before) {
+            throw platform::Error(u"afterwards the profile folder did not hold what it held before");
+        }
+    } catch (const std::exception& putBackError) {
+        const auto* platformError = dynamic_cast<const platform::Error*>(&putBackError);
+        Logme(QStringLiteral("Putting the profile folder back failed"));
+        dialogs().ShowMessage(
+            QStringLiteral("The restore failed: %1\r\n\r\nThe profile folder could not be put back as it was (%2), "
+                           "so it is now partly restored. Everything it held before the restore is in the "
+                           "backup:\r\n%3\r\n\r\nClose the Stream Deck application if it runs, then copy that "
+                           "backup's contents over the profile folder.")
+                .arg(failure,
+                     platformError ? ToQString(platformError->message()) : QString::fromLocal8Bit(putBackError.what()),
+                     freshBackup));
+        return false;
+    }
+    Logme(QStringLiteral("The profile folder was put back as it was"));
+    dialogs().ShowMessage(QStringLiteral("The restore failed: %1\r\n\r\nNothing was changed: the profile folder was "
+                                         "put back as it was. A backup of it is in:\r\n%2")
+                              .arg(failure, freshBackup));
+    return false;
+}
