@@ -65,8 +65,8 @@ struct Found {
     int suffix = 1; // "_2" and later: made within the same second, after the one without
 };
 
-void Collect(const QString& base, const QString& relative, int depth, const QString& shortDate,
-             const QString& longTime, std::vector<Found>& found) {
+void Collect(const QString& base, const QString& relative, int depth, const QString& shortDate, const QString& longTime,
+             std::vector<Found>& found) {
     const QString folder = relative.isEmpty() ? base : base + '/' + relative;
     for (const QString& sub : QDir(folder).entryList(SubfolderFilter(), QDir::Name)) {
         const QString name = relative.isEmpty() ? sub : relative + '/' + sub;
@@ -116,8 +116,7 @@ std::optional<QDateTime> StampTime(const QString& stamp, const QString& shortDat
 std::vector<BackupInfo> ListBackups(const QString& profileFolder, const QString& shortDateFormat,
                                     const QString& longTimeFormat) {
     std::vector<Found> found;
-    Collect(QDir::fromNativeSeparators(BackupBaseFolder(profileFolder)), {}, 1, shortDateFormat, longTimeFormat,
-            found);
+    Collect(QDir::fromNativeSeparators(BackupBaseFolder(profileFolder)), {}, 1, shortDateFormat, longTimeFormat, found);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.info.made != b.info.made) {
             return a.info.made > b.info.made;

@@ -25,8 +25,7 @@ std::vector<BackupInfo> ListBackups(const QString& profileFolder, const QString&
                                     const QString& longTimeFormat);
 
 // The instant a backup stamp names, as made by BackupStamp, or nothing when the text is no stamp.
-std::optional<QDateTime> StampTime(const QString& stamp, const QString& shortDateFormat,
-                                   const QString& longTimeFormat);
+std::optional<QDateTime> StampTime(const QString& stamp, const QString& shortDateFormat, const QString& longTimeFormat);
 
 // The file beside a backup folder that says the backup is not whole. It is there from before the
 // first entry is copied until the copy is complete, so a crash mid-way leaves it too.

@@ -26,5 +26,4 @@ FolderSnapshot ReadFolderSnapshot(const QString& root);
 // the folders, that `wanted` lacks (deepest first), creates the folders it adds, and writes every file
 // whose bytes differ (each whole or not at all). Each step is logged and followed by the event pump.
 // Raises the first failure; what was done before it stays done.
-void MakeFolderHold(const QString& root, const FolderSnapshot& present, const FolderSnapshot& wanted,
-                    WorkHooks& hooks);
+void MakeFolderHold(const QString& root, const FolderSnapshot& present, const FolderSnapshot& wanted, WorkHooks& hooks);

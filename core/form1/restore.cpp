@@ -71,8 +71,7 @@ void TForm1::ButtonRestoreClick() {
 }
 
 std::optional<BackupInfo> TForm1::PickBackupToRestore(const QString& profileFolder) {
-    std::vector<BackupInfo> backups =
-        ListBackups(profileFolder, clock().ShortDateFormat(), clock().LongTimeFormat());
+    std::vector<BackupInfo> backups = ListBackups(profileFolder, clock().ShortDateFormat(), clock().LongTimeFormat());
     if (backups.empty()) {
         dialogs().ShowMessage(QStringLiteral("There are no backups by Quorvel of the profile folder \"%1\". They "
                                              "would be in:\r\n%2\r\n\r\nNothing was changed.")

@@ -19,7 +19,7 @@ public:
     std::deque<bool> answers;                         // for Warn and Confirm; Yes when empty
     std::deque<std::optional<QString>> pickedFolders; // cancelled when empty
     QString lastPickerStart;
-    std::vector<BackupInfo> offeredBackups;             // what the last backup list showed
+    std::vector<BackupInfo> offeredBackups;               // what the last backup list showed
     std::deque<std::optional<std::size_t>> pickedBackups; // cancelled when empty
     std::function<void()> onConfirm; // runs once the confirmation is answered, in the middle of a run
 

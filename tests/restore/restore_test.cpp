@@ -1,0 +1,315 @@
+// "Restore backup…" driven through the window on real temporary folders: undoing a replacement,
+// removing what came later, failures put back, refusals, and the list of backups it offers.
+
+#include "fake_stream_deck.h"
+#include "form_under_test.h"
+#include "user_home.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString kBase = QStringLiteral("Profile backups by Quorvel");
+const QString kFolderMark = QStringLiteral("<folder>");
+
+// Every entry below the folder, hidden ones included: a file by its bytes, a folder by a mark, so
+// that empty folders count too.
+std::map<QString, QByteArray> TreeState(const QString& folder) {
+    std::map<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        state[QDir(folder).relativeFilePath(path)] =
+            it.fileInfo().isDir() ? kFolderMark.toUtf8() : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
+    }
+    return state;
+}
+
+// Runs a callback at the first pump that follows a log line starting with the given text.
+class PumpAtLine : public EventPump {
+public:
+    std::function<QStringList()> lines;
+    QString prefix;
+    std::function<void()> act;
+
+    void ProcessEvents() override {
+        EventPump::ProcessEvents();
+        if (act && lines && !lines().isEmpty() && lines().last().section("        ", 1).startsWith(prefix)) {
+            auto once = std::move(act);
+            act = nullptr;
+            once();
+        }
+    }
+};
+
+QByteArray Manifest(const QString& name, const QString& collection) {
+    return QStringLiteral(R"({"Name":"%1","Actions":{"0,0":{"Settings":{"collection":"%2"}}}})")
+        .arg(name, collection)
+        .toUtf8();
+}
+
+} // namespace
+
+class RestoreTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProfileTree> tree_;
+    std::unique_ptr<TestUserHome> home_;
+    std::unique_ptr<FormUnderTest> form_;
+    PumpAtLine* pump_ = nullptr;
+
+    QString profiles() const { return tree_->Path("ProfilesV2"); }
+    QString base() const { return tree_->Path(kBase); }
+    TForm1& form() const { return *form_->form; }
+    TestDialogs& dialogs() const { return *form_->dialogs; }
+
+    // A profile with two pages, a picture, a hidden file and an empty folder, naming "Old".
+    void makeProfile() {
+        tree_->Profile("ProfilesV2/A.sdProfile", Manifest("Alpha", "Old"));
+        tree_->Write("ProfilesV2/A.sdProfile/Profiles/P1/manifest.json", Manifest("Page 1", "Old"));
+        tree_->Write("ProfilesV2/A.sdProfile/Profiles/P2/manifest.json", Manifest("Page 2", "Old"));
+        tree_->Write("ProfilesV2/A.sdProfile/Images/key.png", QByteArray("\x89PNG\r\n\x1a\n\0\x01", 10));
+        tree_->Write("ProfilesV2/.hidden.json", R"({"collection":"Old"})");
+        QDir().mkpath(tree_->Path("ProfilesV2/A.sdProfile/Empty"));
+    }
+
+    // Analysis and Replace as the user runs them: every "Old" becomes "New", after a backup.
+    void replaceOldWithNew() {
+        form_->RefreshFrom(profiles());
+        QTest::mouseClick(form().Button4, Qt::LeftButton);
+        const auto found = form().ListBoxSceneCollections->findItems("Old", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        form().ListBoxSceneCollections->setCurrentItem(found.front());
+        form().ListBoxSceneCollectionsClick();
+        form().NewSceneCollection->setText("New");
+        QTest::mouseClick(form().Button1, Qt::LeftButton);
+        QVERIFY(TreeState(profiles()).at("A.sdProfile/manifest.json").contains("\"New\""));
+    }
+
+    void restore(std::optional<std::size_t> pick = 0) {
+        dialogs().shown.clear();
+        dialogs().pickedBackups = {pick};
+        QTest::mouseClick(form().ButtonRestore, Qt::LeftButton);
+    }
+
+    QStringList backupFolders() const { return QDir(base()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    // A backup folder made by hand: one profile and `extra` more files.
+    void makeBackup(const QString& name, const QString& profileName, int extra = 0) {
+        tree_->Profile(kBase + '/' + name + "/A.sdProfile", Manifest(profileName, "Old"));
+        for (int i = 0; i < extra; ++i) {
+            tree_->Write(kBase + '/' + name + QStringLiteral("/A.sdProfile/f%1.json").arg(i), "{}");
+        }
+    }
+
+private slots:
+    void init() {
+        tree_ = std::make_unique<ProfileTree>();
+        home_ = std::make_unique<TestUserHome>(); // no OBS files and no default profile folder of the real user
+        auto pump = std::make_unique<PumpAtLine>();
+        pump_ = pump.get();
+        form_ = std::make_unique<FormUnderTest>(std::move(pump));
+        pump_->lines = [this] { return form_->LogLines(); };
+        form().CheckBox2->setChecked(true);
+    }
+    void cleanup() {
+        form_.reset();
+        home_.reset();
+        tree_.reset();
+    }
+
+    void undoesAReplacementByteForByte() {
+        makeProfile();
+        const auto original = TreeState(profiles());
+        replaceOldWithNew();
+        const auto replaced = TreeState(profiles());
+        QVERIFY(replaced != original);
+
+        restore();
+        QCOMPARE(dialogs().offeredBackups.size(), std::size_t(1));
+        QCOMPARE(TreeState(profiles()), original);
+
+        // The restore's own backup holds the replaced folder, so the restore can be undone too.
+        const QStringList made = backupFolders();
+        QCOMPARE(made, (QStringList{"01.03.2024_14.05.07", "01.03.2024_14.05.07_2"}));
+        QCOMPARE(TreeState(base() + "/01.03.2024_14.05.07_2"), replaced);
+        QVERIFY(!QFile::exists(base() + "/01.03.2024_14.05.07_2.incomplete"));
+        QVERIFY(dialogs().messages().last().contains("now holds what the backup made 01.03.2024_14.05.07 holds"));
+        QVERIFY(form_->LogLines().last().endsWith("Found stream deck profile: Alpha"));
+        QCOMPARE(form().ListBox2->count(), 0); // the old analysis described the replaced files
+        QVERIFY(form().ButtonRestore->isEnabled());
+    }
+
+    void removesWhatTheBackupLacks() {
+        makeProfile();
+        replaceOldWithNew();
+        tree_->Write("ProfilesV2/A.sdProfile/Profiles/P3/manifest.json", Manifest("Page 3", "New"));
+        tree_->Write("ProfilesV2/B.sdProfile/manifest.json", Manifest("Beta", "New"));
+        QDir().mkpath(tree_->Path("ProfilesV2/Later/Empty"));
+        QFile::remove(tree_->Path("ProfilesV2/A.sdProfile/Images/key.png"));
+        const auto before = TreeState(profiles());
+
+        restore(0); // Replace's backup, made before P3 and B existed
+        const auto after = TreeState(profiles());
+        QCOMPARE(after, TreeState(base() + "/01.03.2024_14.05.07"));
+        for (const QString gone : {"A.sdProfile/Profiles/P3", "B.sdProfile", "Later"}) {
+            QVERIFY2(!after.contains(gone), qPrintable(gone));
+        }
+        QVERIFY(after.contains("A.sdProfile/Images/key.png"));
+        QCOMPARE(after.at("A.sdProfile/Empty"), kFolderMark.toUtf8());
+        QCOMPARE(TreeState(base() + "/01.03.2024_14.05.07_2"), before);
+    }
+
+    // Another program puts a folder where a file is about to be restored: the write fails in the
+    // middle, and everything done before it is undone.
+    void failureInTheMiddlePutsEverythingBack() {
+        makeProfile();
+        replaceOldWithNew();
+        tree_->Write("ProfilesV2/Added.json", "{}");
+        const auto before = TreeState(profiles());
+        pump_->prefix = "  Restoring ";
+        pump_->act = [this] {
+            const QString later = tree_->Path("ProfilesV2/A.sdProfile/Profiles/P2/manifest.json");
+            QVERIFY(QFile::remove(later));
+            QVERIFY(QDir().mkdir(later));
+        };
+
+        restore(0);
+        QVERIFY(!pump_->act); // it ran
+        const auto after = TreeState(profiles());
+        QCOMPARE(after, before);
+        QVERIFY2(dialogs().messages().last().contains("Nothing was changed: the profile folder was put back as it was"),
+                 qPrintable(dialogs().messages().last()));
+        QVERIFY(dialogs().messages().last().contains(base()));
+        QVERIFY(form().ButtonRestore->isEnabled());
+    }
+
+    void declinedOrRefusedChangesNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("list cancelled") << "cancel";
+        QTest::newRow("confirmation answered No") << "no";
+        QTest::newRow("backup left incomplete") << "incomplete";
+        QTest::newRow("backup holds no profile") << "no profile";
+#ifndef _WIN32
+        QTest::newRow("backup holds a link") << "link";
+#endif
+        QTest::newRow("Stream Deck running") << "running";
+        QTest::newRow("Stream Deck started during the confirmation") << "started";
+    }
+    void declinedOrRefusedChangesNothing() {
+        QFETCH(QString, kind);
+        makeProfile();
+        makeBackup("01.01.2024_10.00.00", "Alpha");
+        tree_->Write("ProfilesV2/Added.json", "{}");
+        std::unique_ptr<FakeStreamDeck> streamDeck;
+        QString expected;
+        if (kind == "cancel") {
+            dialogs().pickedBackups.clear();
+        } else if (kind == "no") {
+            dialogs().answers = {false};
+        } else if (kind == "incomplete") {
+            tree_->Write(kBase + "/01.01.2024_10.00.00.incomplete", "");
+            expected = "did not finish";
+        } else if (kind == "no profile") {
+            tree_->Write(kBase + "/01.01.2024_10.00.00/A.sdProfile/manifest.json", "not JSON");
+            expected = "holds no Stream Deck profile";
+        } else if (kind == "link") {
+            QVERIFY(QFile::link("/", base() + "/01.01.2024_10.00.00/A.sdProfile/root"));
+            expected = "neither a file nor a folder";
+        } else if (kind == "running") {
+            streamDeck = std::make_unique<FakeStreamDeck>();
+            QVERIFY(streamDeck->Running());
+            expected = "Stream Deck";
+        } else if (kind == "started") {
+            dialogs().onConfirm = [&] {
+                streamDeck = std::make_unique<FakeStreamDeck>();
+                QVERIFY(streamDeck->Running());
+            };
+            expected = "Stream Deck";
+        }
+        form_->RefreshFrom(profiles());
+        const auto before = TreeState(tree_->Path());
+
+        dialogs().shown.clear();
+        if (kind != "cancel") {
+            dialogs().pickedBackups = {0};
+        }
+        QTest::mouseClick(form().ButtonRestore, Qt::LeftButton);
+
+        QCOMPARE(TreeState(tree_->Path()), before);
+        if (!expected.isEmpty()) {
+            QCOMPARE(dialogs().messages().size(), 1);
+            QVERIFY2(dialogs().messages().first().contains(expected), qPrintable(dialogs().messages().first()));
+            QVERIFY(dialogs().messages().first().contains("Nothing was changed") ||
+                    dialogs().messages().first().contains("Stop the Stream Deck"));
+        } else {
+            QVERIFY(dialogs().messages().isEmpty());
+        }
+        QVERIFY(form().ButtonRestore->isEnabled());
+    }
+
+    void listsBackupsNewestFirst() {
+        makeProfile();
+        // Names sorted as text would put the December backup first and the "_2" one before its twin.
+        makeBackup("15.12.2023_23.59.59", "Alpha", 2);
+        makeBackup("28.02.2024_09.00.00", "Alpha");
+        makeBackup("01.03.2024_14.05.07", "Alpha", 1);
+        makeBackup("01.03.2024_14.05.07_2", "Renamed");
+        tree_->Profile(kBase + "/01.03.2024_14.05.07_2/B.sdProfile", Manifest("Beta", "Old"));
+        makeBackup("02.03.2024_08.00.00", "Alpha");
+        tree_->Write(kBase + "/02.03.2024_08.00.00.incomplete", "");
+        tree_->Write(kBase + "/notes/readme.txt", "not a backup");
+        form_->RefreshFrom(profiles());
+
+        restore(std::nullopt);
+        QList<QStringList> rows;
+        for (const BackupInfo& backup : dialogs().offeredBackups) {
+            rows << BackupRowTexts(backup);
+        }
+        const QList<QStringList> expected = {
+            {"02.03.2024_08.00.00 (incomplete)", "1", "Alpha"},
+            {"01.03.2024_14.05.07_2", "2", "Renamed, Beta"},
+            {"01.03.2024_14.05.07", "2", "Alpha"},
+            {"28.02.2024_09.00.00", "1", "Alpha"},
+            {"15.12.2023_23.59.59", "3", "Alpha"},
+        };
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            // The order of a backup's profiles is the file system's, as in discovery.
+            QCOMPARE(rows[i].mid(0, 2), expected[i].mid(0, 2));
+            QStringList names = rows[i][2].split(", ");
+            QStringList expectedNames = expected[i][2].split(", ");
+            names.sort();
+            expectedNames.sort();
+            QCOMPARE(names, expectedNames);
+        }
+        QCOMPARE(dialogs().offeredBackups[1].folder, QDir::toNativeSeparators(base() + "/01.03.2024_14.05.07_2"));
+    }
+
+    void saysWhereItLookedWhenThereAreNone() {
+        makeProfile();
+        form_->RefreshFrom(profiles());
+        restore();
+        QCOMPARE(dialogs().messages().size(), 1);
+        QVERIFY(dialogs().messages().first().contains(base()));
+        QVERIFY(dialogs().offeredBackups.empty());
+        QVERIFY(!QDir(base()).exists());
+    }
+};
+
+QTEST_MAIN(RestoreTest)
+#include "restore_test.moc"
