@@ -82,14 +82,23 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
     list->setObjectName("BackupList");
     list->setRootIsDecorated(false);
     list->setHeaderLabels({"Made", "Files", "Profiles"});
+    QTreeWidgetItem* preselected = nullptr;
     for (const BackupInfo& backup : backups) {
         auto* row = new QTreeWidgetItem(list, BackupRowTexts(backup));
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setToolTip(0, backup.folder);
+        if (backup.incomplete) {
+            // Still listed, so the user sees it exists; choosing it says why it cannot be restored.
+            for (int column = 0; column < row->columnCount(); ++column) {
+                row->setForeground(column, list->palette().brush(QPalette::Disabled, QPalette::Text));
+            }
+        } else if (!preselected) {
+            preselected = row;
+        }
     }
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentItem(preselected ? preselected : list->topLevelItem(0));
     layout->addWidget(list);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);

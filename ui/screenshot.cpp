@@ -1,5 +1,6 @@
 // Opens the real window on a profile folder, lets discovery run and saves the client area as a
-// picture: quorvel_screenshot FOLDER OUT.png [--logging]
+// picture: quorvel_screenshot FOLDER OUT.png [--logging] [--restore]
+// With --restore the picture is of the list that "Restore backup…" shows for the folder.
 #include "ui/form1.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        QTextStream(stderr) << "usage: quorvel_screenshot FOLDER OUT.png [--logging]\n";
+        QTextStream(stderr) << "usage: quorvel_screenshot FOLDER OUT.png [--logging] [--restore]\n";
         return 2;
     }
 
@@ -36,6 +37,21 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(100, &settle, &QEventLoop::quit);
     settle.exec();
 
+    if (args.contains("--restore")) {
+        QPixmap list;
+        QTimer::singleShot(300, [&list] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                list = dialog->grab();
+                dialog->close();
+            }
+        });
+        form.ButtonRestore->click();
+        if (list.isNull() || !list.save(args.at(2))) {
+            QTextStream(stderr) << "no backup list to save as " << args.at(2) << "\n";
+            return 1;
+        }
+        return 0;
+    }
     const QPixmap shot = form.grab();
     if (!shot.save(args.at(2))) {
         QTextStream(stderr) << "could not save " << args.at(2) << "\n";

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 namespace {
@@ -26,6 +27,20 @@ void WhenBoxShows(std::function<void(QMessageBox*)> act) {
     QTimer::singleShot(0, [act = std::move(act)] { PollForBox(act); });
 }
 
+// Runs `act` on the modal dialog once it is up.
+void PollForDialog(const std::function<void(QWidget*)>& act) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible()) {
+        QTimer::singleShot(10, [act] { PollForDialog(act); });
+        return;
+    }
+    act(dialog);
+}
+
+void WhenDialogShows(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] { PollForDialog(act); });
+}
+
 } // namespace
 
 class DialogsTest : public QObject {
@@ -36,6 +51,8 @@ private slots:
     void plainMessage();
     void yesNoBoxes_data();
     void yesNoBoxes();
+    void backupList_data();
+    void backupList();
 };
 
 void DialogsTest::plainMessage() {
@@ -103,6 +120,49 @@ void DialogsTest::yesNoBoxes() {
     QVERIFY(yesIsDefault);
     QVERIFY(survivedEscape);
     QVERIFY(survivedClose);
+}
+
+// The list shows the rows in the order given, the first restorable one preselected; Enter takes the
+// current row, Escape takes none.
+void DialogsTest::backupList_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("moveDown");
+    QTest::addColumn<std::optional<std::size_t>>("expected");
+    QTest::newRow("Enter takes the preselected") << "Enter" << 0 << std::optional<std::size_t>(1);
+    QTest::newRow("Enter after a move") << "Enter" << 1 << std::optional<std::size_t>(2);
+    QTest::newRow("Escape") << "Escape" << 0 << std::optional<std::size_t>();
+}
+
+void DialogsTest::backupList() {
+    QFETCH(QString, key);
+    QFETCH(int, moveDown);
+    QFETCH(std::optional<std::size_t>, expected);
+
+    std::vector<BackupInfo> backups(3);
+    backups[0].name = "02.03.2024_08.00.00";
+    backups[0].incomplete = true;
+    backups[1].name = "01.03.2024_14.05.07_2";
+    backups[1].fileCount = 12;
+    backups[1].profileNames = QStringList{"Alpha", "Beta"};
+    backups[2].name = "01.03.2024_14.05.07";
+
+    QStringList firstRow;
+    WhenDialogShows([&](QWidget* dialog) {
+        auto* list = dialog->findChild<QTreeWidget*>("BackupList");
+        QVERIFY(list);
+        QCOMPARE(list->topLevelItemCount(), 3);
+        for (int column = 0; column < 3; ++column) {
+            firstRow << list->topLevelItem(1)->text(column);
+        }
+        QCOMPARE(list->currentItem(), list->topLevelItem(1));
+        for (int i = 0; i < moveDown; ++i) {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        QTest::keyClick(list, key == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    QtDialogs dialogs(nullptr);
+    QCOMPARE(dialogs.PickBackup("/profiles", backups), expected);
+    QCOMPARE(firstRow, (QStringList{"01.03.2024_14.05.07_2", "12", "Alpha, Beta"}));
 }
 
 QTEST_MAIN(DialogsTest)
