@@ -2,6 +2,7 @@
 
 #include "core/message_text.h"
 #include "platform/file_manager.h"
+#include "ui/scene_collection_completer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -196,6 +197,7 @@ void TForm1::BuildControls() {
     CurrentSceneCollection->setReadOnly(true);
     Label4 = Place(MakeLabel(BottomBar, "Label4", "with new scene collection name (enter below):"), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
+    NewSceneCollection->setCompleter(new SceneCollectionCompleter(NewSceneCollection));
     Button1 = Place(Named(new QPushButton("Replace", BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
     Image1 = Named(new QLabel(BottomBar), "Image1");
