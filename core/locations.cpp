@@ -1,6 +1,7 @@
 #include "core/locations.h"
 
 #include "platform/environment.h"
+#include "platform/path.h"
 
 namespace locations {
 
@@ -43,15 +44,18 @@ QString StreamDeckExeName() {
 #endif
 }
 
-QString ObsSceneCollectionFile(const QString& collectionName) {
+QString ObsSceneCollectionFolder() {
 #if defined(_WIN32)
-    return "C:\\Users\\" + Env(u"USERNAME") + "\\AppData\\Roaming\\obs-studio\\basic\\scenes\\" + collectionName +
-           ".json";
+    return "C:\\Users\\" + Env(u"USERNAME") + "\\AppData\\Roaming\\obs-studio\\basic\\scenes";
 #elif defined(__APPLE__)
-    return Env(u"HOME") + "/Library/Application Support/obs-studio/basic/scenes/" + collectionName + ".json";
+    return Env(u"HOME") + "/Library/Application Support/obs-studio/basic/scenes";
 #else
-    return ConfigHome() + "/obs-studio/basic/scenes/" + collectionName + ".json";
+    return ConfigHome() + "/obs-studio/basic/scenes";
 #endif
+}
+
+QString ObsSceneCollectionFile(const QString& collectionName) {
+    return ObsSceneCollectionFolder() + platform::kPathDelim + collectionName + ".json";
 }
 
 } // namespace locations

@@ -2,6 +2,7 @@
 
 #include "core/message_text.h"
 #include "platform/file_manager.h"
+#include "ui/scene_collection_completer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -200,6 +201,7 @@ void TForm1::BuildControls() {
     CurrentSceneCollection->setReadOnly(true);
     Label4 = Place(MakeLabel(BottomBar, "Label4", "with new scene collection name (enter below):"), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
+    NewSceneCollection->setCompleter(new SceneCollectionCompleter(NewSceneCollection));
     Button1 = Place(Named(new QPushButton("Replace", BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
     // Under "Replace", its undo: beside it, up to the logo, the caption does not fit at the smallest

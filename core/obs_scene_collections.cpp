@@ -1,0 +1,71 @@
+#include "core/obs_scene_collections.h"
+
+#include "base/error.h"
+#include "core/qt_text.h"
+#include "platform/file_listing.h"
+#include "platform/path.h"
+#include "json/json_file.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// The first top-level pair named exactly "name" (OBS Studio writes it so), when its value is a
+// non-empty string.
+std::optional<QString> NameInside(const json::TJSONDocument& document) {
+    const json::TJSONObject* object = document.Root()->AsObject();
+    if (!object) {
+        return std::nullopt;
+    }
+    for (const json::TJSONPair& pair : object->Pairs()) {
+        if (pair.Name() != u"name") {
+            continue;
+        }
+        if (pair.JsonValue->Kind() != json::JSONKind::String) {
+            return std::nullopt;
+        }
+        const std::u16string_view text = pair.JsonValue->AsString()->Text();
+        return text.empty() ? std::nullopt : std::optional<QString>(ToQString(text));
+    }
+    return std::nullopt;
+}
+
+// Nothing for a file that cannot be read or holds no JSON.
+std::optional<QString> CollectionName(const QString& folder, const std::u16string& fileName) {
+    json::TJSONDocument document;
+    try {
+        document = json::LoadJSONFile((folder + platform::kPathDelim).toStdU16String() + fileName);
+    } catch (const base::Error&) {
+        return std::nullopt;
+    }
+    if (!document) {
+        return std::nullopt;
+    }
+    if (std::optional<QString> name = NameInside(document)) {
+        return name;
+    }
+    return ToQString(std::u16string_view(fileName).substr(0, fileName.size() - 5)); // without ".json"
+}
+
+// Ignoring case first; names that differ only in case keep one fixed order.
+bool ComesBefore(const QString& a, const QString& b) {
+    const int ignoringCase = QString::compare(a, b, Qt::CaseInsensitive);
+    return ignoringCase != 0 ? ignoringCase < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+}
+
+} // namespace
+
+QStringList ObsSceneCollectionNames(const QString& folder) {
+    QStringList names;
+    // The mask takes the whole name, so backups such as "Name.json.bak" are not listed.
+    for (const std::u16string& fileName :
+         platform::ListFolderFileNames((folder + platform::kPathDelim + "*.json").toStdU16String())) {
+        if (std::optional<QString> name = CollectionName(folder, fileName); name && !name->isEmpty()) {
+            names << *name;
+        }
+    }
+    std::sort(names.begin(), names.end(), ComesBefore);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The names of the scene collections whose files OBS Studio keeps in `folder`: for each "*.json"
+// file directly in it, its top-level "name" string, or its file name without ".json" when it has
+// none. OBS Studio changes blanks and other characters of a name for the file name, so the name
+// inside is the one its menu and the Stream Deck buttons show. Files that cannot be read or are no
+// JSON are passed over; a missing folder gives none. Without repeats, sorted ignoring case.
+QStringList ObsSceneCollectionNames(const QString& folder);
