@@ -155,7 +155,7 @@ bool TForm1::RestoreFrom(const QString& profileFolder, const FolderSnapshot& wan
         return true;
     }
 
-    Logme(QStringLiteral("Restore failed: ") + failure);
+    Logme(QStringLiteral("Restore failed: ") + QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
     try {
         MakeFolderHold(folder, ReadFolderSnapshot(folder), before, *this);
         if (ReadFolderSnapshot(folder) != before) {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,19 +40,22 @@ std::map<QString, QByteArray> TreeState(const QString& folder) {
     return state;
 }
 
-// Runs a callback at the first pump that follows a log line starting with the given text.
-class PumpAtLine : public EventPump {
+// Runs each callback, in turn, at the first pump that follows a log line starting with its text.
+class PumpAtLines : public EventPump {
 public:
     std::function<QStringList()> lines;
-    QString prefix;
-    std::function<void()> act;
+    std::deque<std::pair<QString, std::function<void()>>> steps;
 
     void ProcessEvents() override {
         EventPump::ProcessEvents();
-        if (act && lines && !lines().isEmpty() && lines().last().section("        ", 1).startsWith(prefix)) {
-            auto once = std::move(act);
-            act = nullptr;
-            once();
+        if (steps.empty() || !lines) {
+            return;
+        }
+        const QStringList shown = lines();
+        if (!shown.isEmpty() && shown.last().section("        ", 1).startsWith(steps.front().first)) {
+            auto act = std::move(steps.front().second);
+            steps.pop_front();
+            act();
         }
     }
 };
@@ -70,7 +74,7 @@ class RestoreTest : public QObject {
     std::unique_ptr<ProfileTree> tree_;
     std::unique_ptr<TestUserHome> home_;
     std::unique_ptr<FormUnderTest> form_;
-    PumpAtLine* pump_ = nullptr;
+    PumpAtLines* pump_ = nullptr;
 
     QString profiles() const { return tree_->Path("ProfilesV2"); }
     QString base() const { return tree_->Path(kBase); }
@@ -106,6 +110,14 @@ class RestoreTest : public QObject {
         QTest::mouseClick(form().ButtonRestore, Qt::LeftButton);
     }
 
+    // Another program's doing: a folder, with a file in it, where the profile's file was.
+    void PutFolderAt(const QString& relative) const {
+        const QString path = tree_->Path(relative);
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+        tree_->Write(relative + "/other.json", "{}");
+    }
+
     QStringList backupFolders() const { return QDir(base()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
 
     // A backup folder made by hand: one profile and `extra` more files.
@@ -120,7 +132,7 @@ private slots:
     void init() {
         tree_ = std::make_unique<ProfileTree>();
         home_ = std::make_unique<TestUserHome>(); // no OBS files and no default profile folder of the real user
-        auto pump = std::make_unique<PumpAtLine>();
+        auto pump = std::make_unique<PumpAtLines>();
         pump_ = pump.get();
         form_ = std::make_unique<FormUnderTest>(std::move(pump));
         pump_->lines = [this] { return form_->LogLines(); };
@@ -181,20 +193,39 @@ private slots:
         replaceOldWithNew();
         tree_->Write("ProfilesV2/Added.json", "{}");
         const auto before = TreeState(profiles());
-        pump_->prefix = "  Restoring ";
-        pump_->act = [this] {
-            const QString later = tree_->Path("ProfilesV2/A.sdProfile/Profiles/P2/manifest.json");
-            QVERIFY(QFile::remove(later));
-            QVERIFY(QDir().mkdir(later));
-        };
+        pump_->steps.emplace_back("  Restoring ",
+                                  [this] { PutFolderAt("ProfilesV2/A.sdProfile/Profiles/P2/manifest.json"); });
 
         restore(0);
-        QVERIFY(!pump_->act); // it ran
+        QVERIFY(pump_->steps.empty()); // it ran
         const auto after = TreeState(profiles());
         QCOMPARE(after, before);
         QVERIFY2(dialogs().messages().last().contains("Nothing was changed: the profile folder was put back as it was"),
                  qPrintable(dialogs().messages().last()));
         QVERIFY(dialogs().messages().last().contains(base()));
+        QVERIFY(form().ButtonRestore->isEnabled());
+    }
+
+    // When even the put-back fails, the message says the folder is partly restored and names the
+    // backup that holds it as it was.
+    void failedPutBackNamesTheFreshBackup() {
+        makeProfile();
+        replaceOldWithNew();
+        tree_->Write("ProfilesV2/Added.json", "{}");
+        const auto before = TreeState(profiles());
+        // The restore fails at its second file; the put-back at the first file it makes again.
+        const QString p2 = QDir::toNativeSeparators("A.sdProfile/Profiles/P2/manifest.json");
+        pump_->steps.emplace_back("  Restoring " + profiles() + QDir::separator() + p2,
+                                  [this] { PutFolderAt("ProfilesV2/A.sdProfile/Profiles/P2/manifest.json"); });
+        pump_->steps.emplace_back("  Restoring ", [this] { PutFolderAt("ProfilesV2/Added.json"); });
+
+        restore(0);
+        QVERIFY(pump_->steps.empty());
+        const QString message = dialogs().messages().last();
+        QVERIFY2(message.contains("could not be put back as it was"), qPrintable(message));
+        const QString fresh = QDir::toNativeSeparators(base() + "/01.03.2024_14.05.07_2");
+        QVERIFY2(message.contains(fresh), qPrintable(message));
+        QCOMPARE(TreeState(fresh), before);
         QVERIFY(form().ButtonRestore->isEnabled());
     }
 
