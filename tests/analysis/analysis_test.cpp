@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
@@ -58,28 +57,23 @@ QStringList Sorted(QStringList list) {
     return list;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        return false;
-    }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 QByteArray CollectionPair(const QString& value) {
     return QJsonDocument(QJsonObject{{QStringLiteral("collection"), value}}).toJson(QJsonDocument::Compact);
 }
 
-// A fresh profiles folder with one profile, "Profile", whose folder is `top` (with its delimiter).
+// A fresh profiles folder with one profile, "Profile", whose folder is `top` (with its delimiter);
+// the relative paths it takes are below that folder.
 struct ProfileFolder {
-    QTemporaryDir dir;
+    ProfileTree tree;
     // Paths as the program's listing writes them: with the system's own delimiter.
-    QString root = QDir::toNativeSeparators(dir.path());
-    QString top = root + QDir::separator() + QStringLiteral("P.sdProfile") + QDir::separator();
+    QString root = tree.Path();
+    QString top = tree.Path(QStringLiteral("P.sdProfile")) + QDir::separator();
 
-    ProfileFolder() { Write(QStringLiteral("manifest.json"), R"({"Name":"Profile"})"); }
-    bool Write(const QString& relative, const QByteArray& bytes) const { return WriteFile(Path(relative), bytes); }
-    QString Path(const QString& relative) const { return top + QDir::toNativeSeparators(relative); }
+    ProfileFolder() { tree.Profile(QStringLiteral("P.sdProfile"), R"({"Name":"Profile"})"); }
+    void Write(const QString& relative, const QByteArray& bytes) const {
+        tree.Write(QStringLiteral("P.sdProfile/") + relative, bytes);
+    }
+    QString Path(const QString& relative) const { return tree.Path(QStringLiteral("P.sdProfile/") + relative); }
     QString Manifest() const { return Path(QStringLiteral("manifest.json")); }
 };
 
@@ -225,7 +219,7 @@ void AnalysisTest::valuesFoundInOneFile() {
     QFETCH(QStringList, expected);
 
     ProfileFolder profile;
-    QVERIFY(profile.Write(QStringLiteral("page.json"), content));
+    profile.Write(QStringLiteral("page.json"), content);
     Window w(profile.root);
     w.form->CurrentSceneCollection->setText(QStringLiteral("picked earlier"));
 
@@ -263,13 +257,13 @@ void AnalysisTest::logsEveryStep() {
     ProfileFolder profile;
     QMap<QString, Expected> files;
     files[profile.Manifest()] = {{VerbosePair("Name", "Profile")}, {}};
-    QVERIFY(profile.Write("a/one.json", R"({"collection":"Z"})"));
+    profile.Write("a/one.json", R"({"collection":"Z"})");
     files[profile.Path("a/one.json")] = {{VerbosePair("collection", "Z")}, {"Z"}};
-    QVERIFY(profile.Write("two.json", R"({"a":"1","collection":"X","b":{"collection":"Y","n":[1,{"m":null}]}})"));
+    profile.Write("two.json", R"({"a":"1","collection":"X","b":{"collection":"Y","n":[1,{"m":null}]}})");
     files[profile.Path("two.json")] = {{VerbosePair("a", "1"), VerbosePair("collection", "X"), VerbosePair("b", ""),
                                         VerbosePair("collection", "Y"), VerbosePair("n", ""), VerbosePair("m", "null")},
                                        {"X", "Y"}};
-    QVERIFY(profile.Write("three.json", R"({"collection":)"));
+    profile.Write("three.json", R"({"collection":)");
     files[profile.Path("three.json")] = {{}, {}};
 
     Window w(profile.root, logging);
@@ -333,7 +327,7 @@ void AnalysisTest::namesListedWithoutRepeats() {
     for (const QString& value : values) {
         actions.append(QJsonObject{{"Settings", QJsonObject{{"collection", value}}}});
     }
-    QVERIFY(profile.Write("page.json", QJsonDocument(QJsonObject{{"Actions", actions}}).toJson()));
+    profile.Write("page.json", QJsonDocument(QJsonObject{{"Actions", actions}}).toJson());
     Window w(profile.root);
 
     const QStringList log = w.Analyse();
@@ -348,10 +342,10 @@ void AnalysisTest::listsFilesDownToFourLevels() {
     const QStringList levels{"level0.json",       "1/level1.json",       "1/2/level2.json",
                              "1/2/3/level3.json", "1/2/3/4/level4.json", "1/2/3/4/5/level5.json"};
     for (int i = 0; i < levels.size(); ++i) {
-        QVERIFY(profile.Write(levels[i], CollectionPair(QStringLiteral("L%1").arg(i))));
+        profile.Write(levels[i], CollectionPair(QStringLiteral("L%1").arg(i)));
     }
-    QVERIFY(profile.Write("notes.txt", CollectionPair("text file")));
-    QVERIFY(profile.Write("1/level1.json.bak", CollectionPair("backup file")));
+    profile.Write("notes.txt", CollectionPair("text file"));
+    profile.Write("1/level1.json.bak", CollectionPair("backup file"));
     Window w(profile.root);
 
     w.Analyse();
@@ -388,7 +382,7 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
     ProfileFolder profile;
     const QStringList good{"a/one.json", "b/two.json", "three.json"};
     for (int i = 0; i < good.size(); ++i) {
-        QVERIFY(profile.Write(good[i], CollectionPair(QStringLiteral("Old%1").arg(i))));
+        profile.Write(good[i], CollectionPair(QStringLiteral("Old%1").arg(i)));
     }
     Window w(profile.root);
     w.Analyse();
@@ -402,13 +396,13 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
     QMap<QString, QString> newValues;
     for (int i = 0; i < good.size(); ++i) {
         newValues[profile.Path(good[i])] = QStringLiteral("New%1").arg(i);
-        QVERIFY(profile.Write(good[i], CollectionPair(newValues[profile.Path(good[i])])));
+        profile.Write(good[i], CollectionPair(newValues[profile.Path(good[i])]));
     }
     const QString failingPath = profile.Path(failing);
     if (bytes.isNull()) {
         QVERIFY(QDir().mkpath(failingPath));
     } else {
-        QVERIFY(profile.Write(failing, bytes));
+        profile.Write(failing, bytes);
     }
 
     const QStringList log = w.Analyse();
@@ -444,14 +438,14 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
 
 void AnalysisTest::noProfileSelected() {
     ProfileFolder profile;
-    QVERIFY(profile.Write("page.json", CollectionPair("Main")));
-    QTemporaryDir empty;
+    profile.Write("page.json", CollectionPair("Main"));
+    ProfileTree empty;
     Window w(profile.root);
     w.Analyse();
     const QStringList files = Items(w.form->ListBox2);
     QCOMPARE(Items(w.form->ListBox3), QStringList{"Main"});
 
-    w.form->Edit1->setText(empty.path());
+    w.form->Edit1->setText(empty.Path());
     w.form->RefreshClick();
     QCOMPARE(w.form->ComboBoxProfiles_new->ItemIndex(), -1);
 
@@ -466,9 +460,9 @@ void AnalysisTest::noProfileSelected() {
 
 void AnalysisTest::scanSurvivesChangesWhileEventsArePumped() {
     ProfileFolder profile;
-    QVERIFY(profile.Write("a.json", CollectionPair("One")));
-    QVERIFY(profile.Write("b.json", CollectionPair("Two")));
-    QVERIFY(profile.Write("c/d.json", CollectionPair("Three")));
+    profile.Write("a.json", CollectionPair("One"));
+    profile.Write("b.json", CollectionPair("Two"));
+    profile.Write("c/d.json", CollectionPair("Three"));
     Window w(profile.root);
 
     // While the first file is being checked, something empties the file list and asks for another analysis.

@@ -4,9 +4,10 @@
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 
+#include "temp_folder.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include "posix_permissions.h"
@@ -138,12 +139,11 @@ TEST(ProfilePaths, PathInBackupKeepsTheRelativePlace) {
 class ProfileFolderChecks : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(temp_.isValid());
-        root_ = QDir(temp_.path()).canonicalPath();
+        root_ = QDir(QString::fromStdU16String(temp_.text())).canonicalPath();
         profiles_ = root_ + "/ProfilesV2";
         ASSERT_TRUE(QDir().mkpath(profiles_ + "/A.sdProfile"));
     }
-    QTemporaryDir temp_;
+    test_support::TempFolder temp_;
     QString root_;
     QString profiles_;
 };

@@ -8,14 +8,10 @@
 #include "user_home.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -23,7 +19,7 @@
 
 namespace {
 
-using Files = QList<QPair<QString, QByteArray>>; // path below the profile's folder, content
+using Files = ProfileTree::Files; // paths below the profile's folder
 
 int LogLineCount(const TForm1& form) {
     return form.Logmemo->toPlainText().isEmpty() ? 0 : form.Logmemo->document()->blockCount();
@@ -45,14 +41,9 @@ public:
 class Window {
 public:
     explicit Window(const Files& files) {
-        QVERIFY(temp_.isValid());
-        profiles_ = QDir(temp_.path()).canonicalPath() + "/ProfilesV2";
+        profiles_ = tree_.Path("ProfilesV2");
         for (const auto& [path, content] : files) {
-            const QString full = profiles_ + "/P.sdProfile/" + path;
-            QDir().mkpath(QFileInfo(full).absolutePath());
-            QFile file(full);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), content.size());
+            tree_.Write("ProfilesV2/P.sdProfile/" + path, content);
         }
         auto pump = std::make_unique<CountingPump>();
         pump_ = pump.get();
@@ -74,7 +65,7 @@ public:
 
 private:
     TestUserHome home_; // OBS Studio's scene collections looked for in a home of the test's own
-    QTemporaryDir temp_;
+    ProfileTree tree_;
     QString profiles_;
     TestDialogs* dialogs_ = nullptr;
     CountingPump* pump_ = nullptr;

@@ -3,41 +3,27 @@
 
 #include "core/replace_run.h"
 #include "platform/error.h"
+#include "profile_tree.h"
 #include "recording_hooks.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QByteArray kOriginal = R"({ "a" : { "collection" : "Main" } })";
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 // A profile folder with three object files and a backup of it, as the run finds them.
 class ReplaceRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(temp_.isValid());
-        profiles_ = temp_.path() + "/ProfilesV2";
-        backup_ = temp_.path() + "/backup";
+        profiles_ = tree_.Path("ProfilesV2");
+        backup_ = tree_.Path("backup");
         for (const char* name : {"A/a.json", "A/x/b.json", "A/c.json"}) {
-            WriteBytes(profiles_ + "/" + QString(name), kOriginal);
-            WriteBytes(backup_ + "/" + QString(name), kOriginal);
-            files_ << profiles_ + "/" + QString(name);
+            files_ << tree_.Write("ProfilesV2/" + QString(name), kOriginal);
+            tree_.Write("backup/" + QString(name), kOriginal);
         }
     }
 
@@ -47,14 +33,14 @@ protected:
         run.Rewritten(i, WriteObjectFile(run.File(i).path, *json::RequireObject(document), run.Expected(i)));
     }
 
-    QTemporaryDir temp_;
+    ProfileTree tree_;
     QString profiles_;
     QString backup_;
     QStringList files_;
 };
 
 TEST_F(ReplaceRunTest, CheckPassesOverInvalidJsonAndStopsAtANonObject) {
-    WriteBytes(files_[1], "not JSON");
+    ASSERT_TRUE(WriteBytes(files_[1], "not JSON"));
     ReplaceRun run(files_);
     RecordingHooks hooks;
     EXPECT_TRUE(run.LoadAndCheck(hooks).isEmpty());
@@ -63,7 +49,7 @@ TEST_F(ReplaceRunTest, CheckPassesOverInvalidJsonAndStopsAtANonObject) {
     EXPECT_TRUE(run.IsLastObject(2));
     EXPECT_GE(hooks.pumps, 1); // paced: at least the first file, not one per file
 
-    WriteBytes(files_[2], "[1]");
+    ASSERT_TRUE(WriteBytes(files_[2], "[1]"));
     ReplaceRun arrayAtTheEnd(files_);
     try {
         arrayAtTheEnd.LoadAndCheck(hooks);
@@ -121,7 +107,8 @@ TEST_F(ReplaceRunTest, FileChangedByAnotherProgramIsNotPutBack) {
     Rewrite(run, 0);
     Rewrite(run, 1);
     const QByteArray theirs = R"({"theirs":true})";
-    WriteBytes(files_[0], theirs + "  "); // another size, so the change shows whatever the clock's resolution
+    // Another size, so the change shows whatever the clock's resolution.
+    ASSERT_TRUE(WriteBytes(files_[0], theirs + "  "));
 
     const QString message = run.PutBackAfterFailure(2, platform::Error(u"Disk full"), "Main", "New", backup_, hooks);
     EXPECT_EQ(ReadBytes(files_[0]), theirs + "  ");

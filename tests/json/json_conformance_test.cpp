@@ -1,4 +1,5 @@
 #include "json_test_support.h"
+#include "test_files.h"
 #include "tests/data/real_profiles.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 namespace {
 
 using namespace jsontest;
+using test_support::ReadBytes;
 namespace fs = std::filesystem;
 
 // A parsed document's compact form parses to the same compact form, and so does its pretty form.

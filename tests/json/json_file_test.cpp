@@ -1,4 +1,6 @@
 #include "json_test_support.h"
+#include "temp_folder.h"
+#include "test_files.h"
 
 #include "platform/file_io.h"
 #include "platform/path.h"
@@ -17,6 +19,10 @@ namespace {
 
 using namespace jsontest;
 namespace fs = std::filesystem;
+using test_support::Names;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 const char* const kNoMapping = "<error> No mapping for the Unicode character exists in the target multi-byte code page";
 
@@ -94,7 +100,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 
 TEST(DocumentFiles, PathChecksInTheirOrder) {
     TempFolder folder;
-    fs::create_directory(folder / "sub");
+    fs::create_directory(folder.path() / "sub");
     const std::u16string sep(1, platform::kPathDelim);
     const std::u16string base = folder.path().u16string();
     const std::u16string missingFolder = base + sep + u"nowhere" + sep + u"a.json";
@@ -136,7 +142,7 @@ TEST(DocumentFiles, PathChecksInTheirOrder) {
             EXPECT_EQ(ErrorOf([&] { json::WriteJSONFileText(row.path, u"{}"); }), row.write);
         }
     }
-    EXPECT_EQ(folder.Names(), std::vector<std::string>({"sub"}));
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"sub"}));
 }
 
 // Loading and saving without a change writes the compact form in UTF-8 without a mark.
@@ -153,7 +159,7 @@ TEST(DocumentFiles, LoadAndSaveGiveTheCompactFormAsUtf8) {
     TempFolder folder;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.after);
-        const fs::path file = folder / "manifest.json";
+        const fs::path file = folder.path() / "manifest.json";
         WriteBytes(file, row.before);
         const std::u16string path = file.u16string();
         const json::TJSONDocument document = json::ParseJSONValue(json::ReadJSONFileText(path));
@@ -166,20 +172,20 @@ TEST(DocumentFiles, LoadAndSaveGiveTheCompactFormAsUtf8) {
         ASSERT_TRUE(loaded);
         json::SaveJSONFile(path, *loaded.Root());
         EXPECT_EQ(ReadBytes(file), row.after);
-        EXPECT_EQ(folder.Names(), std::vector<std::string>({"manifest.json"}));
+        EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"manifest.json"}));
     }
 }
 
 TEST(DocumentFiles, WritingCreatesAndReplacesWholeFiles) {
     TempFolder folder;
-    const fs::path file = folder / "new.json";
+    const fs::path file = folder.path() / "new.json";
     json::WriteJSONFileText(file.u16string(), u"{\"a\":\"\u00e9\"}");
     EXPECT_EQ(ReadBytes(file), "{\"a\":\"\xC3\xA9\"}");
     json::WriteJSONFileText(file.u16string(), u"[]");
     EXPECT_EQ(ReadBytes(file), "[]");
     json::WriteJSONFileText(file.u16string(), u"");
     EXPECT_EQ(ReadBytes(file), "");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>({"new.json"}));
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"new.json"}));
 }
 
 // The start of "Cannot create file" messages: the system's description follows, then the path.
@@ -193,35 +199,35 @@ void ExpectCreateError(const std::string& message, const fs::path& file) {
 
 TEST(DocumentFiles, ReadOnlyFileFailsAndStaysAsItWas) {
     TempFolder folder;
-    const fs::path file = folder / "locked.json";
+    const fs::path file = folder.path() / "locked.json";
     WriteBytes(file, "{\"old\":true}");
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     ExpectCreateError(ErrorOf([&] { json::WriteJSONFileText(file.u16string(), u"{}"); }), file);
     EXPECT_EQ(ReadBytes(file), "{\"old\":true}");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>({"locked.json"}));
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"locked.json"}));
     // It still reads.
     EXPECT_EQ(json::ReadJSONFileText(file.u16string()), u"{\"old\":true}");
 }
 
 TEST(DocumentFiles, FolderAtThePathFails) {
     TempFolder folder;
-    const fs::path target = folder / "profile.json";
+    const fs::path target = folder.path() / "profile.json";
     fs::create_directory(target);
     ExpectCreateError(ErrorOf([&] { json::WriteJSONFileText(target.u16string(), u"{}"); }), target);
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_TRUE(fs::is_empty(target));
-    EXPECT_EQ(folder.Names(), std::vector<std::string>({"profile.json"}));
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"profile.json"}));
 }
 
 TEST(DocumentFiles, TextWithoutUtf8FormIsRefusedBeforeTheFileIsTouched) {
     TempFolder folder;
-    const fs::path file = folder / "a.json";
+    const fs::path file = folder.path() / "a.json";
     WriteBytes(file, "[1]");
     const std::u16string lone = u"[\"" + std::u16string(1, char16_t(0xDC00)) + u"\"]";
     EXPECT_EQ("<error> " + ErrorOf([&] { json::WriteJSONFileText(file.u16string(), lone); }), kNoMapping);
     EXPECT_EQ(ReadBytes(file), "[1]");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>({"a.json"}));
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"a.json"}));
 }
 
 #ifndef _WIN32
@@ -234,7 +240,7 @@ mode_t ModeOf(const fs::path& file) {
 
 TEST(DocumentFilesPosix, ReplacingKeepsPermissionBitsAndLinks) {
     TempFolder folder;
-    const fs::path file = folder / "a.json";
+    const fs::path file = folder.path() / "a.json";
     for (mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0664), mode_t(0200)}) {
         WriteBytes(file, "old");
         ASSERT_EQ(::chmod(file.c_str(), mode), 0);
@@ -244,18 +250,18 @@ TEST(DocumentFilesPosix, ReplacingKeepsPermissionBitsAndLinks) {
         EXPECT_EQ(ReadBytes(file), "{\"m\":1}");
     }
     // Writing through a link replaces the file it points to and keeps the link.
-    const fs::path link = folder / "link.json";
+    const fs::path link = folder.path() / "link.json";
     fs::create_symlink(file, link);
     json::WriteJSONFileText(link.u16string(), u"[\"via link\"]");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(file), "[\"via link\"]");
-    EXPECT_EQ(folder.Names(), std::vector<std::string>({"a.json", "link.json"}));
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"a.json", "link.json"}));
 }
 
 // The disk refuses more bytes partway through the write: the old file must stay whole.
 TEST(DocumentFilesPosix, FailedWriteLeavesTheOldFileAndNoTemporary) {
     TempFolder folder;
-    const fs::path file = folder / "big.json";
+    const fs::path file = folder.path() / "big.json";
     const std::string old = "{\"keep\":\"these exact bytes\"}";
     WriteBytes(file, old);
     const std::u16string text = u"[\"" + std::u16string(100000, u'x') + u"\"]";
@@ -272,7 +278,7 @@ TEST(DocumentFilesPosix, FailedWriteLeavesTheOldFileAndNoTemporary) {
 
     EXPECT_EQ(error, "Stream write error");
     EXPECT_EQ(ReadBytes(file), old);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>({"big.json"}));
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>({"big.json"}));
     // And once the disk takes the bytes again, the same write goes through.
     json::WriteJSONFileText(file.u16string(), text);
     EXPECT_EQ(ReadBytes(file).size(), text.size());
@@ -280,7 +286,7 @@ TEST(DocumentFilesPosix, FailedWriteLeavesTheOldFileAndNoTemporary) {
 
 TEST(DocumentFilesPosix, UnreadableFileFailsToOpen) {
     TempFolder folder;
-    const fs::path file = folder / "secret.json";
+    const fs::path file = folder.path() / "secret.json";
     WriteBytes(file, "{}");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
     // Root reads any file: the read is made as nobody, for whom the folder is open and the file is not.
@@ -295,20 +301,20 @@ TEST(DocumentFilesPosix, UnreadableFileFailsToOpen) {
 
 TEST(DocumentFilesPosix, RelativePathsAreShownInFull) {
     TempFolder folder;
-    WriteBytes(folder / "r.json", "x");
-    ASSERT_EQ(::chmod((folder / "r.json").c_str(), 0444), 0);
+    WriteBytes(folder.path() / "r.json", "x");
+    ASSERT_EQ(::chmod((folder.path() / "r.json").c_str(), 0444), 0);
     const fs::path cwd = fs::current_path();
     fs::current_path(folder.path());
     const std::string message = ErrorOf([&] { json::WriteJSONFileText(u"./sub/../r.json", u"{}"); });
     fs::current_path(cwd);
     // The folder check passes only for existing folders, so use one that exists.
     EXPECT_NE(message.find("The specified path was not found"), std::string::npos) << message;
-    fs::create_directory(folder / "sub");
+    fs::create_directory(folder.path() / "sub");
     fs::current_path(folder.path());
     const std::string again = ErrorOf([&] { json::WriteJSONFileText(u"./sub/../r.json", u"{}"); });
     fs::current_path(cwd);
-    EXPECT_EQ(again.rfind("Cannot create file \"" + (folder / "r.json").string() + "\". ", 0), 0u) << again;
-    EXPECT_EQ(ReadBytes(folder / "r.json"), "x");
+    EXPECT_EQ(again.rfind("Cannot create file \"" + (folder.path() / "r.json").string() + "\". ", 0), 0u) << again;
+    EXPECT_EQ(ReadBytes(folder.path() / "r.json"), "x");
 }
 
 #endif

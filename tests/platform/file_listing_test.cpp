@@ -2,6 +2,7 @@
 #include "platform/path.h"
 
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@
 
 namespace {
 
-using testing_support::Join;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
-using testing_support::fs::path;
+using test_support::Join;
+using test_support::TempFolder;
+using test_support::WriteBytes;
+using test_support::fs::path;
 
 using List = std::vector<std::u16string>;
 
@@ -76,7 +77,7 @@ protected:
     void SetUp() override {
         for (const char* file : {"top.json", "top.txt", "noext", "A/a.json", "A/a.txt", "A/B/b.json", "A/B/C/c.json",
                                  "A/B/C/D/d.json", "A/B/C/D/E/e.json", "Z/z.json"}) {
-            WriteFile(root() / path(file).make_preferred(), file);
+            WriteBytes(root() / path(file).make_preferred(), file);
         }
     }
     const path& root() const { return temp.path(); }
@@ -171,14 +172,14 @@ TEST_F(ListingTree, MissingStartFolderGivesNothing) {
 TEST(Listing, HiddenEntriesAreNeitherListedNorEnteredReadOnlyOnesAre) {
     TempFolder temp;
     const path& root = temp.path();
-    WriteFile(root / "visible" / "v.json", "{}");
-    WriteFile(root / "t.json", "{}");
-    WriteFile(testing_support::MakeHiddenFolder(root, "hidden") / "p.json", "{}");
-    WriteFile(testing_support::MakeHiddenFolder(root, "folder.json") / "x.json", "{}");
-    testing_support::MakeHiddenFile(root / "visible", "h.json", "{}");
+    WriteBytes(root / "visible" / "v.json", "{}");
+    WriteBytes(root / "t.json", "{}");
+    WriteBytes(test_support::MakeHiddenFolder(root, "hidden") / "p.json", "{}");
+    WriteBytes(test_support::MakeHiddenFolder(root, "folder.json") / "x.json", "{}");
+    test_support::MakeHiddenFile(root / "visible", "h.json", "{}");
     const path readOnly = root / "readonly" / "r.json";
-    WriteFile(readOnly, "{}");
-    namespace fs = testing_support::fs;
+    WriteBytes(readOnly, "{}");
+    namespace fs = test_support::fs;
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
     List list;
@@ -191,13 +192,13 @@ TEST(Listing, HiddenEntriesAreNeitherListedNorEnteredReadOnlyOnesAre) {
 TEST(Listing, FolderNamedLikeTheMaskIsListedBeforeItsContents) {
     TempFolder temp;
     const path& root = temp.path();
-    WriteFile(root / "Profile" / "manifest.json", "{}");
-    WriteFile(root / "Profile" / "deeper" / "manifest.json", "{}"); // beyond depth 2
-    WriteFile(root / "MANIFEST.JSON" / "manifest.json", "{}");
+    WriteBytes(root / "Profile" / "manifest.json", "{}");
+    WriteBytes(root / "Profile" / "deeper" / "manifest.json", "{}"); // beyond depth 2
+    WriteBytes(root / "MANIFEST.JSON" / "manifest.json", "{}");
     List expected{Join(root, {u"Profile", u"manifest.json"}), Join(root, {u"MANIFEST.JSON", u""}),
                   Join(root, {u"MANIFEST.JSON", u"manifest.json"})};
 #ifndef _WIN32 // on Windows a file cannot share its folder with a folder whose name differs only in case
-    WriteFile(root / "manifest.json", "{}");
+    WriteBytes(root / "manifest.json", "{}");
     expected.push_back(Join(root, {u"manifest.json"}));
 #endif
 
@@ -215,12 +216,12 @@ TEST(Listing, FolderNamedLikeTheMaskIsListedBeforeItsContents) {
 TEST(Listing, FolderFileNamesAreOneLevelOfBareFileNames) {
     TempFolder temp;
     const path& root = temp.path();
-    WriteFile(root / "one.json", "1");
-    WriteFile(root / "Two.JSON", "2");
-    WriteFile(root / "three.txt", "3");
-    WriteFile(root / "sub" / "four.json", "4");
-    testing_support::fs::create_directories(root / "folder.json");
-    testing_support::MakeHiddenFile(root, "five.json", "5");
+    WriteBytes(root / "one.json", "1");
+    WriteBytes(root / "Two.JSON", "2");
+    WriteBytes(root / "three.txt", "3");
+    WriteBytes(root / "sub" / "four.json", "4");
+    test_support::fs::create_directories(root / "folder.json");
+    test_support::MakeHiddenFile(root, "five.json", "5");
 
     EXPECT_EQ(Sorted(platform::ListFolderFileNames(Join(root, {u"*.json"}))), Sorted({u"one.json", u"Two.JSON"}));
     EXPECT_TRUE(platform::ListFolderFileNames(Join(root, {u"missing", u"*.json"})).empty());
@@ -232,7 +233,7 @@ TEST(Listing, BracketSetsSelectFiles) {
     TempFolder temp;
     const path& root = temp.path();
     for (const char* name : {"a1.json", "B2.json", "c3.json", "d4.json", "ab.json"}) {
-        WriteFile(root / name, name);
+        WriteBytes(root / name, name);
     }
     List list;
     platform::ListMatchingFiles(Join(root, {u"[a-c][0-9].json"}), 0, list, false, true, 0);
@@ -244,10 +245,10 @@ TEST(Listing, BracketSetsSelectFiles) {
 TEST(Listing, LinkedFoldersAreFollowedButNeverInCircles) {
     TempFolder temp;
     const path root = temp.path() / "root";
-    WriteFile(root / "A" / "a.json", "a");
-    WriteFile(temp.path() / "elsewhere" / "linked.json", "l");
-    testing_support::fs::create_directory_symlink(temp.path() / "elsewhere", root / "link");
-    testing_support::fs::create_directory_symlink(root, root / "A" / "back");
+    WriteBytes(root / "A" / "a.json", "a");
+    WriteBytes(temp.path() / "elsewhere" / "linked.json", "l");
+    test_support::fs::create_directory_symlink(temp.path() / "elsewhere", root / "link");
+    test_support::fs::create_directory_symlink(root, root / "A" / "back");
 
     List list;
     platform::ListMatchingFiles(Join(root, {u"*.json"}), 0, list, true, true, 0);
@@ -257,11 +258,11 @@ TEST(Listing, LinkedFoldersAreFollowedButNeverInCircles) {
 TEST(Listing, UnreadableFolderGivesNothingAndNoError) {
     TempFolder temp;
     const path& root = temp.path();
-    WriteFile(root / "locked" / "x.json", "x");
-    WriteFile(root / "open" / "y.json", "y");
-    testing_support::fs::permissions(root / "locked", testing_support::fs::perms::none);
+    WriteBytes(root / "locked" / "x.json", "x");
+    WriteBytes(root / "open" / "y.json", "y");
+    test_support::fs::permissions(root / "locked", test_support::fs::perms::none);
     // Root reads every folder: the listing is made as nobody.
-    testing_support::fs::permissions(root, testing_support::fs::perms(0755));
+    test_support::fs::permissions(root, test_support::fs::perms(0755));
     test_support::AsNobody nobody;
     if (geteuid() == 0) {
         GTEST_SKIP() << "root reads every folder, and this process cannot act as nobody";

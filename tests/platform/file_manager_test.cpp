@@ -6,6 +6,7 @@
 #ifdef __linux__
 
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 
 namespace {
 
-namespace fs = testing_support::fs;
+namespace fs = test_support::fs;
 
 // The processes whose parent is this one, zombies included.
 int ChildCount() {
@@ -29,7 +30,7 @@ int ChildCount() {
         }
         std::string stat;
         try {
-            stat = testing_support::ReadFile(fs::path("/proc") / name / "stat");
+            stat = test_support::ReadBytes(fs::path("/proc") / name / "stat");
         } catch (const std::exception&) {
             continue; // ended meanwhile
         }
@@ -61,10 +62,9 @@ protected:
     void SetUp() override {
         ASSERT_EQ(ChildCount(), 0);
         const fs::path opener = temp.path() / "bin" / "xdg-open";
-        testing_support::WriteFile(opener,
-                                   "#!/bin/sh\n"
-                                   "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; }"
-                                   " >> \"$QUORVEL_OPENER_RECORD\"\n");
+        test_support::WriteBytes(opener, "#!/bin/sh\n"
+                                         "{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; }"
+                                         " >> \"$QUORVEL_OPENER_RECORD\"\n");
         fs::permissions(opener, fs::perms::owner_all);
         const char* path = std::getenv("PATH");
         oldPath = path != nullptr ? path : "";
@@ -77,9 +77,9 @@ protected:
     }
 
     fs::path record() const { return temp.path() / "record.txt"; }
-    std::string Recorded() const { return fs::exists(record()) ? testing_support::ReadFile(record()) : ""; }
+    std::string Recorded() const { return fs::exists(record()) ? test_support::ReadBytes(record()) : ""; }
 
-    testing_support::TempFolder temp;
+    test_support::TempFolder temp;
     std::string oldPath;
 };
 

@@ -8,6 +8,7 @@
 
 #include "posix_permissions.h"
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,14 @@
 
 namespace {
 
-namespace fs = testing_support::fs;
-using testing_support::ReadFile;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
+namespace fs = test_support::fs;
+using test_support::Names;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 std::u16string Text(const fs::path& path) {
     return path.u16string();
-}
-
-// The names in a folder, to see that no temporary file stayed behind.
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::u16string MessageOf(const std::function<void()>& action) {
@@ -67,20 +59,20 @@ TEST(FileReplace, CheckAndWriteDecideAlike) {
     const Row rows[] = {
         {"writable file",
          [](const fs::path& p) {
-             WriteFile(p, "{}");
+             WriteBytes(p, "{}");
              return true;
          },
          false},
         {"no write bit",
          [](const fs::path& p) {
-             WriteFile(p, "{}");
+             WriteBytes(p, "{}");
              return ::chmod(p.c_str(), 0444) == 0;
          },
          true},
         {"a folder of that name", [](const fs::path& p) { return fs::create_directory(p); }, true},
         {"immutable file",
          [](const fs::path& p) {
-             WriteFile(p, "{}");
+             WriteBytes(p, "{}");
              return SetImmutable(p, true);
          },
          true},
@@ -108,7 +100,7 @@ TEST(FileReplace, CheckAndWriteDecideAlike) {
 TEST(FileReplace, ExpectedVersionRefusesAnotherProgramsChange) {
     TempFolder temp;
     const fs::path path = temp.path() / "p.json";
-    WriteFile(path, "{\"a\":1}");
+    WriteBytes(path, "{\"a\":1}");
     platform::FileVersion read;
     EXPECT_EQ(platform::ReadWholeFile(Text(path), &read), "{\"a\":1}");
     EXPECT_EQ(platform::CurrentVersion(Text(path)), read);
@@ -118,14 +110,14 @@ TEST(FileReplace, ExpectedVersionRefusesAnotherProgramsChange) {
     EXPECT_EQ(platform::CurrentVersion(Text(path)), written);
 
     // Another program writes the same number of bytes: the size alone would not tell.
-    WriteFile(path, "{\"a\":3}");
+    WriteBytes(path, "{\"a\":3}");
     try {
         platform::WriteWholeFile(Text(path), "{\"a\":4}", &written);
         FAIL() << "a changed file was overwritten";
     } catch (const platform::FileChangedError& error) {
         EXPECT_NE(error.message().find(u"was changed by another program"), std::u16string::npos);
     }
-    EXPECT_EQ(ReadFile(path), "{\"a\":3}");
+    EXPECT_EQ(ReadBytes(path), "{\"a\":3}");
 
     fs::remove(path);
     try {
@@ -144,9 +136,9 @@ TEST(FileReplace, ExpectedVersionRefusesAnotherProgramsChange) {
 TEST(FileReplace, LongNamesAndPathsAreWritten) {
     TempFolder temp;
     const fs::path longName = temp.path() / (std::string(250, 'n') + ".json");
-    WriteFile(longName, "{}");
+    WriteBytes(longName, "{}");
     platform::WriteWholeFile(Text(longName), "{\"long\":true}");
-    EXPECT_EQ(ReadFile(longName), "{\"long\":true}");
+    EXPECT_EQ(ReadBytes(longName), "{\"long\":true}");
     EXPECT_EQ(Names(temp.path()).size(), 1u);
 
     fs::path deep = temp.path();
@@ -156,7 +148,7 @@ TEST(FileReplace, LongNamesAndPathsAreWritten) {
     fs::create_directories(deep);
     const fs::path nearLimit = deep / "x.json";
     ASSERT_GT(nearLimit.native().size(), static_cast<std::size_t>(PATH_MAX) - 300);
-    WriteFile(nearLimit, "{}");
+    WriteBytes(nearLimit, "{}");
     platform::WriteWholeFile(Text(nearLimit), "{\"deep\":true}");
     EXPECT_EQ(platform::ReadWholeFile(Text(nearLimit)), "{\"deep\":true}");
     EXPECT_EQ(Names(deep), std::vector<std::string>{"x.json"});
@@ -168,17 +160,17 @@ TEST(FileReplace, WritesInPlaceWhereReplacingCannot) {
     TempFolder temp;
     const fs::path one = temp.path() / "one.json";
     const fs::path two = temp.path() / "two.json";
-    WriteFile(one, "{\"linked\":1}");
+    WriteBytes(one, "{\"linked\":1}");
     ASSERT_EQ(::link(one.c_str(), two.c_str()), 0);
     platform::FileVersion read;
     platform::ReadWholeFile(Text(one), &read);
     platform::WriteWholeFile(Text(one), "{\"linked\":2}", &read);
-    EXPECT_EQ(ReadFile(two), "{\"linked\":2}");
+    EXPECT_EQ(ReadBytes(two), "{\"linked\":2}");
     EXPECT_EQ(fs::hard_link_count(one), 2u);
 
     const fs::path folder = temp.path() / "locked";
     const fs::path file = folder / "p.json";
-    WriteFile(file, "{\"old\":\"a longer text than the new one\"}");
+    WriteBytes(file, "{\"old\":\"a longer text than the new one\"}");
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(temp.path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
@@ -190,7 +182,7 @@ TEST(FileReplace, WritesInPlaceWhereReplacingCannot) {
         platform::WriteWholeFile(Text(file), "{\"new\":1}");
     }
     ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(ReadFile(file), "{\"new\":1}");
+    EXPECT_EQ(ReadBytes(file), "{\"new\":1}");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"p.json"});
 }
 
@@ -199,16 +191,16 @@ TEST(FileReplace, WritesInPlaceWhereReplacingCannot) {
 TEST(FileReplace, UnusualEntriesAreFoundWithoutFollowingLinks) {
     TempFolder temp;
     const fs::path top = temp.path() / "P.sdProfile";
-    WriteFile(top / "Profiles" / "A" / "a.json", "{}");
-    WriteFile(temp.path() / "outside" / "o.json", "{}");
-    WriteFile(temp.path() / "outside" / "deeper" / "hidden-link-target.json", "{}");
+    WriteBytes(top / "Profiles" / "A" / "a.json", "{}");
+    WriteBytes(temp.path() / "outside" / "o.json", "{}");
+    WriteBytes(temp.path() / "outside" / "deeper" / "hidden-link-target.json", "{}");
     fs::create_symlink(temp.path() / "outside" / "o.json", top / "Profiles" / "A" / "file-link.json");
     fs::create_directory_symlink(temp.path() / "outside", top / "Profiles" / "folder-link");
     fs::create_symlink(temp.path() / "gone", top / "dangling");
     fs::create_directory_symlink(top, top / "Profiles" / "A" / "loop");
     fs::create_directory_symlink("/", top / ".root");
     const std::string badName = std::string("caf\xE9") + ".json";
-    WriteFile(top / "Profiles" / badName, "{}");
+    WriteBytes(top / "Profiles" / badName, "{}");
 
     std::vector<std::string> found;
     for (const platform::UnusualEntry& entry : platform::FindUnusualEntries(Text(top), 100)) {

@@ -3,6 +3,7 @@
 #include "platform/path.h"
 
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,11 @@
 
 namespace {
 
-namespace fs = testing_support::fs;
-using testing_support::Join;
-using testing_support::ReadFile;
-using testing_support::TempFolder;
-using testing_support::WriteFile;
+namespace fs = test_support::fs;
+using test_support::Join;
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 // Every entry below a folder: its relative path and its content ("<folder>" for folders, "-> target"
 // for links), so two trees compare in one expectation. Links are not followed.
@@ -36,7 +37,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
         } else if (it->is_directory()) {
             entries[relative] = "<folder>";
         } else {
-            const std::string bytes = ReadFile(it->path());
+            const std::string bytes = ReadBytes(it->path());
             // Long contents by size and hash, so that a failure stays readable.
             entries[relative] = bytes.size() <= 100 ? bytes
                                                     : std::to_string(bytes.size()) + " bytes, hash " +
@@ -57,15 +58,15 @@ std::string BinaryBytes() {
 class CopyTree : public testing::Test {
 protected:
     void SetUp() override {
-        WriteFile(source / "a.txt", "alpha");
-        WriteFile(source / "profile.bin", BinaryBytes());
-        WriteFile(source / "empty.txt", "");
-        testing_support::MakeHiddenFile(source, "hidden.txt", "not seen, still copied");
-        WriteFile(testing_support::MakeHiddenFolder(source, "hidden folder") / "inner.json", "{}");
-        WriteFile(source / "nested" / "deeper" / "deepest" / "file.json", R"({"collection":"x"})");
+        WriteBytes(source / "a.txt", "alpha");
+        WriteBytes(source / "profile.bin", BinaryBytes());
+        WriteBytes(source / "empty.txt", "");
+        test_support::MakeHiddenFile(source, "hidden.txt", "not seen, still copied");
+        WriteBytes(test_support::MakeHiddenFolder(source, "hidden folder") / "inner.json", "{}");
+        WriteBytes(source / "nested" / "deeper" / "deepest" / "file.json", R"({"collection":"x"})");
         fs::create_directories(source / "nested" / "empty folder");
         const fs::path readOnly = source / "nested" / "read-only.json";
-        WriteFile(readOnly, "[1]");
+        WriteBytes(readOnly, "[1]");
         fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
 
@@ -84,9 +85,9 @@ TEST_F(CopyTree, ArrivesWholeWithHiddenEntriesAndMissingParents) {
 
 TEST_F(CopyTree, ReplacesWhatAnEarlierCopyLeft) {
     ASSERT_TRUE(platform::CopyFolderTree(source.u16string(), backups.u16string()).empty());
-    WriteFile(backups / "a.txt", "a longer text that the copy must cut back to the source");
+    WriteBytes(backups / "a.txt", "a longer text that the copy must cut back to the source");
     fs::remove(backups / "nested" / "deeper" / "deepest" / "file.json");
-    WriteFile(backups / "extra.txt", "kept");
+    WriteBytes(backups / "extra.txt", "kept");
 
     EXPECT_TRUE(platform::CopyFolderTree(source.u16string(), backups.u16string()).empty());
     auto copied = Snapshot(backups);
@@ -97,7 +98,7 @@ TEST_F(CopyTree, ReplacesWhatAnEarlierCopyLeft) {
 
 TEST_F(CopyTree, EntryThatCannotBeCopiedIsReportedAndTheRestStillCopied) {
     // A non-empty folder where a file's copy must go: no system replaces it with the file.
-    WriteFile(backups / "a.txt" / "in the way", "x");
+    WriteBytes(backups / "a.txt" / "in the way", "x");
     const auto failures = platform::CopyFolderTree(source.u16string(), backups.u16string());
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].path, Join(source, {u"a.txt"}));
@@ -126,7 +127,7 @@ class CopyRefusal : public testing::TestWithParam<Refusal> {};
 TEST_P(CopyRefusal, RefusesBeforeCopying) {
     TempFolder temp;
     const fs::path& root = temp.path();
-    WriteFile(root / "src" / "sub" / "file.txt", "x");
+    WriteBytes(root / "src" / "sub" / "file.txt", "x");
     const Refusal& row = GetParam();
     const std::u16string expected = row.message(root);
     const auto before = Snapshot(root);
@@ -138,7 +139,7 @@ TEST_P(CopyRefusal, RefusesBeforeCopying) {
         EXPECT_EQ(Snapshot(root), before) << "something was created or copied";
     }
     if (expected.empty()) {
-        EXPECT_EQ(ReadFile(fs::path(row.destination(root)) / "sub" / "file.txt"), "x");
+        EXPECT_EQ(ReadBytes(fs::path(row.destination(root)) / "sub" / "file.txt"), "x");
     }
 }
 
@@ -241,7 +242,7 @@ TEST(Folders, ForceDirectoriesCreatesEveryMissingParent) {
     EXPECT_TRUE(platform::ForceDirectories(deep.u16string()));
     EXPECT_TRUE(fs::is_directory(deep));
     EXPECT_TRUE(platform::ForceDirectories(deep.u16string())) << "an existing folder";
-    WriteFile(temp.path() / "file", "x");
+    WriteBytes(temp.path() / "file", "x");
     EXPECT_FALSE(platform::ForceDirectories((temp.path() / "file" / "below").u16string()));
     EXPECT_FALSE(platform::ForceDirectories(u""));
 }
@@ -249,7 +250,7 @@ TEST(Folders, ForceDirectoriesCreatesEveryMissingParent) {
 #ifndef _WIN32
 
 TEST_F(CopyTree, LinksAreCopiedAsLinksNeverFollowed) {
-    WriteFile(temp.path() / "outside" / "secret.txt", "not part of the profile");
+    WriteBytes(temp.path() / "outside" / "secret.txt", "not part of the profile");
     fs::create_directory_symlink(temp.path() / "outside", source / "to outside");
     fs::create_symlink("a.txt", source / "relative link");
     const auto failures = platform::CopyFolderTree(source.u16string(), backups.u16string());
@@ -260,7 +261,7 @@ TEST_F(CopyTree, LinksAreCopiedAsLinksNeverFollowed) {
 
 TEST_F(CopyTree, SpecialFilesAndUncreatableFoldersAreReported) {
     ASSERT_EQ(mkfifo((source / "pipe").c_str(), 0600), 0); // opening it would wait for a writer forever
-    WriteFile(backups / "nested", "a file where a folder must go");
+    WriteBytes(backups / "nested", "a file where a folder must go");
     const auto failures = platform::CopyFolderTree(source.u16string(), backups.u16string());
 
     std::map<std::u16string, std::u16string> reported;
@@ -273,12 +274,12 @@ TEST_F(CopyTree, SpecialFilesAndUncreatableFoldersAreReported) {
          {Join(source, {u"pipe"}), Join(source, {u"nested"}), Join(source, {u"nested", u"read-only.json"}),
           Join(source, {u"nested", u"deeper"}), Join(source, {u"nested", u"deeper", u"deepest"}),
           Join(source, {u"nested", u"deeper", u"deepest", u"file.json"}), Join(source, {u"nested", u"empty folder"})}) {
-        EXPECT_EQ(reported.count(path), 1u) << testing_support::fs::path(path).string();
+        EXPECT_EQ(reported.count(path), 1u) << test_support::fs::path(path).string();
     }
     EXPECT_EQ(reported.size(), 7u);
     EXPECT_EQ(reported[Join(source, {u"nested"})], u"Not a directory");
-    EXPECT_EQ(ReadFile(backups / "a.txt"), "alpha");
-    EXPECT_EQ(ReadFile(backups / "profile.bin"), BinaryBytes());
+    EXPECT_EQ(ReadBytes(backups / "a.txt"), "alpha");
+    EXPECT_EQ(ReadBytes(backups / "profile.bin"), BinaryBytes());
 }
 
 TEST_F(CopyTree, ReadOnlyCopiesAreReplacedAndModesKept) {
@@ -286,9 +287,9 @@ TEST_F(CopyTree, ReadOnlyCopiesAreReplacedAndModesKept) {
     const fs::path copy = backups / "nested" / "read-only.json";
     EXPECT_EQ(fs::status(copy).permissions(), fs::status(source / "nested" / "read-only.json").permissions());
     fs::permissions(source / "nested" / "read-only.json", fs::perms::owner_write, fs::perm_options::add);
-    WriteFile(source / "nested" / "read-only.json", "[2]");
+    WriteBytes(source / "nested" / "read-only.json", "[2]");
     EXPECT_TRUE(platform::CopyFolderTree(source.u16string(), backups.u16string()).empty());
-    EXPECT_EQ(ReadFile(copy), "[2]");
+    EXPECT_EQ(ReadBytes(copy), "[2]");
 }
 
 TEST(CopyRefusal, PosixSpellings) {
@@ -330,8 +331,8 @@ TEST(CopyRefusal, PosixSpellings) {
 
 TEST(Folders, UnreadableFileIsReported) {
     TempFolder temp;
-    WriteFile(temp.path() / "src" / "locked.txt", "x");
-    WriteFile(temp.path() / "src" / "open.txt", "y");
+    WriteBytes(temp.path() / "src" / "locked.txt", "x");
+    WriteBytes(temp.path() / "src" / "open.txt", "y");
     fs::permissions(temp.path() / "src" / "locked.txt", fs::perms::none);
     // Root reads every file: the copy is made as nobody, who may write beside the source.
     fs::permissions(temp.path(), fs::perms(0777));
@@ -344,7 +345,7 @@ TEST(Folders, UnreadableFileIsReported) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].path, Join(temp.path() / "src", {u"locked.txt"}));
     EXPECT_EQ(failures[0].reason, u"Permission denied");
-    EXPECT_EQ(ReadFile(temp.path() / "dst" / "open.txt"), "y");
+    EXPECT_EQ(ReadBytes(temp.path() / "dst" / "open.txt"), "y");
     EXPECT_FALSE(fs::exists(temp.path() / "dst" / "locked.txt"));
 }
 

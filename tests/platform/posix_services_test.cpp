@@ -7,6 +7,7 @@
 #ifndef _WIN32
 
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 namespace {
 
 TEST(DebugOutput, EachMessageIsOneUtf8LineOnStandardError) {
-    testing_support::TempFolder temp;
+    test_support::TempFolder temp;
     const auto capture = temp.path() / "stderr.txt";
     fflush(stderr);
     const int saved = dup(STDERR_FILENO);
@@ -29,10 +30,10 @@ TEST(DebugOutput, EachMessageIsOneUtf8LineOnStandardError) {
     dup2(saved, STDERR_FILENO);
     close(saved);
     close(file);
-    EXPECT_EQ(testing_support::ReadFile(capture), "307042        Found stream deck profile: \xc3\x9c"
-                                                  "bung \xf0\x9f\x98\x80\n"
-                                                  "The specified path was not found  [/x]\n"
-                                                  "\n");
+    EXPECT_EQ(test_support::ReadBytes(capture), "307042        Found stream deck profile: \xc3\x9c"
+                                                "bung \xf0\x9f\x98\x80\n"
+                                                "The specified path was not found  [/x]\n"
+                                                "\n");
 }
 
 TEST(Environment, ValueComesBackAsUtf16) {

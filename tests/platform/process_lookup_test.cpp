@@ -20,7 +20,7 @@ extern char** environ;
 
 namespace {
 
-namespace fs = testing_support::fs;
+namespace fs = test_support::fs;
 
 // A copy of `sleep` under another name, running until the test ends it.
 class RenamedSleeper {
@@ -90,13 +90,13 @@ class ProcessLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(ProcessLookup, FindsTheRunningExecutableIgnoringCaseAndNotAfterItEnds) {
     const LookupCase& c = GetParam();
-    testing_support::TempFolder temp;
+    test_support::TempFolder temp;
     ASSERT_FALSE(platform::FindProcessByExeName(c.lookedUp)) << "such a process runs already";
     RenamedSleeper sleeper(temp.path(), c.executable);
     ASSERT_TRUE(sleeper.started());
     EXPECT_TRUE(FoundWithin(c.lookedUp, std::chrono::seconds(10)));
     for (const std::u16string& other : c.notMatching) {
-        EXPECT_FALSE(platform::FindProcessByExeName(other)) << testing_support::fs::path(other).string();
+        EXPECT_FALSE(platform::FindProcessByExeName(other)) << test_support::fs::path(other).string();
     }
     sleeper.Stop();
     EXPECT_FALSE(platform::FindProcessByExeName(c.lookedUp));

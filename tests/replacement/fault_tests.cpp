@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -141,16 +140,8 @@ QString Describe(const Tree& expected, const Tree& actual) {
     return lines.join(QStringLiteral("; "));
 }
 
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 // The compact form a run writes for kOriginal.
 QByteArray Rewritten(const QString& name) {
@@ -163,7 +154,7 @@ class FaultTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<ProfileTree> tree_;
     QString root_;
     std::unique_ptr<FormUnderTest> under_;
     TestDialogs* dialogs_ = nullptr;
@@ -177,15 +168,15 @@ private:
 
     // Profile A with files in several folders, a second profile B and a file outside both.
     void makeTree() {
-        QVERIFY(WriteBytes(profiles() + "/A.sdProfile/manifest.json", R"({"Name":"A","collection":"Main"})"));
-        for (const char* file :
-             {"Profiles/P1/a.json", "Profiles/P1/b.json", "Profiles/P2/Sub/c.json", "Profiles/P2/d.json", "e.json"}) {
-            QVERIFY(WriteBytes(profiles() + "/A.sdProfile/" + file, kOriginal));
-        }
-        QVERIFY(WriteBytes(profiles() + "/A.sdProfile/notes.txt", "not JSON"));
-        QVERIFY(WriteBytes(profiles() + "/B.sdProfile/manifest.json", R"({"Name":"B","collection":"Main"})"));
-        QVERIFY(WriteBytes(profiles() + "/B.sdProfile/x.json", kOriginal));
-        QVERIFY(WriteBytes(root_ + "/outside/o.json", kOriginal));
+        tree_->Profile("ProfilesV2/A.sdProfile", R"({"Name":"A","collection":"Main"})",
+                       {{"Profiles/P1/a.json", kOriginal},
+                        {"Profiles/P1/b.json", kOriginal},
+                        {"Profiles/P2/Sub/c.json", kOriginal},
+                        {"Profiles/P2/d.json", kOriginal},
+                        {"e.json", kOriginal},
+                        {"notes.txt", "not JSON"}});
+        tree_->Profile("ProfilesV2/B.sdProfile", R"({"Name":"B","collection":"Main"})", {{"x.json", kOriginal}});
+        tree_->Write("outside/o.json", kOriginal);
     }
 
     void analyse(const QString& folder = {}) {
@@ -253,9 +244,8 @@ private:
 
 private slots:
     void init() {
-        temp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(temp_->isValid());
-        root_ = temp_->path();
+        tree_ = std::make_unique<ProfileTree>();
+        root_ = tree_->Path();
         // Others may pass through, for the runs as an unprivileged user.
         QVERIFY(QFile::setPermissions(root_, QFileDevice::Permissions(0x7777)));
         qputenv("HOME", root_.toUtf8() + "/home");
@@ -277,10 +267,7 @@ private slots:
             ::umount2(QFile::encodeName(root_).constData(), MNT_DETACH);
         }
         tmpfs_ = false;
-        if (temp_) {
-            QProcess::execute("chmod", {"-R", "u+rwX", temp_->path()});
-        }
-        temp_.reset();
+        tree_.reset();
     }
 
     void faultDuringRun_data() {

@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -50,20 +49,8 @@ namespace {
 
 const QString kBackupBase = QStringLiteral("Profile backups by Quorvel");
 
-QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray("<unreadable>");
-    }
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 // Every file below the folder, hidden ones included, by relative path, with its bytes.
 std::map<QString, QByteArray> Snapshot(const QString& folder) {
@@ -79,7 +66,7 @@ std::map<QString, QByteArray> Snapshot(const QString& folder) {
 
 void CopyTree(const QString& from, const QString& to) {
     for (const auto& [relative, bytes] : Snapshot(from)) {
-        WriteBytes(to + u'/' + relative, bytes);
+        QVERIFY2(WriteBytes(to + u'/' + relative, bytes), qPrintable(relative));
     }
 }
 
@@ -246,32 +233,28 @@ class ReplacementTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<ProfileTree> tree_;
     std::unique_ptr<TestUserHome> home_;
     std::unique_ptr<FormUnderTest> under_;
     TestDialogs* dialogs_ = nullptr;
     FixedClock* clock_ = nullptr;
 
     // Paths as a user types them: with the system's own delimiter (drive letters and backslashes on Windows).
-    QString root() const { return QDir::toNativeSeparators(temp_->path()); }
+    QString root() const { return tree_->Path(); }
     // The profile folder sits one level down, so that backups land inside the temporary folder.
-    QString profiles() const { return root() + QDir::separator() + QStringLiteral("ProfilesV2"); }
-    QString backupBase() const { return root() + QDir::separator() + kBackupBase; }
+    QString profiles() const { return tree_->Path(QStringLiteral("ProfilesV2")); }
+    QString backupBase() const { return tree_->Path(kBackupBase); }
     TForm1& form() { return *under_->form; }
 
-    void makeProfile(const QString& folder, const QString& displayName,
-                     const std::map<QString, QByteArray>& files = {}) {
-        WriteBytes(profiles() + u'/' + folder + QStringLiteral("/manifest.json"),
-                   QStringLiteral(R"({"Name":"%1","Version":"2.0"})").arg(displayName).toUtf8());
-        for (const auto& [relative, bytes] : files) {
-            WriteBytes(profiles() + u'/' + folder + u'/' + relative, bytes);
-        }
+    void makeProfile(const QString& folder, const QString& displayName, const ProfileTree::Files& files = {}) {
+        tree_->Profile(QStringLiteral("ProfilesV2/") + folder,
+                       QStringLiteral(R"({"Name":"%1","Version":"2.0"})").arg(displayName).toUtf8(), files);
     }
 
     void createObsFile(const QString& name) {
         const QString path = locations::ObsSceneCollectionFile(name);
         QVERIFY2(path.startsWith(home_->Path()), qPrintable(path));
-        WriteBytes(path, "{}");
+        QVERIFY2(WriteBytes(path, "{}"), qPrintable(path));
     }
 
     void selectProfile(const QString& displayName) {
@@ -326,8 +309,7 @@ private:
 
 private slots:
     void init() {
-        temp_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(temp_->isValid());
+        tree_ = std::make_unique<ProfileTree>();
         // The OBS scene collection files are looked for under the user's home.
         home_ = std::make_unique<TestUserHome>();
         QDir().mkpath(profiles());
@@ -342,7 +324,7 @@ private slots:
     void cleanup() {
         under_.reset();
         home_.reset();
-        temp_.reset();
+        tree_.reset();
     }
 
     void nameChecks_data() {
@@ -529,11 +511,11 @@ private slots:
         const QStringList profileFolders = QDir(profiles()).entryList({"*.sdProfile"}, QDir::Dirs);
         QCOMPARE(profileFolders.size(), 1);
         const QString top = profiles() + u'/' + profileFolders.front();
-        WriteBytes(top + "/Profiles/Added/added.json",
-                   R"({"Actions":{"0,0":{"Settings":{"collection":"Main Show","sceneCollection":"Main Show"}},)"
-                   R"("1,0":{"Settings":{"Collection":"MAIN SHOW","other":["main show"]}}}})");
-        WriteBytes(profiles() + "/.hidden", "hidden bytes");
-        WriteBytes(top + "/notes.txt", "not JSON at all");
+        QVERIFY(WriteBytes(top + "/Profiles/Added/added.json",
+                           R"({"Actions":{"0,0":{"Settings":{"collection":"Main Show","sceneCollection":"Main Show"}},)"
+                           R"("1,0":{"Settings":{"Collection":"MAIN SHOW","other":["main show"]}}}})"));
+        QVERIFY(WriteBytes(profiles() + "/.hidden", "hidden bytes"));
+        QVERIFY(WriteBytes(top + "/notes.txt", "not JSON at all"));
         const auto before = Snapshot(profiles());
         form().Edit1->setText(profiles());
         form().Refresh->click();

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/locations.h"
+#include "temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QTemporaryDir>
 
 // A process that runs under the Stream Deck application's executable name until the test ends: a
 // copy of a program that only waits (sleep on POSIX, the tests' own sleeper on Windows).
@@ -19,10 +19,10 @@ public:
 #else
         const QString waiter = QStandardPaths::findExecutable(QStringLiteral("sleep"));
 #endif
-        if (waiter.isEmpty() || !dir_.isValid()) {
+        if (waiter.isEmpty()) {
             return;
         }
-        const QString fake = dir_.path() + u'/' + name;
+        const QString fake = QString::fromStdU16String(folder_ / name.toStdU16String());
         if (!QFile::copy(waiter, fake)) {
             return;
         }
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    test_support::TempFolder folder_;
     QProcess process_;
     bool started_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixed_clock.h"
+#include "profile_tree.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
 
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -61,43 +61,4 @@ struct FormUnderTest {
         const QString text = form->Logmemo->toPlainText();
         return text.isEmpty() ? QStringList() : text.split('\n');
     }
-};
-
-// A fresh profile folder tree on disk, removed afterwards.
-class ProfileTree {
-public:
-    ProfileTree() { QVERIFY(dir_.isValid()); }
-    // Paths as a user types them and the program's listing writes them: with the system's delimiter.
-    QString Path(const QString& relative = {}) const {
-        return QDir::toNativeSeparators(relative.isEmpty() ? dir_.path() : dir_.path() + '/' + relative);
-    }
-
-    QString Write(const QString& relative, const QByteArray& content) const {
-        const QString path = Path(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qFatal("cannot write %s", qPrintable(path));
-        }
-        file.write(content);
-        return path;
-    }
-
-    QString Profile(const QString& folder, const QByteArray& manifest) const {
-        return Write(folder + "/manifest.json", manifest);
-    }
-
-    // The immediate subfolders in the order the file system gives them, which discovery keeps.
-    QStringList SubfoldersInSystemOrder() const {
-        QStringList names;
-        QDirIterator it(dir_.path(), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            it.next();
-            names << it.fileName();
-        }
-        return names;
-    }
-
-private:
-    QTemporaryDir dir_;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "temp_folder.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
 #include <QString>
-#include <QTemporaryDir>
+
+#include <utility>
+#include <vector>
 
 // Points what the program derives from the user (the default profile folder, OBS Studio's scene
 // collections) at a fresh home for one test, and puts the environment back afterwards. On Windows
@@ -13,21 +15,16 @@ class TestUserHome {
 public:
     TestUserHome() {
 #ifdef _WIN32
-        static int counter = 0;
-        user_ = QStringLiteral("QuorvelTest%1x%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-        path_ = QStringLiteral("C:\\Users\\") + user_;
-        QDir().mkpath(path_);
-        Set("USERNAME", user_.toUtf8());
+        const QString user = QString::fromStdU16String(home_.path().filename().u16string());
+        path_ = QStringLiteral("C:\\Users\\") + user;
+        Set("USERNAME", user.toUtf8());
 #else
-        path_ = dir_.path();
+        path_ = QString::fromStdU16String(home_.text());
         Set("HOME", path_.toUtf8());
         Set("XDG_CONFIG_HOME", {});
 #endif
     }
     ~TestUserHome() {
-#ifdef _WIN32
-        QDir(path_).removeRecursively();
-#endif
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
             if (it->second.isNull()) {
                 qunsetenv(it->first.constData());
@@ -55,8 +52,11 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+#ifdef _WIN32
+    test_support::TempFolder home_{"C:\\Users"};
+#else
+    test_support::TempFolder home_;
+#endif
     QString path_;
-    QString user_;
     std::vector<std::pair<QByteArray, QByteArray>> saved_;
 };

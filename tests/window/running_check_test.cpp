@@ -29,11 +29,8 @@ void RunningCheckTest::refusesToStartWhileStreamDeckRuns() {
 
     // A profile in the default folder, which must not be discovered.
     TestUserHome home;
-    QDir().mkpath(locations::DefaultProfileFolder() + "/P.sdProfile");
-    QFile manifest(locations::DefaultProfileFolder() + "/P.sdProfile/manifest.json");
-    QVERIFY(manifest.open(QIODevice::WriteOnly));
-    manifest.write(R"({"name":"Never"})");
-    manifest.close();
+    QVERIFY(test_support::WriteBytes(locations::DefaultProfileFolder() + "/P.sdProfile/manifest.json",
+                                     R"({"name":"Never"})"));
 
     FakeStreamDeck streamDeck(processName);
     if (!streamDeck.Running()) {

@@ -6,7 +6,6 @@
 #include "user_home.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,14 +18,6 @@ private slots:
     void defaultFolderAndTitle();
     void errorDuringFirstDiscoveryEscapes();
 };
-
-// A manifest written below the test's user home, wherever the system puts the profile folder.
-static void WriteManifest(const QString& folder, const QByteArray& manifest) {
-    QDir().mkpath(folder);
-    QFile file(folder + "/manifest.json");
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(manifest);
-}
 
 void StartupTest::defaultFolderAndTitle_data() {
     QTest::addColumn<QString>("configHome"); // XDG_CONFIG_HOME relative to the temporary home; "-" unset
@@ -58,7 +49,7 @@ void StartupTest::defaultFolderAndTitle() {
         home.Set("XDG_CONFIG_HOME", (configHome.startsWith('/') ? home.Path() + configHome : configHome).toUtf8());
     }
     const QString expected = home.Path() + expectedBelowHome;
-    WriteManifest(expected + "/Main.sdProfile", R"({"Name":"Studio"})");
+    QVERIFY(test_support::WriteBytes(expected + "/Main.sdProfile/manifest.json", R"({"Name":"Studio"})"));
 
     FormUnderTest form;
     form->FormCreate();
@@ -81,7 +72,7 @@ void StartupTest::defaultFolderAndTitle() {
 // (main reports it and ends the program) and the window is not left busy.
 void StartupTest::errorDuringFirstDiscoveryEscapes() {
     TestUserHome home;
-    WriteManifest(locations::DefaultProfileFolder() + "/Bad.sdProfile", "[1,2]");
+    QVERIFY(test_support::WriteBytes(locations::DefaultProfileFolder() + "/Bad.sdProfile/manifest.json", "[1,2]"));
 
     FormUnderTest form;
     QString message;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/debug_output.h"
-#include "temp_folder.h"
+#include "win32_files.h"
 
 namespace {
 

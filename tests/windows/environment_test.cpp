@@ -1,7 +1,7 @@
 // Environment variables, read through the wide-character API.
 #include <gtest/gtest.h>
 
-#include "temp_folder.h" // windows.h first: its GetEnvironmentVariable macro must not rename ours
+#include "win32_files.h" // windows.h first: its GetEnvironmentVariable macro must not rename ours
 #undef GetEnvironmentVariable
 
 #include "platform/environment.h"

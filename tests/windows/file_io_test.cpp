@@ -7,8 +7,14 @@
 #include "platform/file_io.h"
 #include "platform/utf.h"
 #include "temp_folder.h"
+#include "test_files.h"
+#include "win32_files.h"
 
 namespace {
+
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 using platform::Error;
 
@@ -85,7 +91,7 @@ protected:
         wchar_t previous[MAX_PATH];
         previousLength_ = GetCurrentDirectoryW(MAX_PATH, previous);
         previous_.assign(previous, previousLength_);
-        ASSERT_TRUE(SetCurrentDirectoryW(W(temp_.path()).c_str()));
+        ASSERT_TRUE(SetCurrentDirectoryW(W(temp_.text()).c_str()));
     }
     void TearDown() override { SetCurrentDirectoryW(previous_.c_str()); }
 
@@ -96,7 +102,7 @@ protected:
 
 TEST_P(PathCheck, GivesTheFirstFailingCheck) {
     const PathCase& row = GetParam();
-    const std::u16string path = Expand(row.path, temp_.path());
+    const std::u16string path = Expand(row.path, temp_.text());
     std::optional<std::u16string> expected;
     if (row.error != nullptr) {
         expected = row.withPath ? row.error + platform::PathSuffix(path) : std::u16string(row.error);
@@ -244,7 +250,7 @@ TEST_P(RefusedWrite, LeavesTheFileAsItWasAndNoTemporaryFile) {
     if (other != INVALID_HANDLE_VALUE) {
         CloseHandle(other);
     }
-    EXPECT_EQ(FolderNames(temp.path()), std::vector<std::u16string>{u"profile.json"}) << row.what;
+    EXPECT_EQ(FolderNames(temp.text()), std::vector<std::u16string>{u"profile.json"}) << row.what;
     if (row.obstacle != Obstacle::Folder) {
         EXPECT_EQ(ReadBytes(path), before) << row.what;
     }
@@ -282,7 +288,7 @@ TEST_P(ReplacingWrite, LeavesExactlyTheNewBytes) {
     }
     platform::WriteWholeFile(path, row.after);
     EXPECT_EQ(ReadBytes(path), row.after) << row.what;
-    EXPECT_EQ(FolderNames(temp.path()), std::vector<std::u16string>{u"profile.json"}) << row.what;
+    EXPECT_EQ(FolderNames(temp.text()), std::vector<std::u16string>{u"profile.json"}) << row.what;
     EXPECT_EQ(Attributes(path) & row.attributes, row.attributes) << "the file lost its marks: " << row.what;
 }
 
@@ -290,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Win32, ReplacingWrite, ::testing::ValuesIn(kGoodWrites)
 
 TEST(WholeFile, PathsBeyondTheClassicLimitAreWrittenAndRead) {
     TempFolder temp;
-    std::u16string folder = temp.path();
+    std::u16string folder = temp.text();
     while (folder.size() < 300) {
         folder += u"\\" + std::u16string(60, u'd');
         ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + W(folder)).c_str(), nullptr));

@@ -12,8 +12,13 @@
 #include "platform/file_listing.h"
 #include "platform/utf.h"
 #include "temp_folder.h"
+#include "test_files.h"
+#include "win32_files.h"
 
 namespace {
+
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 std::vector<std::string> Utf8(std::vector<std::u16string> list) {
     std::vector<std::string> out;
@@ -58,7 +63,7 @@ protected:
     std::vector<std::u16string> Full(std::initializer_list<const char16_t*> relative) const {
         std::vector<std::u16string> out;
         for (const char16_t* item : relative) {
-            out.push_back(temp_.path() + u'\\' + item);
+            out.push_back(temp_.text() + u'\\' + item);
         }
         return out;
     }
@@ -296,7 +301,7 @@ std::vector<std::string> UnusualPaths(const std::vector<platform::UnusualEntry>&
 }
 
 TEST_F(Listing, APlainTreeHasNoUnusualEntries) {
-    EXPECT_TRUE(platform::FindUnusualEntries(temp_.path(), 100).empty());
+    EXPECT_TRUE(platform::FindUnusualEntries(temp_.text(), 100).empty());
     EXPECT_TRUE(platform::FindUnusualEntries(temp_ / u"missing", 100).empty());
     EXPECT_TRUE(platform::FindUnusualEntries(temp_ / u"a.json", 100).empty());
 }
@@ -307,7 +312,7 @@ TEST_F(Listing, APlainTreeHasNoUnusualEntries) {
 //   Sub\Deeper\sub -> Sub
 TEST_F(Listing, UnusualEntriesAreTheLinksInHiddenAndSystemFoldersTooAndNeverFollowed) {
     UnixLinksRemoved cleanup;
-    if (!MakeFolderLink(temp_ / u"HiddenDir\\up", temp_.path())) {
+    if (!MakeFolderLink(temp_ / u"HiddenDir\\up", temp_.text())) {
         GTEST_SKIP() << "this system makes neither symbolic links nor junctions nor Unix links";
     }
     ASSERT_TRUE(MakeFolderLink(temp_ / u"SystemDir\\hidden", temp_ / u"HiddenDir"));
@@ -316,7 +321,7 @@ TEST_F(Listing, UnusualEntriesAreTheLinksInHiddenAndSystemFoldersTooAndNeverFoll
                                          platform::ToUtf8(temp_ / u"SystemDir\\hidden"),
                                          platform::ToUtf8(temp_ / u"Sub\\Deeper\\sub")};
     std::sort(expected.begin(), expected.end());
-    for (const std::u16string& start : {temp_.path(), temp_.path() + u"\\"}) {
+    for (const std::u16string& start : {temp_.text(), temp_.text() + u"\\"}) {
         std::vector<std::string> found = UnusualPaths(platform::FindUnusualEntries(start, 100));
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, expected) << platform::ToUtf8(start);
@@ -339,7 +344,7 @@ TEST(UnusualEntries, ComeDepthFirstInTheSystemsOrderUpToTheLimit) {
     ASSERT_TRUE(MakeFolderLink(temp / u"Y\\second", temp / u"target"));
     ASSERT_TRUE(MakeFolderLink(temp / u"Z", temp / u"X"));
     std::vector<std::string> expected;
-    for (const std::u16string& name : FolderNamesInSystemOrder(temp.path())) {
+    for (const std::u16string& name : FolderNamesInSystemOrder(temp.text())) {
         if (name == u"X") {
             expected.push_back(platform::ToUtf8(temp / u"X\\deep\\first"));
         } else if (name == u"Y") {
@@ -351,7 +356,7 @@ TEST(UnusualEntries, ComeDepthFirstInTheSystemsOrderUpToTheLimit) {
     ASSERT_EQ(expected.size(), 3u);
     for (size_t limit = 0; limit <= 4; ++limit) {
         const std::vector<std::string> prefix(expected.begin(), expected.begin() + std::min(limit, expected.size()));
-        EXPECT_EQ(UnusualPaths(platform::FindUnusualEntries(temp.path(), limit)), prefix) << "limit " << limit;
+        EXPECT_EQ(UnusualPaths(platform::FindUnusualEntries(temp.text(), limit)), prefix) << "limit " << limit;
     }
 }
 

@@ -11,8 +11,14 @@
 #include "platform/utf.h"
 #include "platform/win32/system.h"
 #include "temp_folder.h"
+#include "test_files.h"
+#include "win32_files.h"
 
 namespace {
+
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 using platform::Error;
 using platform::FileChangedError;
@@ -66,7 +72,7 @@ TEST(LongNames, NamesUpToTheLongestAComponentMayBeAreWrittenAndRead) {
         EXPECT_EQ(ReadBytes(u"\\\\?\\" + path), "{\"a\":22}") << length;
         EXPECT_EQ(platform::ReadWholeFile(path), "{\"a\":22}") << length;
         EXPECT_NO_THROW(platform::CheckReplaceable(path)) << length;
-        EXPECT_EQ(FolderNames(temp.path()), std::vector<std::u16string>{name}) << length;
+        EXPECT_EQ(FolderNames(temp.text()), std::vector<std::u16string>{name}) << length;
     }
 }
 
@@ -97,7 +103,7 @@ TEST(LongNames, AFileAtTheLongestPathTheSystemTakesIsWrittenAndRead) {
     };
     // Folders of 100 characters while they fit, then one that leaves about 40 characters for the
     // file's name: the longest path the system takes is then the path's limit, not the name's.
-    std::u16string folder = temp.path();
+    std::u16string folder = temp.text();
     const std::u16string step = u"\\" + std::u16string(100, u'd');
     while (makeFolder(folder + step)) {
         folder += step;
@@ -181,7 +187,7 @@ TEST_P(Versions, AreEqualForAnUnchangedFileAndChangeWithEveryWrite) {
     EXPECT_NE(shorter, written);
     EXPECT_EQ(platform::CurrentVersion(path_), shorter);
     EXPECT_EQ(ReadBytes(path_), "{}");
-    EXPECT_EQ(FolderNames(temp_.path()), Names());
+    EXPECT_EQ(FolderNames(temp_.text()), Names());
 }
 
 TEST_P(Versions, AHardLinkIsWrittenInPlaceAndAPlainFileIsReplaced) {
@@ -196,7 +202,7 @@ TEST_P(Versions, AHardLinkIsWrittenInPlaceAndAPlainFileIsReplaced) {
     } else {
         EXPECT_NE(written.file, before.file) << "written in place";
     }
-    EXPECT_EQ(FolderNames(temp_.path()), Names());
+    EXPECT_EQ(FolderNames(temp_.text()), Names());
 }
 
 // What another program did between our read and our write.
@@ -253,7 +259,7 @@ TEST_P(ChangedMeanwhile, RaisesAndLeavesTheFileAndFolderAlone) {
         ASSERT_TRUE(DeleteFileW(W(path).c_str()));
         break;
     }
-    const std::vector<std::u16string> names = FolderNames(temp.path());
+    const std::vector<std::u16string> names = FolderNames(temp.text());
 
     const std::u16string expected = u"The file \"" + Absolute(path) + (theirs ? u"\" was changed" : u"\" was removed") +
                                     u" by another program after it was read" + platform::PathSuffix(path);
@@ -263,7 +269,7 @@ TEST_P(ChangedMeanwhile, RaisesAndLeavesTheFileAndFolderAlone) {
     } catch (const FileChangedError& error) {
         EXPECT_EQ(Utf8(error.message()), Utf8(expected)) << row.what;
     }
-    EXPECT_EQ(FolderNames(temp.path()), names) << row.what;
+    EXPECT_EQ(FolderNames(temp.text()), names) << row.what;
     if (theirs) {
         EXPECT_EQ(ReadBytes(path), *theirs) << row.what;
     }
@@ -304,7 +310,7 @@ TEST(CheckReplaceable, PassesAWritableOrMissingFileAndTouchesNothing) {
     EXPECT_NO_THROW(platform::CheckReplaceable(temp / u"profile.json"));
     EXPECT_NO_THROW(platform::CheckReplaceable(temp / u"new.json"));
     EXPECT_EQ(platform::CurrentVersion(temp / u"profile.json"), before);
-    EXPECT_EQ(FolderNames(temp.path()), std::vector<std::u16string>{u"profile.json"});
+    EXPECT_EQ(FolderNames(temp.text()), std::vector<std::u16string>{u"profile.json"});
 }
 
 // ReplaceFileW's failures that leave the files half-way, reproduced by a stand-in for the call: the
@@ -421,14 +427,14 @@ TEST_P(HalfwayReplace, EndsWithTheNewBytesInPlaceOrTheOldOnesAndNoTemporaryFile)
     EXPECT_EQ(lastCall.backup, nullptr);
     // The new content waits beside the file under a short name that no "*.json" mask matches.
     const std::u16string replacement = U(lastCall.replacement);
-    EXPECT_EQ(Utf8(replacement.substr(0, temp.path().size() + 1)), Utf8(temp.path() + u"\\"));
+    EXPECT_EQ(Utf8(replacement.substr(0, temp.text().size() + 1)), Utf8(temp.text() + u"\\"));
     EXPECT_FALSE(replacement.ends_with(u".json")) << Utf8(replacement);
-    EXPECT_LT(replacement.size() - temp.path().size(), 32u) << Utf8(replacement);
+    EXPECT_LT(replacement.size() - temp.text().size(), 32u) << Utf8(replacement);
 
     std::vector<std::u16string> names = row.leftOver;
     names.push_back(u"profile.json");
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(FolderNames(temp.path()), names) << row.what;
+    EXPECT_EQ(FolderNames(temp.text()), names) << row.what;
     if (row.newBytesInPlace) {
         EXPECT_TRUE(written.has_value()) << row.what << ": " << Utf8(message);
         EXPECT_EQ(ReadBytes(path), "{\"c\":\"New\"}") << row.what;

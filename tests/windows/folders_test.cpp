@@ -8,8 +8,14 @@
 #include "platform/folders.h"
 #include "platform/utf.h"
 #include "temp_folder.h"
+#include "test_files.h"
+#include "win32_files.h"
 
 namespace {
+
+using test_support::ReadBytes;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 std::string Utf8(const std::u16string& text) {
     return platform::ToUtf8(text);
@@ -70,7 +76,7 @@ TEST_P(CopyRefusal, ComesBeforeAnythingIsCopied) {
     MakeFolder(temp / u"src");
     WriteBytes(temp / u"src\\manifest.json", "{}");
     auto path = [&](const char16_t* text) {
-        std::u16string out = Expand(text, temp.path());
+        std::u16string out = Expand(text, temp.text());
         for (size_t at = out.find(u"%D"); at != std::u16string::npos; at = out.find(u"%D")) {
             out.replace(at, 2, MissingDrive());
         }
@@ -98,7 +104,7 @@ TEST_P(CopyRefusal, ComesBeforeAnythingIsCopied) {
     }
     ASSERT_TRUE(message.has_value()) << "copied " << Utf8(source) << " to " << Utf8(destination);
     EXPECT_EQ(Utf8(*message), Utf8(expected));
-    EXPECT_EQ(FolderNames(temp.path()), std::vector<std::u16string>{u"src"}) << "something was created";
+    EXPECT_EQ(FolderNames(temp.text()), std::vector<std::u16string>{u"src"}) << "something was created";
     EXPECT_EQ(FolderNames(temp / u"src"), std::vector<std::u16string>{u"manifest.json"}) << "something was created";
 }
 
@@ -205,7 +211,7 @@ TEST(ForceDirectories, CreatesEveryMissingParentAndFailsThroughAFile) {
         {u"%T\\bad|name", false},
     };
     for (const Case& row : cases) {
-        const std::u16string path = Expand(row.path, temp.path());
+        const std::u16string path = Expand(row.path, temp.text());
         EXPECT_EQ(platform::ForceDirectories(path), row.created) << Utf8(path);
         EXPECT_EQ(platform::DirectoryExists(path), row.created) << Utf8(path);
     }

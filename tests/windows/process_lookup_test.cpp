@@ -4,8 +4,11 @@
 #include "platform/process_lookup.h"
 #include "platform/utf.h"
 #include "temp_folder.h"
+#include "win32_files.h"
 
 namespace {
+
+using test_support::TempFolder;
 
 std::u16string BesideThisTest(const wchar_t* name) {
     wchar_t self[MAX_PATH];

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "temp_folder.h"
+#include "test_files.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <exception>
+#include <string_view>
+
+namespace test_support {
+
+// The plain file helpers for the paths and bytes Qt gives. A write reports failure for the test to
+// check; a read gives "<unreadable>" for what cannot be read, so that whole trees with such entries
+// in them still compare.
+[[nodiscard]] inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    try {
+        WriteBytes(fs::path(path.toStdU16String()),
+                   std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+inline QByteArray ReadBytes(const QString& path) {
+    try {
+        return QByteArray::fromStdString(ReadBytes(fs::path(path.toStdU16String())));
+    } catch (const std::exception&) {
+        return QByteArray("<unreadable>");
+    }
+}
+
+} // namespace test_support
+
+// A fresh folder tree of profiles on disk, removed with everything in it afterwards.
+class ProfileTree {
+public:
+    using Files = QList<QPair<QString, QByteArray>>; // paths relative to a folder, with their content
+
+    // Paths as a user types them and the program's listing writes them: with the system's delimiter.
+    QString Path(const QString& relative = {}) const {
+        const QString root = QString::fromStdU16String(folder_.text());
+        return QDir::toNativeSeparators(relative.isEmpty() ? root : root + '/' + relative);
+    }
+
+    // Writes a file below the tree, creating its folders; gives its path.
+    QString Write(const QString& relative, const QByteArray& content) const {
+        const QString path = Path(relative);
+        if (!test_support::WriteBytes(path, content)) {
+            qFatal("cannot write %s", qPrintable(path));
+        }
+        return path;
+    }
+
+    // A profile's folder with its manifest and further files, in the order given; gives the
+    // manifest's path.
+    QString Profile(const QString& folder, const QByteArray& manifest, const Files& files = {}) const {
+        const QString prefix = folder.isEmpty() ? QString() : folder + '/';
+        const QString path = Write(prefix + "manifest.json", manifest);
+        for (const auto& [relative, content] : files) {
+            Write(prefix + relative, content);
+        }
+        return path;
+    }
+
+    // The immediate subfolders in the order the file system gives them, which discovery keeps.
+    QStringList SubfoldersInSystemOrder() const {
+        QStringList names;
+        QDirIterator it(Path(), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            names << it.fileName();
+        }
+        return names;
+    }
+
+private:
+    test_support::TempFolder folder_;
+};
