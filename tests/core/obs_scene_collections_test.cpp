@@ -1,10 +1,10 @@
 // The names of OBS Studio's scene collections, read from a folder of collection files on disk.
 
 #include "core/obs_scene_collections.h"
+#include "profile_tree.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -15,21 +15,7 @@
 namespace {
 
 // A folder of collection files, as OBS Studio keeps them.
-class ObsFolder {
-public:
-    ObsFolder() { EXPECT_TRUE(dir_.isValid()); }
-    QString Path() const { return QDir::toNativeSeparators(dir_.path()); }
-    QString Write(const QString& name, const QByteArray& content) const {
-        const QString path = dir_.path() + '/' + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write(content);
-        return path;
-    }
-
-private:
-    QTemporaryDir dir_;
-};
+using ObsFolder = ProfileTree;
 
 TEST(ObsSceneCollectionNames, FolderAsOBSStudioKeepsIt) {
     ObsFolder obs;

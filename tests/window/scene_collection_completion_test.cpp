@@ -28,10 +28,7 @@ private:
     void writeCollection(const QString& fileName, const QByteArray& content) {
         const QString folder = locations::ObsSceneCollectionFolder();
         QVERIFY2(folder.startsWith(home_->Path()), qPrintable(folder));
-        QVERIFY(QDir().mkpath(folder));
-        QFile file(folder + '/' + fileName);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        QVERIFY(test_support::WriteBytes(folder + '/' + fileName, content));
     }
 
     // Every name the completer holds, whatever has been typed.
