@@ -1,9 +1,13 @@
-// The list of backups: reading a backup's time back from its dated name.
+// The list of backups: reading a backup's time back from its dated name, and finding the backups
+// however the date nests them.
 
 #include "core/backup_catalog.h"
 #include "core/profile_paths.h"
+#include "profile_tree.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -29,6 +33,36 @@ TEST(BackupCatalog, StampTimeRefusesWhatIsNoStamp) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(StampTime(text, "dd.MM.yyyy", "HH:mm:ss"), std::nullopt);
     }
+}
+
+// A date format with "/" nests each backup two folders down; a folder without a profile is no
+// backup, and one whose name is no stamp sorts by its own time.
+TEST(BackupCatalog, ListsNestedBackupsNewestFirst) {
+    ProfileTree tree;
+    const QString base = "Profile backups by Quorvel/";
+    const QByteArray manifest = R"({"Name":"Alpha"})";
+    tree.Profile(base + "12/31/23_11.59.59 PM/A.sdProfile", manifest);
+    tree.Profile(base + "3/1/24_2.05.07 PM/A.sdProfile", manifest, {{"Profiles/P1/manifest.json", "{}"}});
+    tree.Profile(base + "3/1/24_2.05.07 PM_2/B.sdProfile", R"({"Name":"Beta"})");
+    tree.Profile(base + "copied by hand/A.sdProfile", manifest);
+    tree.Write(base + "3/notes/readme.txt", "no backup");
+    std::filesystem::last_write_time(std::filesystem::path(tree.Path(base + "copied by hand").toStdU16String()),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 10));
+    tree.Write("ProfilesV2/A.sdProfile/manifest.json", manifest);
+
+    const std::vector<BackupInfo> backups = ListBackups(tree.Path("ProfilesV2"), "M/d/yy", "h:mm:ss AP");
+    QStringList names;
+    for (const BackupInfo& backup : backups) {
+        names << backup.name;
+    }
+    EXPECT_EQ(names,
+              (QStringList{"3/1/24_2.05.07 PM_2", "3/1/24_2.05.07 PM", "12/31/23_11.59.59 PM", "copied by hand"}));
+    ASSERT_EQ(backups.size(), 4u);
+    EXPECT_EQ(backups[0].profileNames, QStringList{"Beta"});
+    EXPECT_EQ(backups[1].fileCount, 2);
+    EXPECT_EQ(backups[1].made, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7)));
+    EXPECT_EQ(backups[1].folder, tree.Path(base + "3/1/24_2.05.07 PM"));
+    EXPECT_FALSE(backups[1].incomplete);
 }
 
 } // namespace
