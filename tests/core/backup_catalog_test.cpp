@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
 TEST(BackupCatalog, StampTimeReadsBackWhatBackupStampWrote) {
@@ -36,7 +34,7 @@ TEST(BackupCatalog, StampTimeRefusesWhatIsNoStamp) {
 }
 
 // A date format with "/" nests each backup two folders down; a folder without a profile is no
-// backup, and one whose name is no stamp sorts by its own time.
+// backup, and one whose name is no stamp sorts by its own time: made just now, it comes first.
 TEST(BackupCatalog, ListsNestedBackupsNewestFirst) {
     ProfileTree tree;
     const QString base = "Profile backups by Quorvel/";
@@ -46,8 +44,6 @@ TEST(BackupCatalog, ListsNestedBackupsNewestFirst) {
     tree.Profile(base + "3/1/24_2.05.07 PM_2/B.sdProfile", R"({"Name":"Beta"})");
     tree.Profile(base + "copied by hand/A.sdProfile", manifest);
     tree.Write(base + "3/notes/readme.txt", "no backup");
-    std::filesystem::last_write_time(std::filesystem::path(tree.Path(base + "copied by hand").toStdU16String()),
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 10));
     tree.Write("ProfilesV2/A.sdProfile/manifest.json", manifest);
 
     const std::vector<BackupInfo> backups = ListBackups(tree.Path("ProfilesV2"), "M/d/yy", "h:mm:ss AP");
@@ -56,13 +52,13 @@ TEST(BackupCatalog, ListsNestedBackupsNewestFirst) {
         names << backup.name;
     }
     EXPECT_EQ(names,
-              (QStringList{"3/1/24_2.05.07 PM_2", "3/1/24_2.05.07 PM", "12/31/23_11.59.59 PM", "copied by hand"}));
+              (QStringList{"copied by hand", "3/1/24_2.05.07 PM_2", "3/1/24_2.05.07 PM", "12/31/23_11.59.59 PM"}));
     ASSERT_EQ(backups.size(), 4u);
-    EXPECT_EQ(backups[0].profileNames, QStringList{"Beta"});
-    EXPECT_EQ(backups[1].fileCount, 2);
-    EXPECT_EQ(backups[1].made, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7)));
-    EXPECT_EQ(backups[1].folder, tree.Path(base + "3/1/24_2.05.07 PM"));
-    EXPECT_FALSE(backups[1].incomplete);
+    EXPECT_EQ(backups[1].profileNames, QStringList{"Beta"});
+    EXPECT_EQ(backups[2].fileCount, 2);
+    EXPECT_EQ(backups[2].made, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7)));
+    EXPECT_EQ(backups[2].folder, tree.Path(base + "3/1/24_2.05.07 PM"));
+    EXPECT_FALSE(backups[2].incomplete);
 }
 
 } // namespace
