@@ -52,21 +52,13 @@ const QString kBackupBase = QStringLiteral("Profile backups by Quorvel");
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
-// Every file below the folder, hidden ones included, by relative path, with its bytes.
-std::map<QString, QByteArray> Snapshot(const QString& folder) {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = ReadBytes(path);
-    }
-    return files;
-}
+using test_support::kFolderMark;
+using test_support::TreeState;
 
 void CopyTree(const QString& from, const QString& to) {
-    for (const auto& [relative, bytes] : Snapshot(from)) {
-        QVERIFY2(WriteBytes(to + u'/' + relative, bytes), qPrintable(relative));
+    for (const auto& [relative, bytes] : TreeState(from)) {
+        QVERIFY2(bytes == kFolderMark ? QDir().mkpath(to + u'/' + relative) : WriteBytes(to + u'/' + relative, bytes),
+                 qPrintable(relative));
     }
 }
 
@@ -356,7 +348,7 @@ private slots:
         makeProfile("A.sdProfile", "A", {{"p.json", R"({"collection":"Main"})"}});
         analyse("A", "Main");
         form().CurrentSceneCollection->setText(current);
-        const auto before = Snapshot(profiles());
+        const auto before = TreeState(profiles());
         dialogs_->answers = {false, false}; // No to whatever is asked
         replace(renamed);
         if (message.isEmpty()) {
@@ -366,7 +358,7 @@ private slots:
             QCOMPARE(dialogs_->messages(), QStringList{message});
             QCOMPARE(dialogs_->shown.size(), std::size_t{1});
         }
-        QVERIFY(Snapshot(profiles()) == before);
+        QVERIFY(TreeState(profiles()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
     }
 
@@ -389,7 +381,7 @@ private slots:
             createObsFile("Show");
         }
         analyse("A", "Main");
-        const auto before = Snapshot(profiles());
+        const auto before = TreeState(profiles());
         dialogs_->answers.assign(answers.begin(), answers.end());
         replace("Show");
 
@@ -423,7 +415,7 @@ private slots:
                                     "We're about to change these references to scene collection named \"Show\"\r\n\r\n"
                                     "Ok to continue?"));
         }
-        QVERIFY(Snapshot(profiles()) == before);
+        QVERIFY(TreeState(profiles()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QCOMPARE(form().NewSceneCollection->text(), QStringLiteral("Show"));
     }
@@ -478,14 +470,14 @@ private slots:
         } else {
             form().Edit1->setText(situation.contains("%1") ? situation.arg(profiles()) : situation);
         }
-        const auto before = Snapshot(root());
+        const auto before = TreeState(root());
         replace("Show");
         QCOMPARE(dialogs_->shown.size(), std::size_t{1});
         if (message.contains("%1")) {
             message = message.arg(profiles());
         }
         QVERIFY2(dialogs_->messages().value(0).contains(message), qPrintable(dialogs_->messages().value(0)));
-        QVERIFY(Snapshot(root()) == before);
+        QVERIFY(TreeState(root()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QVERIFY(!QFileInfo::exists(root() + "/ProfilesV2/" + kBackupBase));
         QVERIFY(!QFileInfo::exists(QDir::rootPath() + kBackupBase));
@@ -516,7 +508,7 @@ private slots:
                            R"("1,0":{"Settings":{"Collection":"MAIN SHOW","other":["main show"]}}}})"));
         QVERIFY(WriteBytes(profiles() + "/.hidden", "hidden bytes"));
         QVERIFY(WriteBytes(top + "/notes.txt", "not JSON at all"));
-        const auto before = Snapshot(profiles());
+        const auto before = TreeState(profiles());
         form().Edit1->setText(profiles());
         form().Refresh->click();
         QCOMPARE(form().ComboBoxProfiles_new->Count(), 1);
@@ -538,7 +530,7 @@ private slots:
         // The backup: one new folder holding every file of the profile folder, byte for byte.
         const QStringList backups = BackupFolders(backupBase());
         QCOMPARE(backups, QStringList{"03.04.2023_14.05.09"});
-        QVERIFY(Snapshot(backupBase() + "/03.04.2023_14.05.09") == before);
+        QVERIFY(TreeState(backupBase() + "/03.04.2023_14.05.09") == before);
 
         // Every JSON file of the list: the same tree but for the retargeted pairs.
         int replaced = 0;
@@ -654,10 +646,10 @@ private slots:
         analyse("A", "Main");
         const UncopyableEntry entry(profiles() + "/A.sdProfile/live.sock");
         QVERIFY(entry.made());
-        const auto before = Snapshot(profiles());
+        const auto before = TreeState(profiles());
 
         replace("Show");
-        QCOMPARE(Snapshot(profiles()), before);
+        QCOMPARE(TreeState(profiles()), before);
         const QStringList messages = dialogs_->messages();
         QVERIFY(!messages.isEmpty());
         const QString& report = messages.back();
@@ -693,9 +685,9 @@ private slots:
                      {"Profiles/bad.json", bytes},
                      {"last.json", R"({"collection" : "Main"})"}});
         analyse("A", "Main");
-        const auto before = Snapshot(profiles());
+        const auto before = TreeState(profiles());
         replace("Show");
-        QCOMPARE(Snapshot(profiles()), before);
+        QCOMPARE(TreeState(profiles()), before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QVERIFY2(dialogs_->messages().filter(error).size() == 1, qPrintable(dialogs_->messages().join(" | ")));
         QVERIFY(!logLines().contains("Replace was successful"));
@@ -713,9 +705,9 @@ private slots:
             QSKIP("this file system cannot mark a file immutable");
         }
         auto release = qScopeGuard([&] { MakeUnwritable(stuck, false); });
-        const auto before = Snapshot(profiles());
+        const auto before = TreeState(profiles());
         replace("Show");
-        QCOMPARE(Snapshot(profiles()), before);
+        QCOMPARE(TreeState(profiles()), before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QCOMPARE(dialogs_->messages().size(), 2); // the note, then the refusal
 #ifdef _WIN32

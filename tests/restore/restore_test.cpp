@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,22 +22,8 @@
 namespace {
 
 const QString kBase = QStringLiteral("Profile backups by Quorvel");
-const QString kFolderMark = QStringLiteral("<folder>");
-
-// Every entry below the folder, hidden ones included: a file by its bytes, a folder by a mark, so
-// that empty folders count too.
-std::map<QString, QByteArray> TreeState(const QString& folder) {
-    std::map<QString, QByteArray> state;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        state[QDir(folder).relativeFilePath(path)] =
-            it.fileInfo().isDir() ? kFolderMark.toUtf8() : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
-    }
-    return state;
-}
+using test_support::kFolderMark;
+using test_support::TreeState;
 
 // Runs each callback, in turn, at the first pump that follows a log line starting with its text.
 class PumpAtLines : public EventPump {
@@ -182,7 +167,7 @@ private slots:
             QVERIFY2(!after.contains(gone), qPrintable(gone));
         }
         QVERIFY(after.contains("A.sdProfile/Images/key.png"));
-        QCOMPARE(after.at("A.sdProfile/Empty"), kFolderMark.toUtf8());
+        QCOMPARE(after.at("A.sdProfile/Empty"), kFolderMark);
         QCOMPARE(TreeState(base() + "/01.03.2024_14.05.07_2"), before);
     }
 

@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <map>
 #include <string_view>
 
 namespace test_support {
@@ -36,6 +37,22 @@ inline QByteArray ReadBytes(const QString& path) {
     } catch (const std::exception&) {
         return QByteArray("<unreadable>");
     }
+}
+
+// Marks a folder in a TreeState, so that empty folders count too.
+inline const QByteArray kFolderMark = QByteArrayLiteral("<folder>");
+
+// Every entry below the folder, hidden ones included, by its path relative to the folder: a file
+// with its bytes, a folder with kFolderMark. Two states compare in one expectation.
+inline std::map<QString, QByteArray> TreeState(const QString& folder) {
+    std::map<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        state[QDir(folder).relativeFilePath(path)] = it.fileInfo().isDir() ? kFolderMark : ReadBytes(path);
+    }
+    return state;
 }
 
 } // namespace test_support

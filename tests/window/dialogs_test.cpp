@@ -13,20 +13,6 @@
 
 namespace {
 
-// Runs `act` on the modal box once it is up; the box is handed over as it stands.
-void PollForBox(const std::function<void(QMessageBox*)>& act) {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) {
-        QTimer::singleShot(10, [act] { PollForBox(act); });
-        return;
-    }
-    act(box);
-}
-
-void WhenBoxShows(std::function<void(QMessageBox*)> act) {
-    QTimer::singleShot(0, [act = std::move(act)] { PollForBox(act); });
-}
-
 // Runs `act` on the modal dialog once it is up.
 void PollForDialog(const std::function<void(QWidget*)>& act) {
     QWidget* dialog = QApplication::activeModalWidget();
@@ -39,6 +25,11 @@ void PollForDialog(const std::function<void(QWidget*)>& act) {
 
 void WhenDialogShows(std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, [act = std::move(act)] { PollForDialog(act); });
+}
+
+// The same for a message box, handed over as it stands.
+void WhenBoxShows(std::function<void(QMessageBox*)> act) {
+    WhenDialogShows([act = std::move(act)](QWidget* dialog) { act(qobject_cast<QMessageBox*>(dialog)); });
 }
 
 } // namespace
