@@ -74,6 +74,18 @@ QString BackupFolderProblem(const QString& profileFolder) {
     return {};
 }
 
+QStringList UnusualEntryLines(const QString& folder) {
+    QStringList lines;
+    for (const platform::UnusualEntry& entry :
+         platform::FindUnusualEntries(folder.toStdU16String(), kEntriesNamed + 1)) {
+        lines << QDir::toNativeSeparators(ToQString(entry.path)) +
+                     (entry.why == platform::UnusualEntry::Why::link
+                          ? QStringLiteral(" (a link)")
+                          : QStringLiteral(" (a name that is not valid text on this system)"));
+    }
+    return lines;
+}
+
 QString LinkProblem(const QString& profileFolder, const QString& manifestPath, const QString& profileName,
                     RunFolders& folders) {
     folders.profileFolder = ResolvedPath(profileFolder);
@@ -85,13 +97,7 @@ QString LinkProblem(const QString& profileFolder, const QString& manifestPath, c
         entries << QDir::toNativeSeparators(folders.topFolder) + QStringLiteral(" (a link, or a folder reached "
                                                                                 "through one)");
     }
-    for (const platform::UnusualEntry& entry :
-         platform::FindUnusualEntries(folders.topFolder.toStdU16String(), kEntriesNamed + 1)) {
-        entries << QDir::toNativeSeparators(ToQString(entry.path)) +
-                       (entry.why == platform::UnusualEntry::Why::link
-                            ? QStringLiteral(" (a link)")
-                            : QStringLiteral(" (a name that is not valid text on this system)"));
-    }
+    entries << UnusualEntryLines(folders.topFolder);
     if (entries.isEmpty()) {
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Checks on the disk that decide whether a profile folder may be backed up and rewritten. Each
 // gives the message that tells the user why not, or the empty text when all is well.
@@ -14,6 +15,10 @@ struct RunFolders {
     QString profileFolder; // the profile folder field's folder, links resolved
     QString topFolder;     // the analysed profile's folder, as the file list names it
 };
+
+// Each link and each name that is not valid text below `folder`, as a message lists them: the path
+// and what it is; one more than a message names, so that it can say there are more.
+QStringList UnusualEntryLines(const QString& folder);
 
 // The analysed profile cannot be rewritten safely through what links lead to, or holds names that
 // cannot be named again. Every rewritten file must lie in the resolved profile folder and have its

@@ -165,6 +165,9 @@ private:
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
     bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     void RestoreSelection(int selectedIndex);
+    // Replace and Restore refuse with a message while the Stream Deck application runs, since it
+    // writes its profiles from memory when it quits.
+    bool RefusedWhileStreamDeckRuns();
 
     // The steps of ButtonRestoreClick (core/form1/restore.cpp).
     std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);

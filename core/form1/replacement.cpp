@@ -68,10 +68,14 @@ bool TForm1::PassesRefusals(const ReplaceRequest& request, RunFolders& folders) 
         dialogs().ShowMessage(refusal);
         return false;
     }
-    if (StreamDeckIsRunning()) {
-        dialogs().ShowMessage(StreamDeckRunningMessage());
+    return !RefusedWhileStreamDeckRuns();
+}
+
+bool TForm1::RefusedWhileStreamDeckRuns() {
+    if (!StreamDeckIsRunning()) {
         return false;
     }
+    dialogs().ShowMessage(StreamDeckRunningMessage());
     return true;
 }
 
@@ -92,11 +96,7 @@ bool TForm1::LoadAndCheck(ReplaceRun& run) {
         return false;
     }
     // The application may have been started while the questions were open.
-    if (StreamDeckIsRunning()) {
-        dialogs().ShowMessage(StreamDeckRunningMessage());
-        return false;
-    }
-    return true;
+    return !RefusedWhileStreamDeckRuns();
 }
 
 std::optional<QString> TForm1::BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run) {

@@ -7,13 +7,8 @@
 #include "core/message_text.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
-#include "core/qt_text.h"
-#include "core/replace_texts.h"
-#include "core/stream_deck_process.h"
 #include "platform/error.h"
-#include "platform/file_listing.h"
 
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -36,8 +31,7 @@ void TForm1::ButtonRestoreClick() {
         dialogs().ShowMessage(problem);
         return;
     }
-    if (StreamDeckIsRunning()) {
-        dialogs().ShowMessage(StreamDeckRunningMessage());
+    if (RefusedWhileStreamDeckRuns()) {
         return;
     }
     const std::optional<BackupInfo> backup = PickBackupToRestore(profileFolder);
@@ -49,8 +43,7 @@ void TForm1::ButtonRestoreClick() {
         return;
     }
     // The application may have been started while the questions were open.
-    if (StreamDeckIsRunning()) {
-        dialogs().ShowMessage(StreamDeckRunningMessage());
+    if (RefusedWhileStreamDeckRuns()) {
         return;
     }
 
@@ -97,12 +90,7 @@ std::optional<FolderSnapshot> TForm1::ReadRestorableBackup(const QString& profil
         dialogs().ShowMessage(Refused(backup.folder, QStringLiteral("it holds no Stream Deck profile")));
         return std::nullopt;
     }
-    QStringList links;
-    for (const platform::UnusualEntry& entry :
-         platform::FindUnusualEntries(profileFolder.toStdU16String(), kEntriesNamed + 1)) {
-        links << QDir::toNativeSeparators(ToQString(entry.path));
-    }
-    if (!links.isEmpty()) {
+    if (const QStringList links = UnusualEntryLines(profileFolder); !links.isEmpty()) {
         dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" cannot be restored safely, so nothing was "
                                              "changed. It holds links or names that Quorvel cannot read back:\r\n\r\n"
                                              "%2")
@@ -112,7 +100,7 @@ std::optional<FolderSnapshot> TForm1::ReadRestorableBackup(const QString& profil
     try {
         return ReadFolderSnapshot(backup.folder);
     } catch (const platform::Error& error) {
-        dialogs().ShowMessage(Refused(backup.folder, ToQString(error.message())));
+        dialogs().ShowMessage(Refused(backup.folder, ErrorText(error)));
         return std::nullopt;
     }
 }
@@ -134,7 +122,7 @@ bool TForm1::RestoreFrom(const QString& profileFolder, const FolderSnapshot& wan
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" cannot be read whole: %2\r\n\r\nNothing was "
                                              "changed. A backup of it is in:\r\n%3")
-                                  .arg(profileFolder, ToQString(error.message()), freshBackup));
+                                  .arg(profileFolder, ErrorText(error), freshBackup));
         return false;
     }
     QString failure;
@@ -144,8 +132,7 @@ bool TForm1::RestoreFrom(const QString& profileFolder, const FolderSnapshot& wan
             failure = QStringLiteral("afterwards the profile folder did not hold what the backup holds");
         }
     } catch (const std::exception& error) {
-        const auto* platformError = dynamic_cast<const platform::Error*>(&error);
-        failure = platformError ? ToQString(platformError->message()) : QString::fromLocal8Bit(error.what());
+        failure = ErrorText(error);
     }
     if (failure.isEmpty()) {
         Logme(QStringLiteral("Restore was successful"));
@@ -162,16 +149,13 @@ bool TForm1::RestoreFrom(const QString& profileFolder, const FolderSnapshot& wan
             throw platform::Error(u"afterwards the profile folder did not hold what it held before");
         }
     } catch (const std::exception& putBackError) {
-        const auto* platformError = dynamic_cast<const platform::Error*>(&putBackError);
         Logme(QStringLiteral("Putting the profile folder back failed"));
         dialogs().ShowMessage(
             QStringLiteral("The restore failed: %1\r\n\r\nThe profile folder could not be put back as it was (%2), "
                            "so it is now partly restored. Everything it held before the restore is in the "
                            "backup:\r\n%3\r\n\r\nClose the Stream Deck application if it runs, then copy that "
                            "backup's contents over the profile folder.")
-                .arg(failure,
-                     platformError ? ToQString(platformError->message()) : QString::fromLocal8Bit(putBackError.what()),
-                     freshBackup));
+                .arg(failure, ErrorText(putBackError), freshBackup));
         return false;
     }
     Logme(QStringLiteral("The profile folder was put back as it was"));
