@@ -144,10 +144,12 @@ int CreateTemporary(int folder, std::string& name) {
     return -1;
 }
 
-bool PutAt(int fd, std::string_view bytes) {
+// Moves `size` bytes at offset 0 through `transfer(done)`, a pread or pwrite of what is left from
+// offset `done`, until all are moved; false on an error or an early end.
+template <typename Transfer> bool WholeTransfer(std::size_t size, Transfer transfer) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t n = transfer(done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -159,20 +161,17 @@ bool PutAt(int fd, std::string_view bytes) {
     return true;
 }
 
+bool PutAt(int fd, std::string_view bytes) {
+    return WholeTransfer(bytes.size(), [&](std::size_t done) {
+        return ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    });
+}
+
 bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
     bytes.assign(expected, '\0');
-    std::size_t done = 0;
-    while (done < expected) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, expected - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return WholeTransfer(expected, [&](std::size_t done) {
+        return ::pread(fd, bytes.data() + done, expected - done, static_cast<off_t>(done));
+    });
 }
 
 // Rewrites the file through its own inode: hard links stay joined, and no new entry is needed in
