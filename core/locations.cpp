@@ -1,7 +1,13 @@
 #include "core/locations.h"
 
+#include "core/profile_paths.h"
 #include "platform/environment.h"
+#include "platform/file_io.h"
 #include "platform/path.h"
+
+#ifdef _WIN32
+#include "platform/known_folders.h"
+#endif
 
 namespace locations {
 
@@ -11,51 +17,105 @@ QString Env(const char16_t* name) {
     return QString::fromStdU16String(platform::GetEnvironmentVariable(name));
 }
 
+QString Join(const QString& folder, const QString& name) {
+    return folder + QChar(platform::kPathDelim) + name;
+}
+
 #if !defined(_WIN32) && !defined(__APPLE__)
 // The user's configuration folder as the XDG base directory rules define it.
 QString ConfigHome() {
     const QString xdg = Env(u"XDG_CONFIG_HOME");
-    if (xdg.startsWith('/')) {
+    if (xdg.startsWith(u'/')) {
         return xdg;
     }
-    return Env(u"HOME") + "/.config";
+    return Env(u"HOME") + QStringLiteral("/.config");
 }
 #endif
 
+// The folder that holds both the Stream Deck application's and OBS Studio's data.
+QString ApplicationDataFolder() {
+#if defined(_WIN32)
+    return RoamingAppDataFolder();
+#elif defined(__APPLE__)
+    return Env(u"HOME") + QStringLiteral("/Library/Application Support");
+#else
+    return ConfigHome();
+#endif
+}
+
+bool FolderExists(const QString& folder) {
+    return platform::DirectoryExists(folder.toStdU16String());
+}
+
 } // namespace
 
-QString DefaultProfileFolder() {
-#if defined(_WIN32)
-    // Fixed drive and folder: the Stream Deck application keeps its profiles there for every user.
-    return "C:\\Users\\" + Env(u"USERNAME") + "\\AppData\\Roaming\\Elgato\\StreamDeck\\ProfilesV2";
-#elif defined(__APPLE__)
-    return Env(u"HOME") + "/Library/Application Support/com.elgato.StreamDeck/ProfilesV2";
-#else
-    return ConfigHome() + "/elgato/StreamDeck/ProfilesV2";
+#ifdef _WIN32
+QString RoamingAppDataFolder() {
+    if (const auto known = platform::RoamingAppDataFolder()) {
+        return WithoutOneTrailingDelimiter(QString::fromStdU16String(*known));
+    }
+    return QStringLiteral("C:\\Users\\") + Env(u"USERNAME") + QStringLiteral("\\AppData\\Roaming");
+}
 #endif
+
+QString StreamDeckDataFolder() {
+#if defined(__APPLE__)
+    return Join(ApplicationDataFolder(), QStringLiteral("com.elgato.StreamDeck"));
+#elif defined(_WIN32)
+    return Join(ApplicationDataFolder(), QStringLiteral("Elgato\\StreamDeck"));
+#else
+    return Join(ApplicationDataFolder(), QStringLiteral("elgato/StreamDeck"));
+#endif
+}
+
+QString CurrentProfileFolder() {
+    return Join(StreamDeckDataFolder(), QStringLiteral("ProfilesV3"));
+}
+
+QString OlderProfileFolder() {
+    return Join(StreamDeckDataFolder(), QStringLiteral("ProfilesV2"));
+}
+
+QString DefaultProfileFolder() {
+    const QString current = CurrentProfileFolder();
+    return FolderExists(current) ? current : OlderProfileFolder();
+}
+
+QString OtherProfileFolderNote(const QString& profileFolder) {
+    const QString current = CurrentProfileFolder();
+    const QString older = OlderProfileFolder();
+    if (IsSameFolder(profileFolder, current) && FolderExists(older)) {
+        return QStringLiteral("ProfilesV2 is here too: the profiles of an older version of the Stream Deck "
+                              "application, in ") +
+               older;
+    }
+    if (IsSameFolder(profileFolder, older) && FolderExists(current)) {
+        return QStringLiteral("ProfilesV3 is here too: the profiles of the current version of the Stream Deck "
+                              "application, in ") +
+               current;
+    }
+    return {};
 }
 
 QString StreamDeckExeName() {
 #if defined(__APPLE__)
-    return "Stream Deck";
+    return QStringLiteral("Stream Deck");
 #else
     // On Linux the Windows application runs under Wine, where its process keeps this name.
-    return "StreamDeck.exe";
+    return QStringLiteral("StreamDeck.exe");
 #endif
 }
 
 QString ObsSceneCollectionFolder() {
-#if defined(_WIN32)
-    return "C:\\Users\\" + Env(u"USERNAME") + "\\AppData\\Roaming\\obs-studio\\basic\\scenes";
-#elif defined(__APPLE__)
-    return Env(u"HOME") + "/Library/Application Support/obs-studio/basic/scenes";
+#ifdef _WIN32
+    return Join(ApplicationDataFolder(), QStringLiteral("obs-studio\\basic\\scenes"));
 #else
-    return ConfigHome() + "/obs-studio/basic/scenes";
+    return Join(ApplicationDataFolder(), QStringLiteral("obs-studio/basic/scenes"));
 #endif
 }
 
 QString ObsSceneCollectionFile(const QString& collectionName) {
-    return ObsSceneCollectionFolder() + platform::kPathDelim + collectionName + ".json";
+    return Join(ObsSceneCollectionFolder(), collectionName + QStringLiteral(".json"));
 }
 
 } // namespace locations

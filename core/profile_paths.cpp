@@ -7,6 +7,13 @@ namespace {
 
 const QString kBackupBaseName = QStringLiteral("Profile backups by Quorvel");
 
+// Windows compares file names ignoring case; POSIX systems don't.
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
 } // namespace
 
 bool IsPathDelimiter(QChar c) {
@@ -117,17 +124,16 @@ bool IsFileListOf(const QString& manifestPath, const QStringList& files) {
     return true;
 }
 
+bool IsSameFolder(const QString& a, const QString& b) {
+    return CleanedPath(a).compare(CleanedPath(b), kPathCase) == 0;
+}
+
 bool IsSameOrInsideFolder(const QString& path, const QString& folder) {
-#ifdef _WIN32
-    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-#else
-    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
-#endif
     const QString cleanPath = CleanedPath(path);
     const QString cleanFolder = CleanedPath(folder);
-    if (cleanPath.compare(cleanFolder, cs) == 0) {
+    if (cleanPath.compare(cleanFolder, kPathCase) == 0) {
         return true;
     }
     const QString prefix = cleanFolder.endsWith(u'/') ? cleanFolder : cleanFolder + u'/';
-    return cleanPath.startsWith(prefix, cs);
+    return cleanPath.startsWith(prefix, kPathCase);
 }

@@ -44,3 +44,6 @@ bool IsFileListOf(const QString& manifestPath, const QStringList& files);
 // True when `path` is `folder` itself or lies anywhere below it, with the system's case rule
 // (Windows ignores case, POSIX doesn't). Both are cleaned first; links are not resolved.
 bool IsSameOrInsideFolder(const QString& path, const QString& folder);
+
+// True when both name the same folder by their text, with the same rules.
+bool IsSameFolder(const QString& a, const QString& b);

@@ -47,6 +47,14 @@ void TForm1::FormCreate() {
 void TForm1::RefreshAll(bool ShutUp) {
     Q_UNUSED(ShutUp); // both callers' values behave the same
 
+    // The other Stream Deck profile folder, when there are two, is easy to miss: the field's
+    // tooltip names it even while nothing is logged.
+    const QString otherFolder = locations::OtherProfileFolderNote(Edit1->text());
+    Edit1->setToolTip(otherFolder);
+    if (!otherFolder.isEmpty()) {
+        Logme(otherFolder);
+    }
+
     for (const auto& name :
          platform::ListFolderFileNames((Edit1->text() + platform::kPathDelim + "*.json").toStdU16String())) {
         Logme(QString::fromStdU16String(name));
