@@ -1,5 +1,7 @@
 #include "core/backup_catalog.h"
 
+#include "core/backup_source.h"
+#include "core/profile_checks.h"
 #include "core/profile_discovery.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -65,34 +67,59 @@ struct Found {
     int suffix = 1; // "_2" and later: made within the same second, after the one without
 };
 
-void Collect(const QString& base, const QString& relative, int depth, const QString& shortDate, const QString& longTime,
-             std::vector<Found>& found) {
-    const QString folder = relative.isEmpty() ? base : base + '/' + relative;
+// Where the backups are looked for, and whose backups are wanted.
+struct Search {
+    QString base;           // the backups folder, "/" as delimiter
+    QString resolvedFolder; // the profile folder, links resolved
+    QString shortDate;
+    QString longTime;
+};
+
+// Whether a backup that records its source was copied from the folder searched for; one without a
+// record may be anyone's.
+bool BelongsTo(const std::optional<QString>& source, const Search& search) {
+    return !source || IsSameFolder(ResolvedPath(*source), search.resolvedFolder);
+}
+
+// One backup as the list shows it: when it was made, what it holds, whether it can be restored.
+Found Describe(const Search& search, const QString& name, const QString& backupFolder, bool sourceRecorded) {
+    const QString path = QDir::fromNativeSeparators(backupFolder);
+    Found backup;
+    backup.info.folder = backupFolder;
+    backup.info.folderUnknown = !sourceRecorded;
+    backup.info.name = name;
+    if (std::optional<QDateTime> made = StampTime(name, search.shortDate, search.longTime)) {
+        backup.info.made = *made;
+    } else if (const QRegularExpressionMatch m = QRegularExpression("^(.*)_([0-9]+)$").match(name);
+               m.hasMatch() && (made = StampTime(m.captured(1), search.shortDate, search.longTime))) {
+        backup.info.made = *made;
+        backup.suffix = m.captured(2).toInt();
+    } else {
+        backup.info.made = QFileInfo(path).lastModified();
+    }
+    backup.info.fileCount = FileCount(path);
+    backup.info.profileNames = ProfileNamesIn(backup.info.folder);
+    backup.info.incomplete = QFileInfo::exists(IncompleteMarkerOf(backup.info.folder));
+    return backup;
+}
+
+void Collect(const Search& search, const QString& relative, int depth, std::vector<Found>& found) {
+    const QString folder = relative.isEmpty() ? search.base : search.base + '/' + relative;
     for (const QString& sub : QDir(folder).entryList(SubfolderFilter(), QDir::Name)) {
         const QString name = relative.isEmpty() ? sub : relative + '/' + sub;
         const QString path = folder + '/' + sub;
         if (!HoldsAProfileFolder(path)) {
             if (depth < kStampDepth) {
-                Collect(base, name, depth + 1, shortDate, longTime, found);
+                Collect(search, name, depth + 1, found);
             }
             continue;
         }
-        Found backup;
-        backup.info.folder = QDir::toNativeSeparators(path);
-        backup.info.name = name;
-        if (std::optional<QDateTime> made = StampTime(name, shortDate, longTime)) {
-            backup.info.made = *made;
-        } else if (const QRegularExpressionMatch m = QRegularExpression("^(.*)_([0-9]+)$").match(name);
-                   m.hasMatch() && (made = StampTime(m.captured(1), shortDate, longTime))) {
-            backup.info.made = *made;
-            backup.suffix = m.captured(2).toInt();
-        } else {
-            backup.info.made = QFileInfo(path).lastModified();
+        const QString backupFolder = QDir::toNativeSeparators(path);
+        const std::optional<QString> source = RecordedSourceOf(backupFolder);
+        if (!BelongsTo(source, search)) {
+            continue;
         }
-        backup.info.fileCount = FileCount(path);
-        backup.info.profileNames = ProfileNamesIn(backup.info.folder);
-        backup.info.incomplete = QFileInfo::exists(IncompleteMarkerOf(backup.info.folder));
-        found.push_back(std::move(backup));
+        found.push_back(Describe(search, name, backupFolder, source.has_value()));
     }
 }
 
@@ -115,8 +142,10 @@ std::optional<QDateTime> StampTime(const QString& stamp, const QString& shortDat
 
 std::vector<BackupInfo> ListBackups(const QString& profileFolder, const QString& shortDateFormat,
                                     const QString& longTimeFormat) {
+    const Search search{QDir::fromNativeSeparators(BackupBaseFolder(profileFolder)), ResolvedPath(profileFolder),
+                        shortDateFormat, longTimeFormat};
     std::vector<Found> found;
-    Collect(QDir::fromNativeSeparators(BackupBaseFolder(profileFolder)), {}, 1, shortDateFormat, longTimeFormat, found);
+    Collect(search, {}, 1, found);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.info.made != b.info.made) {
             return a.info.made > b.info.made;
@@ -141,6 +170,9 @@ QStringList BackupRowTexts(const BackupInfo& backup) {
     QString made = backup.name;
     if (backup.incomplete) {
         made += QStringLiteral(" (incomplete)");
+    }
+    if (backup.folderUnknown) {
+        made += QStringLiteral(" (folder unknown)");
     }
     const QString files = backup.fileCount < 0 ? QStringLiteral("unreadable") : QString::number(backup.fileCount);
     const QString profiles =

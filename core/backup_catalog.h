@@ -15,12 +15,15 @@ struct BackupInfo {
     QDateTime made;          // read from the name; the folder's own time when the name cannot be read
     qsizetype fileCount = 0; // files in it; -1 when it cannot be read whole
     QStringList profileNames;
-    bool incomplete = false; // the run that made it did not finish: it cannot be restored
+    bool incomplete = false;    // the run that made it did not finish: it cannot be restored
+    bool folderUnknown = false; // it does not record which profile folder it was copied from
 };
 
-// The backups below the backups folder of `profileFolder`, newest first. A backup is a folder that
+// The backups of `profileFolder` below its backups folder, newest first. A backup is a folder that
 // holds a profile's folder (a subfolder with a manifest.json); the dated names may nest folders when
-// the date format holds a "/". The formats are those the backups were named with.
+// the date format holds a "/". The formats are those the backups were named with. Backups that
+// record another profile folder as their source are left out; those that record none are kept,
+// marked as such.
 std::vector<BackupInfo> ListBackups(const QString& profileFolder, const QString& shortDateFormat,
                                     const QString& longTimeFormat);
 

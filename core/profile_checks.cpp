@@ -13,8 +13,13 @@
 
 namespace {
 
-// Where `path` lies after links are resolved; for a path that does not exist yet, its nearest
-// existing ancestor resolved and the rest appended.
+QString Refusal(const QString& folder, const QString& reason) {
+    return QStringLiteral("The profile folder \"%1\" cannot be backed up: %2.\r\n\r\nNothing was changed.")
+        .arg(folder, reason);
+}
+
+} // namespace
+
 QString ResolvedPath(const QString& path) {
     QString existing = CleanedPath(path);
     QString rest;
@@ -29,12 +34,9 @@ QString ResolvedPath(const QString& path) {
     return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
-QString Refusal(const QString& folder, const QString& reason) {
-    return QStringLiteral("The profile folder \"%1\" cannot be backed up: %2.\r\n\r\nNothing was changed.")
-        .arg(folder, reason);
+bool IsSameFolderOnDisk(const QString& a, const QString& b) {
+    return IsSameFolder(ResolvedPath(a), ResolvedPath(b));
 }
-
-} // namespace
 
 QString BackupFolderProblem(const QString& profileFolder) {
     const QString& folder = profileFolder;

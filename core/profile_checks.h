@@ -6,6 +6,13 @@
 // Checks on the disk that decide whether a profile folder may be backed up and rewritten. Each
 // gives the message that tells the user why not, or the empty text when all is well.
 
+// Where `path` lies after links are resolved; for a path that does not exist yet, its nearest
+// existing ancestor resolved and the rest appended.
+QString ResolvedPath(const QString& path);
+
+// Both name the same folder once links are resolved (ignoring case on Windows).
+bool IsSameFolderOnDisk(const QString& a, const QString& b);
+
 // The profile folder cannot be backed up safely: empty, relative, a root, several trailing
 // delimiters, "." or "..", missing, or its backup folder would lie inside it.
 QString BackupFolderProblem(const QString& profileFolder);

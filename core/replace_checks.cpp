@@ -40,8 +40,9 @@ QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
     return LinkProblem(request.profileFolder, request.manifestPath, request.profileName, folders);
 }
 
-QString StreamDeckRunningMessage() {
+QString StreamDeckRunningMessage(const QString& command) {
     return QStringLiteral("The Stream Deck application is running. It keeps its profiles in memory and writes them "
                           "back when it quits, over any change made meanwhile.\r\n\r\nQuit the Stream Deck "
-                          "application, then press \"Replace\" again. Nothing was changed.");
+                          "application, then press \"%1\" again. Nothing was changed.")
+        .arg(command);
 }

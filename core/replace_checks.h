@@ -24,4 +24,4 @@ struct ReplaceRequest {
 QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
 
 // Why Replace stops while the Stream Deck application runs.
-QString StreamDeckRunningMessage();
+QString StreamDeckRunningMessage(const QString& command);

@@ -1,16 +1,19 @@
 #include "core/replace_texts.h"
 
+#include "core/locations.h"
 #include "core/message_text.h"
 #include "core/profile_paths.h"
 
 #include <QDir>
 
 QString BackupNote(const QString& profileFolder) {
+    QString backupPlace = BackupBaseFolder(profileFolder);
 #ifdef _WIN32
-    Q_UNUSED(profileFolder); // the note names the place as the user finds it in Explorer
-    const QString backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
-#else
-    const QString backupPlace = BackupBaseFolder(profileFolder);
+    // Beside the Stream Deck application's own profile folders the note names the place as the user
+    // finds it in Explorer; any other profile folder's backups lie beside that folder.
+    if (IsSameFolder(ParentFolder(profileFolder), locations::StreamDeckDataFolder())) {
+        backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
+    }
 #endif
     return QStringLiteral("Please note: it goes without saying, that the scene collection you want to point things "
                           "to, had better exist in OBS... ;-)\r\n\r\nAlso: Quorvel will create a backup before "

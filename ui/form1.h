@@ -166,8 +166,8 @@ private:
     bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     void RestoreSelection(int selectedIndex);
     // Replace and Restore refuse with a message while the Stream Deck application runs, since it
-    // writes its profiles from memory when it quits.
-    bool RefusedWhileStreamDeckRuns();
+    // writes its profiles from memory when it quits. The message names the command to press again.
+    bool RefusedWhileStreamDeckRuns(const QString& command);
 
     // The steps of ButtonRestoreClick (core/form1/restore.cpp).
     std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);

@@ -4,6 +4,7 @@
 
 #include "core/backup_catalog.h"
 #include "core/backup_folder.h"
+#include "core/backup_source.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -14,6 +15,24 @@
 #include "platform/path.h"
 
 #include <QLineEdit>
+
+namespace {
+
+// Takes back what a backup that could not start left: its notes, then its still empty folder.
+void AbandonEmptyBackup(const QString& backupFolder, const QStringList& notes) {
+    try {
+        for (const QString& note : notes) {
+            if (platform::FileExists(note.toStdU16String())) {
+                platform::RemoveFile(note.toStdU16String());
+            }
+        }
+        platform::RemoveEmptyFolder(backupFolder.toStdU16String());
+    } catch (const platform::Error&) {
+        // an empty folder left behind holds nothing and is listed as no backup
+    }
+}
+
+} // namespace
 
 std::optional<QString> TForm1::makeBackup() {
     const QString profileFolder = Edit1->text();
@@ -36,17 +55,15 @@ std::optional<QString> TForm1::makeBackup() {
     Logme(QStringLiteral("  Backup folder is ") + backupFolder.path);
 
     // The note says "not whole" until the copy is complete, so that a crash mid-way cannot leave a
-    // partial backup that looks restorable.
+    // partial backup that looks restorable. The source record says whose backup it is.
     const QString marker = IncompleteMarkerOf(backupFolder.path);
+    const QString sourceRecord = SourceRecordOf(backupFolder.path);
     try {
         platform::WriteWholeFile(marker.toStdU16String(), kIncompleteMarkerText);
+        platform::WriteWholeFile(sourceRecord.toStdU16String(), SourceRecordBytes(profileFolder));
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
-        try {
-            platform::RemoveEmptyFolder(backupFolder.path.toStdU16String());
-        } catch (const platform::Error&) {
-            // an empty folder left behind holds nothing and is listed as no backup
-        }
+        AbandonEmptyBackup(backupFolder.path, {sourceRecord, marker});
         return std::nullopt;
     }
 

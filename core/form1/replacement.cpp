@@ -68,14 +68,14 @@ bool TForm1::PassesRefusals(const ReplaceRequest& request, RunFolders& folders) 
         dialogs().ShowMessage(refusal);
         return false;
     }
-    return !RefusedWhileStreamDeckRuns();
+    return !RefusedWhileStreamDeckRuns(QStringLiteral("Replace"));
 }
 
-bool TForm1::RefusedWhileStreamDeckRuns() {
+bool TForm1::RefusedWhileStreamDeckRuns(const QString& command) {
     if (!StreamDeckIsRunning()) {
         return false;
     }
-    dialogs().ShowMessage(StreamDeckRunningMessage());
+    dialogs().ShowMessage(StreamDeckRunningMessage(command));
     return true;
 }
 
@@ -96,7 +96,7 @@ bool TForm1::LoadAndCheck(ReplaceRun& run) {
         return false;
     }
     // The application may have been started while the questions were open.
-    return !RefusedWhileStreamDeckRuns();
+    return !RefusedWhileStreamDeckRuns(QStringLiteral("Replace"));
 }
 
 std::optional<QString> TForm1::BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+const QString kRestoreCommand = QStringLiteral("Restore backup\u2026");
+
 QString Refused(const QString& backupFolder, const QString& reason) {
     return QStringLiteral("The backup \"%1\" cannot be restored: %2\r\n\r\nNothing was changed.")
         .arg(backupFolder, reason);
@@ -31,7 +33,7 @@ void TForm1::ButtonRestoreClick() {
         dialogs().ShowMessage(problem);
         return;
     }
-    if (RefusedWhileStreamDeckRuns()) {
+    if (RefusedWhileStreamDeckRuns(kRestoreCommand)) {
         return;
     }
     const std::optional<BackupInfo> backup = PickBackupToRestore(profileFolder);
@@ -43,7 +45,7 @@ void TForm1::ButtonRestoreClick() {
         return;
     }
     // The application may have been started while the questions were open.
-    if (RefusedWhileStreamDeckRuns()) {
+    if (RefusedWhileStreamDeckRuns(kRestoreCommand)) {
         return;
     }
 
@@ -106,10 +108,19 @@ std::optional<FolderSnapshot> TForm1::ReadRestorableBackup(const QString& profil
 }
 
 QString TForm1::RestoreConfirmation(const QString& profileFolder, const BackupInfo& backup) {
-    return QStringLiteral("Restore the profile folder \"%1\" from the backup made %2?\r\n\r\nEvery file in it "
-                          "becomes what the backup holds, and what the backup lacks is removed. A backup of the "
-                          "folder as it is now is made first.")
-        .arg(profileFolder, backup.name);
+    QString text = QStringLiteral("Restore the profile folder \"%1\" from the backup made %2?\r\n\r\nEvery file in it "
+                                  "becomes what the backup holds, and what the backup lacks is removed. A backup of "
+                                  "the folder as it is now is made first.")
+                       .arg(profileFolder, backup.name);
+    if (backup.folderUnknown) {
+        // Made before backups recorded their folder: it may be another folder's, such as ProfilesV2's
+        // beside ProfilesV3, which share the backups folder.
+        text += QStringLiteral("\r\n\r\nThis backup does not record which profile folder it was copied from, so "
+                               "it may be a backup of another folder beside this one. Restore it only if its "
+                               "profiles (%1) belong in this folder.")
+                    .arg(backup.profileNames.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 // Makes the folder hold `wanted` and checks it does; after any failure puts back what it held.

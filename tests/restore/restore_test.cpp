@@ -89,6 +89,21 @@ class RestoreTest : public QObject {
         QVERIFY(TreeState(profiles()).at("A.sdProfile/manifest.json").contains("\"New\""));
     }
 
+    // The same for any profile folder, the field left on it.
+    void ReplaceOldWithNewIn(const QString& folder) {
+        form_->RefreshFrom(folder);
+        QTest::mouseClick(form().Button4, Qt::LeftButton);
+        const auto found = form().ListBoxSceneCollections->findItems("Old", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        form().ListBoxSceneCollections->setCurrentItem(found.front());
+        form().ListBoxSceneCollectionsClick();
+        form().NewSceneCollection->setText("New");
+        QTest::mouseClick(form().Button1, Qt::LeftButton);
+        QVERIFY(dialogs().messages().filter("failed").isEmpty());
+    }
+
+    FixedClock& clock() const { return *form_->clock; }
+
     void restore(std::optional<std::size_t> pick = 0) {
         dialogs().shown.clear();
         dialogs().pickedBackups = {pick};
@@ -281,6 +296,7 @@ private slots:
     void listsBackupsNewestFirst() {
         makeProfile();
         // Names sorted as text would put the December backup first and the "_2" one before its twin.
+        // Made by hand, these backups record no profile folder.
         makeBackup("15.12.2023_23.59.59", "Alpha", 2);
         makeBackup("28.02.2024_09.00.00", "Alpha");
         makeBackup("01.03.2024_14.05.07", "Alpha", 1);
@@ -297,11 +313,11 @@ private slots:
             rows << BackupRowTexts(backup);
         }
         const QList<QStringList> expected = {
-            {"02.03.2024_08.00.00 (incomplete)", "1", "Alpha"},
-            {"01.03.2024_14.05.07_2", "2", "Renamed, Beta"},
-            {"01.03.2024_14.05.07", "2", "Alpha"},
-            {"28.02.2024_09.00.00", "1", "Alpha"},
-            {"15.12.2023_23.59.59", "3", "Alpha"},
+            {"02.03.2024_08.00.00 (incomplete) (folder unknown)", "1", "Alpha"},
+            {"01.03.2024_14.05.07_2 (folder unknown)", "2", "Renamed, Beta"},
+            {"01.03.2024_14.05.07 (folder unknown)", "2", "Alpha"},
+            {"28.02.2024_09.00.00 (folder unknown)", "1", "Alpha"},
+            {"15.12.2023_23.59.59 (folder unknown)", "3", "Alpha"},
         };
         QCOMPARE(rows.size(), expected.size());
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -314,6 +330,87 @@ private slots:
             QCOMPARE(names, expectedNames);
         }
         QCOMPARE(dialogs().offeredBackups[1].folder, QDir::toNativeSeparators(base() + "/01.03.2024_14.05.07_2"));
+    }
+
+    // ProfilesV2 and ProfilesV3 share one backups folder: each offers only its own backups, and one
+    // made before backups recorded their folder stays offered, marked, and its confirmation says so.
+    void offersOnlyTheBackupsOfTheFolderInTheField() {
+        makeProfile();
+        tree_->Profile("ProfilesV3/G.sdProfile", Manifest("Gamma", "Old"));
+        form_->RefreshFrom(tree_->Path("ProfilesV3"));
+        ReplaceOldWithNewIn(tree_->Path("ProfilesV3"));
+        clock().now = clock().now.addSecs(60);
+        ReplaceOldWithNewIn(profiles());
+        makeBackup("01.01.2024_10.00.00", "Unrecorded");
+        QVERIFY(QFile::exists(base() + "/01.03.2024_14.05.07.source"));
+
+        const auto offered = [this] {
+            restore(std::nullopt);
+            QStringList rows;
+            for (const BackupInfo& backup : dialogs().offeredBackups) {
+                rows << BackupRowTexts(backup).join('|');
+            }
+            return rows;
+        };
+        QCOMPARE(offered(),
+                 (QStringList{"01.03.2024_14.06.07|5|Alpha", "01.01.2024_10.00.00 (folder unknown)|1|Unrecorded"}));
+        form_->RefreshFrom(tree_->Path("ProfilesV3"));
+        QCOMPARE(offered(),
+                 (QStringList{"01.03.2024_14.05.07|1|Gamma", "01.01.2024_10.00.00 (folder unknown)|1|Unrecorded"}));
+#ifdef _WIN32
+        form_->RefreshFrom(tree_->Path("PROFILESv3")); // the same folder to Windows
+        QCOMPARE(offered().size(), 2);
+#else
+        // A link to the folder is the folder.
+        QVERIFY(QFile::link(tree_->Path("ProfilesV3"), tree_->Path("Current")));
+        form_->RefreshFrom(tree_->Path("Current"));
+        QCOMPARE(offered().first(), QString("01.03.2024_14.05.07|1|Gamma"));
+#endif
+
+        form_->RefreshFrom(profiles());
+        const auto before = TreeState(profiles());
+        dialogs().answers = {false};
+        restore(1);
+        QStringList confirmations;
+        for (const auto& shown : dialogs().shown) {
+            if (shown.kind == TestDialogs::Shown::Confirmation) {
+                confirmations << shown.text;
+            }
+        }
+        QCOMPARE(confirmations.size(), 1);
+        QVERIFY(confirmations.first().contains("This backup does not record which profile folder it was copied from"));
+        QVERIFY(confirmations.first().contains("(Unrecorded)"));
+        QCOMPARE(TreeState(profiles()), before);
+    }
+
+    // Today's Stream Deck profile folder: pages under Profiles/, actions under Controllers.
+    void currentStreamDeckProfileReplacedAndRestored() {
+        const QString v3 = tree_->Path("ProfilesV3");
+        tree_->Profile("ProfilesV3/2B5C.sdProfile",
+                       R"({"Name":"Stream","Version":"3.0","Device":{"Model":"20GAA9901"},"Pages":{"Current":"p1"}})");
+        tree_->Write("ProfilesV3/2B5C.sdProfile/Profiles/P1/manifest.json",
+                     R"({"Controllers":[{"Actions":{"0,0":{"UUID":"com.elgato.obsstudio.scene","Settings":)"
+                     R"({"collection":"Old","scene":"Intro"}}},"Type":"Keypad"},{"Actions":{"0,0":)"
+                     R"({"Settings":{"collection":"Dial"}}},"Type":"Encoder"}],"Icon":"","Name":""})");
+        tree_->Write("ProfilesV3/2B5C.sdProfile/Profiles/P1/Images/a.png", QByteArray("\x89PNG\0", 5));
+        const auto original = TreeState(v3);
+
+        form_->RefreshFrom(v3);
+        QCOMPARE(form_->ProfileNames(), QStringList{"Stream"});
+        QTest::mouseClick(form().Button4, Qt::LeftButton);
+        QStringList names;
+        for (int i = 0; i < form().ListBoxSceneCollections->count(); ++i) {
+            names << form().ListBoxSceneCollections->item(i)->text();
+        }
+        QCOMPARE(names, (QStringList{"Old", "Dial"}));
+
+        ReplaceOldWithNewIn(v3);
+        const QByteArray page = TreeState(v3).at("2B5C.sdProfile/Profiles/P1/manifest.json");
+        QVERIFY(page.contains(R"("collection":"New","scene":"Intro")"));
+        QVERIFY(page.contains(R"("collection":"Dial")"));
+
+        restore();
+        QCOMPARE(TreeState(v3), original);
     }
 
     void saysWhereItLookedWhenThereAreNone() {
