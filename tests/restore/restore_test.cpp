@@ -264,13 +264,13 @@ private slots:
         } else if (kind == "running") {
             streamDeck = std::make_unique<FakeStreamDeck>();
             QVERIFY(streamDeck->Running());
-            expected = "Stream Deck";
+            expected = "then press \"Restore backup\u2026\" again";
         } else if (kind == "started") {
             dialogs().onConfirm = [&] {
                 streamDeck = std::make_unique<FakeStreamDeck>();
                 QVERIFY(streamDeck->Running());
             };
-            expected = "Stream Deck";
+            expected = "then press \"Restore backup\u2026\" again";
         }
         form_->RefreshFrom(profiles());
         const auto before = TreeState(tree_->Path());
