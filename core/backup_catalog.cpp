@@ -27,7 +27,7 @@ QDir::Filters SubfolderFilter() {
 
 bool HoldsAProfileFolder(const QString& folder) {
     for (const QString& sub : QDir(folder).entryList(SubfolderFilter())) {
-        if (QFileInfo(folder + '/' + sub + "/manifest.json").isFile()) {
+        if (QFileInfo(folder + u'/' + sub + QStringLiteral("/manifest.json")).isFile()) {
             return true;
         }
     }
@@ -37,7 +37,7 @@ bool HoldsAProfileFolder(const QString& folder) {
 // The profiles as discovery lists them: every readable manifest down to the same depth.
 QStringList ProfileNamesIn(const QString& backupFolder) {
     std::vector<std::u16string> manifests;
-    platform::ListMatchingFiles((backupFolder + QChar(platform::kPathDelim) + "manifest.json").toStdU16String(), 0,
+    platform::ListMatchingFiles((backupFolder + QChar(platform::kPathDelim) + QStringLiteral("manifest.json")).toStdU16String(), 0,
                                 manifests, true, true, 2);
     QStringList names;
     for (const auto& manifest : manifests) {
@@ -90,7 +90,7 @@ Found Describe(const Search& search, const QString& name, const QString& backupF
     backup.info.name = name;
     if (std::optional<QDateTime> made = StampTime(name, search.shortDate, search.longTime)) {
         backup.info.made = *made;
-    } else if (const QRegularExpressionMatch m = QRegularExpression("^(.*)_([0-9]+)$").match(name);
+    } else if (const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^(.*)_([0-9]+)$")).match(name);
                m.hasMatch() && (made = StampTime(m.captured(1), search.shortDate, search.longTime))) {
         backup.info.made = *made;
         backup.suffix = m.captured(2).toInt();
@@ -104,10 +104,10 @@ Found Describe(const Search& search, const QString& name, const QString& backupF
 }
 
 void Collect(const Search& search, const QString& relative, int depth, std::vector<Found>& found) {
-    const QString folder = relative.isEmpty() ? search.base : search.base + '/' + relative;
+    const QString folder = relative.isEmpty() ? search.base : search.base + u'/' + relative;
     for (const QString& sub : QDir(folder).entryList(SubfolderFilter(), QDir::Name)) {
-        const QString name = relative.isEmpty() ? sub : relative + '/' + sub;
-        const QString path = folder + '/' + sub;
+        const QString name = relative.isEmpty() ? sub : relative + u'/' + sub;
+        const QString path = folder + u'/' + sub;
         if (!HoldsAProfileFolder(path)) {
             if (depth < kStampDepth) {
                 Collect(search, name, depth + 1, found);

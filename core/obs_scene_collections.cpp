@@ -60,7 +60,7 @@ QStringList ObsSceneCollectionNames(const QString& folder) {
     QStringList names;
     // The mask takes the whole name, so backups such as "Name.json.bak" are not listed.
     for (const std::u16string& fileName :
-         platform::ListFolderFileNames((folder + platform::kPathDelim + "*.json").toStdU16String())) {
+         platform::ListFolderFileNames((folder + platform::kPathDelim + QStringLiteral("*.json")).toStdU16String())) {
         if (std::optional<QString> name = CollectionName(folder, fileName); name && !name->isEmpty()) {
             names << *name;
         }

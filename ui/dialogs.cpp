@@ -54,11 +54,11 @@ void QtDialogs::ShowMessage(const QString& text) {
 }
 
 bool QtDialogs::Warn(const QString& text) {
-    return YesNoBox(QMessageBox::Warning, "Warning", text, parent_).Ask();
+    return YesNoBox(QMessageBox::Warning, QStringLiteral("Warning"), text, parent_).Ask();
 }
 
 bool QtDialogs::Confirm(const QString& text) {
-    return YesNoBox(QMessageBox::Question, "Confirm", text, parent_).Ask();
+    return YesNoBox(QMessageBox::Question, QStringLiteral("Confirm"), text, parent_).Ask();
 }
 
 std::optional<QString> QtDialogs::PickFolder(const QString& title, const QString& startFolder) {
@@ -72,7 +72,7 @@ std::optional<QString> QtDialogs::PickFolder(const QString& title, const QString
 std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, const std::vector<BackupInfo>& backups) {
     QDialog dialog(parent_);
     dialog.setObjectName("RestoreBackupDialog");
-    dialog.setWindowTitle("Restore backup");
+    dialog.setWindowTitle(QStringLiteral("Restore backup"));
     auto* layout = new QVBoxLayout(&dialog);
     auto* label = new QLabel(QStringLiteral("Backups of %1, newest first:").arg(profileFolder), &dialog);
     label->setWordWrap(true);
@@ -81,7 +81,7 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
     auto* list = new QTreeWidget(&dialog);
     list->setObjectName("BackupList");
     list->setRootIsDecorated(false);
-    list->setHeaderLabels({"Made", "Files", "Profiles"});
+    list->setHeaderLabels({QStringLiteral("Made"), QStringLiteral("Files"), QStringLiteral("Profiles")});
     QTreeWidgetItem* preselected = nullptr;
     for (const BackupInfo& backup : backups) {
         auto* row = new QTreeWidgetItem(list, BackupRowTexts(backup));
@@ -102,7 +102,7 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
     layout->addWidget(list);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
-    QPushButton* restore = buttons->addButton("Restore…", QDialogButtonBox::AcceptRole);
+    QPushButton* restore = buttons->addButton(QStringLiteral("Restore…"), QDialogButtonBox::AcceptRole);
     restore->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -116,8 +116,8 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
 
     RegisterResources();
     setObjectName("Form1");
-    setWindowTitle("Form1");
-    setWindowIcon(QIcon(":/quorvel/logo.png"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(QIcon(QStringLiteral(":/quorvel/logo.png")));
     BuildControls();
     BindEvents();
     SetFocusOrder();
@@ -139,11 +139,11 @@ void TForm1::BuildControls() {
     // Top bar: fixed places from its top left corner.
     TopBar = Named(new QWidget(this), "TopBar");
     TopBar->setFixedHeight(kTopBarHeight);
-    Label1 = Place(MakeLabel(TopBar, "Label1", "Stream Deck profile path"), 9, 6);
+    Label1 = Place(MakeLabel(TopBar, "Label1", QStringLiteral("Stream Deck profile path")), 9, 6);
     Edit1 = Place(Named(new QLineEdit(TopBar), "Edit1"), 9, 22, 497, 22);
-    Button3 = Place(Named(new QPushButton("Select folder", TopBar), "Button3"), 514, 16, 85, 33);
-    Refresh = Place(Named(new QPushButton("Refresh", TopBar), "Refresh"), 612, 16, 85, 33);
-    Button2 = Place(Named(new QPushButton("Explore", TopBar), "Button2"), 710, 16, 85, 33);
+    Button3 = Place(Named(new QPushButton(QStringLiteral("Select folder"), TopBar), "Button3"), 514, 16, 85, 33);
+    Refresh = Place(Named(new QPushButton(QStringLiteral("Refresh"), TopBar), "Refresh"), 612, 16, 85, 33);
+    Button2 = Place(Named(new QPushButton(QStringLiteral("Explore"), TopBar), "Button2"), 710, 16, 85, 33);
     regions->addWidget(TopBar);
 
     // Middle area: the left column and the right area with the three views.
@@ -157,12 +157,12 @@ void TForm1::BuildControls() {
     auto* column = new QVBoxLayout(LeftColumn);
     column->setContentsMargins(10, 0, 0, 10);
     column->setSpacing(0);
-    Label2 = MakeLabel(LeftColumn, "Label2", "Select StreamDeck profile:");
+    Label2 = MakeLabel(LeftColumn, "Label2", QStringLiteral("Select StreamDeck profile:"));
     ComboBoxProfiles_new = Named(new ProfileList(LeftColumn), "ComboBoxProfiles_new");
     ComboBoxProfiles_new->setFixedHeight(22);
-    Button4 = Named(new QPushButton("Analyze profile", LeftColumn), "Button4");
+    Button4 = Named(new QPushButton(QStringLiteral("Analyze profile"), LeftColumn), "Button4");
     Button4->setFixedHeight(33);
-    Label5 = MakeLabel(LeftColumn, "Label5", "Choose the scene collection name to be changed:");
+    Label5 = MakeLabel(LeftColumn, "Label5", QStringLiteral("Choose the scene collection name to be changed:"));
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ListBoxSceneCollections = Named(new QListWidget(LeftColumn), "ListBoxSceneCollections");
     column->addSpacing(10);
@@ -196,21 +196,21 @@ void TForm1::BuildControls() {
     // Bottom bar: fixed places, except the logo and the size grip that keep to the right edge.
     BottomBar = Named(new QWidget(this), "BottomBar");
     BottomBar->setFixedHeight(kBottomBarHeight);
-    Label3 = Place(MakeLabel(BottomBar, "Label3", "Chosen scene collection name to be replaced:"), 17, 10);
+    Label3 = Place(MakeLabel(BottomBar, "Label3", QStringLiteral("Chosen scene collection name to be replaced:")), 17, 10);
     CurrentSceneCollection = Place(Named(new QLineEdit(BottomBar), "CurrentSceneCollection"), 17, 26, 250, 22);
     CurrentSceneCollection->setReadOnly(true);
-    Label4 = Place(MakeLabel(BottomBar, "Label4", "with new scene collection name (enter below):"), 275, 10);
+    Label4 = Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
     NewSceneCollection->setCompleter(new SceneCollectionCompleter(NewSceneCollection));
-    Button1 = Place(Named(new QPushButton("Replace", BottomBar), "Button1"), 533, 20, 100, 33);
+    Button1 = Place(Named(new QPushButton(QStringLiteral("Replace"), BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
     // Under "Replace", its undo: beside it, up to the logo, the caption does not fit at the smallest
     // window width.
-    ButtonRestore = Named(new QPushButton("Restore backup…", BottomBar), "ButtonRestore");
+    ButtonRestore = Named(new QPushButton(QStringLiteral("Restore backup…"), BottomBar), "ButtonRestore");
     Place(ButtonRestore, 533, 58, std::max(100, ButtonRestore->sizeHint().width()), 26);
     Image1 = Named(new QLabel(BottomBar), "Image1");
     Image1->setFixedSize(80, 80);
-    Image1->setPixmap(QPixmap(":/quorvel/logo.png"));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/quorvel/logo.png")));
     SizeGrip1 = Named(new QSizeGrip(BottomBar), "SizeGrip1");
     SizeGrip1->setFixedSize(kGripStripWidth, 30);
     BottomBar->installEventFilter(this);
@@ -218,10 +218,10 @@ void TForm1::BuildControls() {
 
     // The switches belong to the top bar's coordinates but hang below it, over the right area's top
     // margin; as children of the window they are not cut off at the bar's lower edge.
-    CheckBox2 = Place(Named(new QCheckBox("Logging", this), "CheckBox2"), 355, 63, 87, 19);
-    B = Place(Named(new QCheckBox("Show JSON", this), "B"), 446, 52);
+    CheckBox2 = Place(Named(new QCheckBox(QStringLiteral("Logging"), this), "CheckBox2"), 355, 63, 87, 19);
+    B = Place(Named(new QCheckBox(QStringLiteral("Show JSON"), this), "B"), 446, 52);
     B->hide();
-    CheckBox1 = Place(Named(new QCheckBox("Verbose logging", this), "CheckBox1"), 479, 63);
+    CheckBox1 = Place(Named(new QCheckBox(QStringLiteral("Verbose logging"), this), "CheckBox1"), 479, 63);
     for (QWidget* over :
          {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(B), static_cast<QWidget*>(CheckBox1)}) {
         over->raise();
@@ -315,7 +315,7 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
     } catch (const std::exception& error) {
         dialogs().ShowMessage(ErrorText(error));
     } catch (...) {
-        dialogs().ShowMessage("An unexpected error ended this action.");
+        dialogs().ShowMessage(QStringLiteral("An unexpected error ended this action."));
     }
 }
 
@@ -372,14 +372,14 @@ void TForm1::Button3Click() {
     if (!busy) {
         return;
     }
-    if (!dialogs().Confirm(
+    if (!dialogs().Confirm(QStringLiteral(
             "Be careful! Streamdeck assigns folder names automatically. The main profile is stored here in \"v2\", "
             "and if you create additional pages (aka \"folders\") with the stream deck software, the resulting "
             "additional profiles will be stored as subdirectories below with their cryptic names. Continue choosing "
-            "another folder?")) {
+            "another folder?"))) {
         return;
     }
-    if (const auto folder = dialogs().PickFolder("Test", Edit1->text())) {
+    if (const auto folder = dialogs().PickFolder(QStringLiteral("Test"), Edit1->text())) {
         Edit1->setText(*folder);
     }
     // What the Refresh button does; called directly since this workflow is already open.

@@ -8,7 +8,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(QIcon(":/quorvel/logo.png"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvel/logo.png")));
 
     // An error while the window is being created ends the program after it has been shown.
     QString failure;
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = "An unexpected error ended the program.";
+        failure = QStringLiteral("An unexpected error ended the program.");
     }
     QtDialogs(nullptr).ShowMessage(failure);
     return 1;

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     }
     form.show();
     QApplication::processEvents();
-    if (args.contains("--logging")) {
+    if (args.contains(QStringLiteral("--logging"))) {
         form.CheckBox2->click();
     }
     form.Edit1->setText(args.at(1));
@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(100, &settle, &QEventLoop::quit);
     settle.exec();
 
-    if (args.contains("--restore")) {
+    if (args.contains(QStringLiteral("--restore"))) {
         QPixmap list;
         QTimer::singleShot(300, [&list] {
             if (QWidget* dialog = QApplication::activeModalWidget()) {

@@ -33,11 +33,11 @@ void TForm1::FormCreate() {
 
     QGuiApplication::setApplicationDisplayName(kTitle);
     setWindowTitle(QGuiApplication::applicationDisplayName());
-    Logme(QGuiApplication::applicationDisplayName() + " started");
+    Logme(QGuiApplication::applicationDisplayName() + QStringLiteral(" started"));
 
     if (StreamDeckIsRunning()) {
-        dialogs().ShowMessage("Stop the Stream Deck Application before you use this tool - DOv");
-        Logme("Stop the Stream Deck Application before you use this tool");
+        dialogs().ShowMessage(QStringLiteral("Stop the Stream Deck Application before you use this tool - DOv"));
+        Logme(QStringLiteral("Stop the Stream Deck Application before you use this tool"));
         terminateRequested_ = true;
         QCoreApplication::exit(0);
         return;
@@ -57,14 +57,14 @@ void TForm1::RefreshAll(bool ShutUp) {
     }
 
     for (const auto& name :
-         platform::ListFolderFileNames((Edit1->text() + platform::kPathDelim + "*.json").toStdU16String())) {
+         platform::ListFolderFileNames((Edit1->text() + platform::kPathDelim + QStringLiteral("*.json")).toStdU16String())) {
         Logme(QString::fromStdU16String(name));
     }
 
     // The manifests are read from this copy, so that nothing which runs while a log line pumps
     // events can take an entry away from under the loop.
     std::vector<std::u16string> manifests;
-    platform::ListMatchingFiles((Edit1->text() + platform::kPathDelim + "manifest.json").toStdU16String(), 0, manifests,
+    platform::ListMatchingFiles((Edit1->text() + platform::kPathDelim + QStringLiteral("manifest.json")).toStdU16String(), 0, manifests,
                                 true, true, 2);
     ListBox1->clear();
     for (const auto& path : manifests) {
@@ -88,7 +88,7 @@ void TForm1::ProcessHeaderJSONFiles(const QString& AFileName) {
         return; // not JSON: passed over in silence
     }
     ComboBoxProfiles_new->Append({*name, AFileName});
-    Logme("Found stream deck profile: " + *name);
+    Logme(QStringLiteral("Found stream deck profile: ") + *name);
 }
 
 QString TForm1::GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
@@ -101,5 +101,5 @@ void TForm1::ComboBoxProfiles_newChange() {
     if (selected < 0) {
         return;
     }
-    Button4->setText("Analyze " + ComboBoxProfiles_new->Entry(selected).Text);
+    Button4->setText(QStringLiteral("Analyze ") + ComboBoxProfiles_new->Entry(selected).Text);
 }

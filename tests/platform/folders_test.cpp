@@ -210,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                             [](const fs::path& root) { return (root / "src backup").u16string(); }, Text(u"")},
                     Refusal{"the parent of the source", Src,
                             [](const fs::path& root) { return (root / "parent-copy").u16string(); }, Text(u"")}),
-    [](const testing::TestParamInfo<Refusal>& info) {
+    [](const testing::TestParamInfo<Refusal>& row) {
         std::string name;
-        for (const char* c = info.param.what; *c != 0; ++c) {
+        for (const char* c = row.param.what; *c != 0; ++c) {
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         }
         return name;

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "bers\xc3\xa4tzer",
                    u"\u00fcBERS\u00c4TZER",
                    {u"UBERSATZER"}}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<LookupCase>& row) { return "case" + std::to_string(row.index); });
 
 TEST(ProcessLookupEdge, EmptyNameIsNeverFound) {
     EXPECT_FALSE(platform::FindProcessByExeName(u""));
