@@ -290,6 +290,65 @@ void MoveReplacementIntoPlace(TemporaryFile& temporary, const std::wstring& targ
                 u". Its new content was saved as \"" + kept + u"\"" + PathSuffix(path));
 }
 
+// Puts the new content, written and flushed as the temporary file, in the old file's place.
+// ReplaceFileW keeps the old file's attributes, security and creation time.
+FileVersion ReplaceWithTemporary(TemporaryFile& temporary, const std::wstring& target, const std::u16string& path,
+                                 std::string_view bytes, const FileVersion* expected, const FileVersion& written) {
+    // While another program holds either file for a moment the replace is tried again, each time only
+    // if the file is still the version expected: whatever that program wrote meanwhile is kept.
+    bool retrying = false;
+    const bool replaced = RetryWhileHeld([&] {
+        if (retrying && expected != nullptr) {
+            RequireVersion(path, *expected);
+        }
+        retrying = true;
+        return win32::replaceFile(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                  nullptr, nullptr) != 0;
+    });
+    if (replaced) {
+        temporary.Release();
+        FlushPlaced(path);
+        return written;
+    }
+    DWORD code = GetLastError();
+    switch (code) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+        // Without a backup name the old file has been deleted already.
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        // The old file has been moved aside under a name of the system's choosing.
+        MoveReplacementIntoPlace(temporary, target, path);
+        return written;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+        // Some network file systems cannot replace; a plain move still never leaves a torn file.
+        if (!MoveIntoPlace(temporary, target, true)) {
+            RaiseCannot(u"Cannot create file", path, code);
+        }
+        temporary.Release();
+        FlushPlaced(path);
+        return written;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED: {
+        // Both files keep their names. The old file may not leave its name (the folder forbids
+        // it), yet may still be written: in place, as with the folder that forbids new files.
+        HandleGuard again(OpenToReplace(path));
+        BY_HANDLE_FILE_INFORMATION now{};
+        if (!again.valid() && expected != nullptr) {
+            RaiseChanged(path, true);
+        }
+        if (!again.valid() || !GetFileInformationByHandle(again.get(), &now)) {
+            RaiseCannot(u"Cannot create file", path, code);
+        }
+        if (expected != nullptr && VersionOf(now) != *expected) {
+            RaiseChanged(path, false);
+        }
+        return WriteInPlace(again.get(), path, bytes, now);
+    }
+    default:
+        RaiseCannot(u"Cannot create file", path, code);
+    }
+}
+
 } // namespace
 
 void CheckPath(std::u16string_view path, bool requireFile) {
@@ -443,60 +502,7 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
         return written;
     }
 
-    // ReplaceFileW keeps the old file's attributes, security and creation time. While another program
-    // holds either file for a moment it is tried again, each time only if the file is still the
-    // version expected: whatever that program wrote meanwhile is kept.
-    bool retrying = false;
-    const bool replaced = RetryWhileHeld([&] {
-        if (retrying && expected != nullptr) {
-            RequireVersion(path, *expected);
-        }
-        retrying = true;
-        return win32::replaceFile(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                  nullptr, nullptr) != 0;
-    });
-    if (replaced) {
-        temporary.Release();
-        FlushPlaced(path);
-        return written;
-    }
-    DWORD code = GetLastError();
-    switch (code) {
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-        // Without a backup name the old file has been deleted already.
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-        // The old file has been moved aside under a name of the system's choosing.
-        MoveReplacementIntoPlace(temporary, target, path);
-        return written;
-    case ERROR_INVALID_FUNCTION:
-    case ERROR_NOT_SUPPORTED:
-        // Some network file systems cannot replace; a plain move still never leaves a torn file.
-        if (!MoveIntoPlace(temporary, target, true)) {
-            RaiseCannot(u"Cannot create file", path, code);
-        }
-        temporary.Release();
-        FlushPlaced(path);
-        return written;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED: {
-        // Both files keep their names. The old file may not leave its name (the folder forbids
-        // it), yet may still be written: in place, as with the folder that forbids new files.
-        HandleGuard again(OpenToReplace(path));
-        BY_HANDLE_FILE_INFORMATION now{};
-        if (!again.valid() && expected != nullptr) {
-            RaiseChanged(path, true);
-        }
-        if (!again.valid() || !GetFileInformationByHandle(again.get(), &now)) {
-            RaiseCannot(u"Cannot create file", path, code);
-        }
-        if (expected != nullptr && VersionOf(now) != *expected) {
-            RaiseChanged(path, false);
-        }
-        return WriteInPlace(again.get(), path, bytes, now);
-    }
-    default:
-        RaiseCannot(u"Cannot create file", path, code);
-    }
+    return ReplaceWithTemporary(temporary, target, path, bytes, expected, written);
 }
 
 bool FileExists(const std::u16string& path) {
