@@ -32,7 +32,8 @@ DWORD FlushFile(const std::u16string& path) {
 }
 
 DWORD FlushFolder(const std::u16string& folder) {
-    // Not retried: nobody holds a folder without sharing, so access denied here is for good.
+    // Not retried: programs hardly ever hold a folder without sharing, so access denied here means a
+    // folder this process may not write, which lasts.
     HANDLE opened = CreateFileW(ApiPath(folder).c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {

@@ -14,8 +14,8 @@ DWORD FlushFile(const std::u16string& path);
 
 // The folder's entries: names added, replaced or removed in it. A file system that cannot flush a
 // folder, or a folder this process may not open for writing, is no error: Windows offers nothing
-// more there, and NTFS keeps such changes in its journal, which it writes out by itself within
-// seconds. ERROR_SUCCESS, or the error of a flush that the system took on and failed.
+// more there, and NTFS keeps such changes in its journal, which the system writes out by itself
+// shortly after. ERROR_SUCCESS, or the error of a flush that the system took on and failed.
 DWORD FlushFolder(const std::u16string& folder);
 
 // The same for the folder that holds `path`.

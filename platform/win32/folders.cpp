@@ -119,7 +119,8 @@ bool HasMisplacedColon(std::u16string_view path) {
     return path.find(u':', start) != std::u16string_view::npos;
 }
 
-// Creates the folder and its missing parents; 0 when the folder exists afterwards, else the error.
+// Creates the folder and its missing parents, each flushed into the folder above it; 0 when the
+// folder exists afterwards, else the error.
 DWORD CreateFolderWithParents(const std::u16string& path) {
     const std::u16string folder = WithoutTrailingDelimiters(path);
     if (DirectoryExists(folder)) {
@@ -136,7 +137,7 @@ DWORD CreateFolderWithParents(const std::u16string& path) {
         }
     }
     if (CreateDirectoryW(ApiPath(folder).c_str(), nullptr)) {
-        return ERROR_SUCCESS;
+        return win32::FlushFolderOf(folder); // a backup's folders must outlast a power cut as its files do
     }
     DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS && DirectoryExists(folder) ? ERROR_SUCCESS : error;
