@@ -7,6 +7,7 @@
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
+#include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
@@ -40,6 +41,8 @@ std::optional<QString> TForm1::makeBackup() {
     const QString marker = IncompleteMarkerOf(backupFolder.path);
     try {
         platform::WriteWholeFile(marker.toStdU16String(), kIncompleteMarkerText);
+        // On the disk before the first copy is: a crash must not leave part of a backup unmarked.
+        platform::SyncFolder(ParentFolder(marker).toStdU16String());
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
         try {
@@ -62,6 +65,7 @@ std::optional<QString> TForm1::makeBackup() {
     }
     try {
         platform::RemoveFile(marker.toStdU16String());
+        platform::SyncFolder(ParentFolder(marker).toStdU16String());
     } catch (const platform::Error& error) {
         // The backup is whole; only a later restore from it will be refused.
         Logme(QStringLiteral("  The note \"") + marker + QStringLiteral("\" could not be removed: ") +

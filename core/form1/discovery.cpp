@@ -46,6 +46,7 @@ void TForm1::FormCreate() {
 
 void TForm1::RefreshAll(bool ShutUp) {
     Q_UNUSED(ShutUp); // both callers' values behave the same
+    RecoverCutOffRuns(Edit1->text());
 
     for (const auto& name :
          platform::ListFolderFileNames((Edit1->text() + platform::kPathDelim + "*.json").toStdU16String())) {
