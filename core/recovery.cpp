@@ -90,15 +90,28 @@ bool IsRunsBytes(const RunRecordEntry& entry, const RunRecord& record, const std
 
 // A write in place (a file with other hard links) cut off between its bytes and its truncation: the
 // run's bytes followed by the tail of the old ones; or a put-back in place cut off the same way: the
-// old bytes followed by the tail of the run's.
-bool IsTornWrite(const RunRecordEntry& entry, const std::string& before, const std::string& now) {
-    if (entry.afterSize && now.size() == before.size() && static_cast<qint64>(now.size()) > *entry.afterSize) {
-        const auto cut = static_cast<std::size_t>(*entry.afterSize);
-        return BytesHash(std::string_view(now).substr(0, cut)) == entry.afterHash &&
-               std::string_view(now).substr(cut) == std::string_view(before).substr(cut);
+// old bytes followed by the tail of the run's. The run's bytes are known by their size and hash, or
+// lie in the source folder.
+bool IsTornWrite(const RunRecordEntry& entry, const RunRecord& record, const std::string& before,
+                 const std::string& now) {
+    std::optional<std::string> after;
+    if (!entry.afterSize) {
+        after = BytesIfThere(Under(record.sourceFolder, entry.path));
+        if (!after) {
+            return false;
+        }
     }
-    return entry.afterSize && static_cast<qint64>(now.size()) == *entry.afterSize && now.size() > before.size() &&
-           now.starts_with(before);
+    const auto afterSize = static_cast<std::size_t>(after ? static_cast<qint64>(after->size()) : *entry.afterSize);
+    const std::string_view seen(now);
+    if (now.size() == before.size() && now.size() > afterSize) {
+        const std::string_view head = seen.substr(0, afterSize);
+        const bool runsHead = after ? head == *after : BytesHash(head) == entry.afterHash;
+        return runsHead && seen.substr(afterSize) == std::string_view(before).substr(afterSize);
+    }
+    if (now.size() == afterSize && now.size() > before.size() && now.starts_with(before)) {
+        return !after || seen.substr(before.size()) == std::string_view(*after).substr(before.size());
+    }
+    return false;
 }
 
 Step FileStep(const RunRecordEntry& entry, const RunRecord& record) {
@@ -119,7 +132,7 @@ Step FileStep(const RunRecordEntry& entry, const RunRecord& record) {
         return Step::none;
     }
     if (entry.change == RunRecordEntry::Change::rewrite &&
-        (IsRunsBytes(entry, record, *now) || IsTornWrite(entry, before, *now))) {
+        (IsRunsBytes(entry, record, *now) || IsTornWrite(entry, record, before, *now))) {
         platform::CheckReplaceable(target.toStdU16String());
         return Step::writeBefore;
     }
