@@ -12,8 +12,8 @@
 #include "ui/profile_list.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -244,7 +244,6 @@ void Replacement(benchmark::State& state, Tree& tree, bool logging) {
     fs::remove_all(backups);
     state.counters["files"] = tree.files;
 }
-
 
 // ---- Restore: a profile folder where every file differs from the backup restored.
 
