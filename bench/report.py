@@ -99,8 +99,32 @@ def engine_table(best):
     return goals
 
 
+def restore_table(best):
+    goals = []
+    rows = sorted({int(name.split("/")[1]) for name in best if name.startswith("restore/")})
+    if not rows:
+        return goals
+    print()
+    print("Restore of a folder where every file differs from the backup, against cp -a of the backup followed by")
+    print("sync: ms of wall time, best run; peak heap of the restore against the tree's size")
+    print()
+    print(f"{'files':>6}{'tree MB':>9}{'restore':>9}{'cp+sync':>9}{'ratio':>7}{'peak MB':>9}{'peak/tree':>10}")
+    for files in rows:
+        run, floor = best.get(f"restore/{files}/log_off"), best.get(f"restore/{files}/floor_cp_sync")
+        if run is None or floor is None or "error" in run or "error" in floor:
+            print(f"{files:>6}  failed: {(run or {}).get('error', '')} {(floor or {}).get('error', '')}")
+            continue
+        ratio = run["real_time"] / floor["real_time"]
+        tree, peak = run["tree_MB"], run["peak_heap_MB"]
+        print(f"{files:>6}{tree:>9.1f}{run['real_time']:>9.0f}{floor['real_time']:>9.0f}{ratio:>7.2f}"
+              f"{peak:>9.1f}{peak / tree:>10.2f}")
+        goals.append((f"restore of {files} differing files at most 5x cp -a + sync", ratio, ratio <= 5))
+        goals.append((f"restore of {files} files peak heap at most 1.5x the tree", peak / tree, peak / tree <= 1.5))
+    return goals
+
+
 def workflow_table(best, context):
-    sizes = sorted({int(name.split("/")[1]) for name in best})
+    sizes = sorted({int(name.split("/")[1]) for name in best if name.startswith("workflow/")})
 
     def ms(size, name, kind="real_time"):
         b = best.get(f"workflow/{size}/{name}")
@@ -189,6 +213,7 @@ def main():
     if len(sys.argv) > 2:
         wcontext, workflows = runs(sys.argv[2])
         goals += workflow_table(workflows, wcontext)
+        goals += restore_table(workflows)
     print()
     print("Goals")
     for text, value, ok in goals:

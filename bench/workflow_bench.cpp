@@ -6,12 +6,14 @@
 // Each GENERATED folder comes from make_profiles.py; it is copied into WORKDIR first and only the
 // copy is rewritten, so the generated tree stays as made.
 
+#include "heap_meter.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
 #include "ui/profile_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -243,6 +245,113 @@ void Replacement(benchmark::State& state, Tree& tree, bool logging) {
     state.counters["files"] = tree.files;
 }
 
+// ---- Restore: a profile folder where every file differs from the backup restored.
+
+struct RestoreTree {
+    fs::path root;     // holds ProfilesV2 and its backups folder
+    fs::path profiles; // the folder restored
+    fs::path backup;   // the backup restored from, made by hand
+    int files = 0;
+    std::size_t bytes = 0;
+};
+
+// JSON files of about `size` bytes, all alike but for `mark`, so that every file differs between the
+// two versions while their sizes stay equal.
+std::string FileBytes(int index, std::size_t size, char mark) {
+    std::string text = R"({"Name":"Page )";
+    text += std::to_string(index);
+    text += R"(","collection":")";
+    text.push_back(mark);
+    text += R"(","pad":")";
+    text.append(size > text.size() + 3 ? size - text.size() - 3 : 0, 'p');
+    text += R"("})";
+    return text;
+}
+
+void WriteVersion(const fs::path& folder, int files, std::size_t size, char mark) {
+    for (int i = 0; i < files; ++i) {
+        std::string page = "P";
+        page += std::to_string(i / 100);
+        const fs::path file = folder / "A.sdProfile" / "Profiles" / page / (std::to_string(i) + ".json");
+        fs::create_directories(file.parent_path());
+        const std::string bytes = i == 0 ? std::string(R"({"Name":"Alpha"})") : FileBytes(i, size, mark);
+        ReplaceFile(file, bytes.data(), bytes.size(), false);
+    }
+    const std::string manifest = R"({"Name":"Alpha"})";
+    ReplaceFile(folder / "A.sdProfile" / "manifest.json", manifest.data(), manifest.size(), false);
+}
+
+RestoreTree PrepareRestore(const fs::path& work, int files, std::size_t size) {
+    RestoreTree tree;
+    tree.root = fs::absolute(work / ("restore-" + std::to_string(files)));
+    fs::remove_all(tree.root);
+    tree.profiles = tree.root / "ProfilesV2";
+    tree.backup = tree.root / "Profile backups by Quorvel" / "01.01.2024_10.00.00";
+    WriteVersion(tree.profiles, files, size, 'N');
+    WriteVersion(tree.backup, files, size, 'O');
+    tree.files = files + 1;
+    for (const auto& entry : fs::recursive_directory_iterator(tree.backup)) {
+        if (entry.is_regular_file()) {
+            tree.bytes += entry.file_size();
+        }
+    }
+    ::sync();
+    return tree;
+}
+
+// Between rounds the folder gets its own version back and the backups the rounds made go.
+void ResetRestore(const RestoreTree& tree, int files, std::size_t size) {
+    for (const auto& entry : fs::directory_iterator(tree.root / "Profile backups by Quorvel")) {
+        if (entry.path() != tree.backup) {
+            fs::remove_all(entry.path());
+        }
+    }
+    WriteVersion(tree.profiles, files, size, 'N');
+    ::sync();
+}
+
+void Restore(benchmark::State& state, const RestoreTree& tree, int files, std::size_t size) {
+    auto scripted = std::make_unique<TestDialogs>();
+    TestDialogs* dialogs = scripted.get();
+    TForm1 form(std::move(scripted));
+    form.Edit1->setText(QString::fromStdString(tree.profiles.string()));
+    form.CheckBox2->setChecked(false);
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetRestore(tree, files, size);
+        dialogs->shown.clear();
+        dialogs->pickedBackups = {0};
+        bench::heap_meter::Start();
+        state.ResumeTiming();
+        form.ButtonRestore->click();
+        state.PauseTiming();
+        peak = std::max(peak, bench::heap_meter::Stop());
+        state.ResumeTiming();
+    }
+    const QStringList messages = dialogs->messages();
+    if (messages.isEmpty() || !messages.back().contains("now holds what the backup")) {
+        Fail(state, messages.isEmpty() ? QString("no message") : messages.back());
+    }
+    state.counters["files"] = tree.files;
+    state.counters["tree_MB"] = static_cast<double>(tree.bytes) / (1 << 20);
+    state.counters["peak_heap_MB"] = static_cast<double>(peak) / (1 << 20);
+}
+
+// The floor: the backup copied over the folder by cp -a, then sync.
+void RestoreFloor(benchmark::State& state, const RestoreTree& tree, int files, std::size_t size) {
+    const std::string command = "cp -a '" + tree.backup.string() + "/.' '" + tree.profiles.string() + "' && sync";
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetRestore(tree, files, size);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("cp -a failed");
+        }
+    }
+    state.counters["files"] = tree.files;
+}
+
 void DiscoveryFloor(benchmark::State& state, const Tree& tree) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(ListAndRead(tree.profiles, 2, true));
@@ -333,8 +442,8 @@ void Register(Tree& tree, int rounds) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s [benchmark flags] WORKDIR GENERATED...\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s [benchmark flags] WORKDIR [GENERATED...]\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -355,6 +464,28 @@ int main(int argc, char** argv) {
     for (const auto& tree : trees) {
         Register(*tree, rounds > 0 ? rounds : tree->files >= 5000 ? 1 : 3);
     }
+    // Restore of QUORVEL_BENCH_RESTORE_FILES differing files of about 27 KB (3,000: about 82 MB).
+    const int restoreFiles = qEnvironmentVariableIsSet("QUORVEL_BENCH_RESTORE_FILES")
+                                 ? qEnvironmentVariableIntValue("QUORVEL_BENCH_RESTORE_FILES")
+                                 : 3000;
+    constexpr std::size_t kRestoreFileSize = 28600;
+    std::unique_ptr<RestoreTree> restoreTree;
+    if (restoreFiles > 0) {
+        restoreTree = std::make_unique<RestoreTree>(PrepareRestore(argv[1], restoreFiles, kRestoreFileSize));
+        const std::string base = "restore/" + std::to_string(restoreFiles) + "/";
+        const RestoreTree& tree = *restoreTree;
+        for (const auto& [name, floor] : {std::pair{"floor_cp_sync", true}, std::pair{"log_off", false}}) {
+            benchmark::RegisterBenchmark((base + name).c_str(),
+                                         [&tree, restoreFiles, floor](benchmark::State& s) {
+                                             floor ? RestoreFloor(s, tree, restoreFiles, kRestoreFileSize)
+                                                   : Restore(s, tree, restoreFiles, kRestoreFileSize);
+                                         })
+                ->Iterations(1)
+                ->Repetitions(rounds > 0 ? rounds : 3)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
 
     // Logged lines also go to the debugger stream, stderr here: keep them out of the report.
     const int savedStderr = ::dup(2);
@@ -365,6 +496,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (const auto& tree : trees) {
         fs::remove_all(tree->root);
+    }
+    if (restoreTree) {
+        fs::remove_all(restoreTree->root);
     }
     return 0;
 }

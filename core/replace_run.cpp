@@ -1,11 +1,15 @@
 #include "core/replace_run.h"
 
 #include "core/message_text.h"
+#include "core/pair_retarget.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
 
+#include "platform/path.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 
 namespace {
@@ -25,6 +29,26 @@ public:
             sinceLastPump_.start();
         }
     }
+
+private:
+    static constexpr qint64 kIntervalMs = 10;
+    WorkHooks& hooks_;
+    QElapsedTimer sinceLastPump_;
+};
+
+// Hooks for work the user need not follow: no log lines, the window's pump at a repaint's pace.
+// The first pump comes a repaint's time after the start: a short plan costs no pump at all.
+class QuietHooks : public WorkHooks {
+public:
+    explicit QuietHooks(WorkHooks& hooks) : hooks_(hooks) { sinceLastPump_.start(); }
+    void ProcessPendingEvents() override {
+        if (sinceLastPump_.elapsed() >= kIntervalMs) {
+            hooks_.ProcessPendingEvents();
+            sinceLastPump_.start();
+        }
+    }
+    bool VerboseLogging() const override { return false; }
+    void Logme(const QString&) override {}
 
 private:
     static constexpr qint64 kIntervalMs = 10;
@@ -56,10 +80,16 @@ void FileVersions::Written(const RunFile& file, const platform::FileVersion& ver
     latest_[Identity(file)] = version;
 }
 
-json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version) {
+json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version,
+                                   const platform::FileVersion* expected) {
     const std::u16string name = path.toStdU16String();
     platform::CheckPath(name, true);
-    json::TJSONDocument document = json::ParseJSONBytes(platform::ReadWholeFile(name, &version));
+    const std::string bytes = platform::ReadWholeFile(name, &version);
+    // Another program's bytes may be anything: whether they are still ours is the first question.
+    if (expected != nullptr && version != *expected) {
+        throw platform::FileChangedError(name, platform::FileChangedError::What::changed, name);
+    }
+    json::TJSONDocument document = json::ParseJSONBytes(bytes);
     json::RequireObject(document);
     return document;
 }
@@ -109,12 +139,64 @@ void ReplaceRun::SetBackupFolder(const QString& profileFolder, const QString& ba
     }
 }
 
+void ReplaceRun::PlanAfterBytes(const QString& currentName, const QString& newName, WorkHooks& hooks) {
+    QuietHooks quiet(hooks);
+    for (RunFile& file : files_) {
+        if (!file.isJSON) {
+            continue;
+        }
+        quiet.ProcessPendingEvents();
+        json::TJSONDocument document = json::ParseJSONBytes(platform::ReadWholeFile(file.backupPath.toStdU16String()));
+        json::TJSONObject* object = json::RequireObject(document);
+        RetargetPairs(document, object, u"collection", ToView(currentName), ToView(newName), quiet);
+        const std::string bytes = json::ToUtf8(*object);
+        file.afterSize = static_cast<qint64>(bytes.size());
+        file.afterHash = BytesHash(bytes);
+    }
+}
+
+RunRecord ReplaceRun::Record(const ReplaceRequest& request, const QString& backupFolder,
+                             const QDateTime& started) const {
+    RunRecord record;
+    record.command = RunRecord::Command::replace;
+    record.profileFolder = WithoutOneTrailingDelimiter(request.profileFolder);
+    record.backupFolder = backupFolder;
+    record.profileName = request.profileName;
+    record.oldName = request.currentName;
+    record.newName = request.newName;
+    record.started = started;
+    // The same relative path under which the backup holds the file (the checks made sure each
+    // file lies below the profile folder).
+    const qsizetype rootLength = CleanedPath(request.profileFolder).size() + 1;
+    for (const RunFile& file : files_) {
+        if (file.isJSON) {
+            record.entries.push_back({RunRecordEntry::Change::rewrite,
+                                      QDir::toNativeSeparators(CleanedPath(file.path).mid(rootLength)), file.afterSize,
+                                      file.afterHash});
+        }
+    }
+    return record;
+}
+
+QStringList ReplaceRun::RewrittenFolders() const {
+    QStringList folders;
+    for (const RunFile& file : files_) {
+        if (file.rewritten) {
+            const QString folder = ParentFolder(file.path);
+            if (!folders.contains(folder)) {
+                folders << folder;
+            }
+        }
+    }
+    return folders;
+}
+
 json::TJSONDocument& ReplaceRun::Document(qsizetype i) {
     RunFile& file = At(i);
     if (!file.document) {
         platform::FileVersion reread;
-        file.document = LoadObjectFile(file.path, reread);
-        if (!file.document || reread != versions_.Expected(file)) {
+        file.document = LoadObjectFile(file.path, reread, &versions_.Expected(file));
+        if (!file.document) {
             const std::u16string path = file.path.toStdU16String();
             throw platform::FileChangedError(path, platform::FileChangedError::What::changed, path);
         }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/replace_checks.h"
+#include "core/run_record.h"
 #include "core/work_hooks.h"
 #include "platform/file_io.h"
 #include "json/json_tree.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,6 +23,8 @@ struct RunFile {
     bool isJSON = false;
     platform::FileVersion loaded; // the version the check stage read
     bool rewritten = false;
+    qint64 afterSize = -1; // the bytes the run will write, known before the first change
+    QByteArray afterHash;
 };
 
 // Names of one file (hard links) share its versions: each write of any of them expects the version
@@ -34,8 +39,10 @@ private:
 };
 
 // Reads and parses one file and requires an object of valid JSON ("Invalid class typecast" for any
-// other root); invalid JSON gives an empty document. `version` gets the version read.
-json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version);
+// other root); invalid JSON gives an empty document. `version` gets the version read. With
+// `expected`, the file must be that version before anything else is asked of it (FileChangedError).
+json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version,
+                                   const platform::FileVersion* expected = nullptr);
 
 // Writes the object's compact form over the file, provided the file is still the version expected
 // (FileChangedError otherwise); gives the version written.
@@ -56,6 +63,17 @@ public:
 
     // Where each file's bytes lie in the backup of the profile folder.
     void SetBackupFolder(const QString& profileFolder, const QString& backupFolder);
+
+    // Works out the bytes each object file will get, from its copy in the backup, without a word in
+    // the log; keeps their size and hash for the run's record. Raises when a copy cannot be read.
+    void PlanAfterBytes(const QString& currentName, const QString& newName, WorkHooks& hooks);
+
+    // The record of this run, written before its first change: every object file with the bytes
+    // it will get.
+    RunRecord Record(const ReplaceRequest& request, const QString& backupFolder, const QDateTime& started) const;
+
+    // The folders whose entries the run changed: each is synced once after the run's last rename there.
+    QStringList RewrittenFolders() const;
 
     qsizetype Count() const { return static_cast<qsizetype>(files_.size()); }
     const RunFile& File(qsizetype i) const { return files_[static_cast<std::size_t>(i)]; }

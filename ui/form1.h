@@ -4,10 +4,10 @@
 #include "core/clock.h"
 #include "core/debug_output.h"
 #include "core/event_pump.h"
-#include "core/folder_snapshot.h"
 #include "core/pair_search.h"
 #include "core/replace_checks.h"
 #include "core/replace_run.h"
+#include "core/restore_plan.h"
 #include "core/work_hooks.h"
 #include "platform/file_io.h"
 #include "ui/dialogs.h"
@@ -100,6 +100,9 @@ public:
     static QString GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName);
     void ComboBoxProfiles_newChange();
 
+    // Recovery of cut-off runs (core/form1/recovery.cpp).
+    bool RecoverCutOffRuns(const QString& profileFolder);
+
     // Small handlers (ui/form1.cpp).
     void RefreshClick();
     void Button2Click();
@@ -164,6 +167,7 @@ private:
     bool LoadAndCheck(ReplaceRun& run);
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
     bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
+    bool EndRun(const ReplaceRun& run, const QString& record);
     void RestoreSelection(int selectedIndex);
     // Replace and Restore refuse with a message while the Stream Deck application runs, since it
     // writes its profiles from memory when it quits. The message names the command to press again.
@@ -171,10 +175,12 @@ private:
 
     // The steps of ButtonRestoreClick (core/form1/restore.cpp).
     std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);
-    std::optional<FolderSnapshot> ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup);
+    std::optional<FolderListing> ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup);
     static QString RestoreConfirmation(const QString& profileFolder, const BackupInfo& backup);
-    bool RestoreFrom(const QString& profileFolder, const FolderSnapshot& wanted, const BackupInfo& backup,
+    bool RestoreFrom(const QString& profileFolder, const FolderListing& wanted, const BackupInfo& backup,
                      const QString& freshBackup);
+    bool EndRestore(const QString& recordFile, const QString& profileFolder, const BackupInfo& backup,
+                    const QString& freshBackup);
 
     // The window itself (ui/form1.cpp).
     void SetBusy(bool busy);

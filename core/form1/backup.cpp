@@ -8,6 +8,7 @@
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
+#include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
@@ -61,6 +62,8 @@ std::optional<QString> TForm1::makeBackup() {
     try {
         platform::WriteWholeFile(marker.toStdU16String(), kIncompleteMarkerText);
         platform::WriteWholeFile(sourceRecord.toStdU16String(), SourceRecordBytes(profileFolder));
+        // On the disk before the first copy is: a crash must not leave part of a backup unmarked.
+        platform::SyncFolder(ParentFolder(marker).toStdU16String());
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
         AbandonEmptyBackup(backupFolder.path, {sourceRecord, marker});
@@ -79,6 +82,7 @@ std::optional<QString> TForm1::makeBackup() {
     }
     try {
         platform::RemoveFile(marker.toStdU16String());
+        platform::SyncFolder(ParentFolder(marker).toStdU16String());
     } catch (const platform::Error& error) {
         // The backup is whole; only a later restore from it will be refused.
         Logme(QStringLiteral("  The note \"") + marker + QStringLiteral("\" could not be removed: ") +

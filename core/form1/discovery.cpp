@@ -47,6 +47,7 @@ void TForm1::FormCreate() {
 
 void TForm1::RefreshAll(bool ShutUp) {
     Q_UNUSED(ShutUp); // both callers' values behave the same
+    RecoverCutOffRuns(Edit1->text());
 
     // The other Stream Deck profile folder, when there are two, is easy to miss: the field's
     // tooltip names it even while nothing is logged.

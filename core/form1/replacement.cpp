@@ -2,12 +2,16 @@
 
 #include "ui/form1.h"
 
+#include "core/file_notes_to_log.h"
 #include "core/locations.h"
+#include "core/message_text.h"
 #include "core/pair_retarget.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "core/replace_texts.h"
+#include "core/run_record.h"
 #include "core/stream_deck_process.h"
+#include "platform/durability.h"
 #include "platform/file_io.h"
 #include "json/json_write.h"
 
@@ -21,6 +25,10 @@ void TForm1::Button1Click() {
         return;
     }
 
+    // A folder put back from a cut-off run is no longer what the analysis saw.
+    if (RecoverCutOffRuns(Edit1->text())) {
+        return;
+    }
     const ReplaceRequest request = ReadReplaceRequest();
     RunFolders folders;
     if (!PassesRefusals(request, folders) || !UserAgrees(request)) {
@@ -110,8 +118,21 @@ std::optional<QString> TForm1::BackUp(const ReplaceRequest& request, const RunFo
     return backupFolder;
 }
 
-// Every file in list order; a failure at any file puts back the files already rewritten.
+// Every file in list order; a failure at any file puts back the files already rewritten. The run's
+// record is on the disk before the first file changes and goes only once the run has ended, done or
+// put back, so that a run cut off at any instant is put back at the next start.
 bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
+    const QString record = RunRecordOf(backupFolder);
+    try {
+        run.PlanAfterBytes(request.currentName, request.newName, *this);
+        WriteRunRecord(run.Record(request, backupFolder, clock().Now()));
+    } catch (const std::exception& error) {
+        dialogs().ShowMessage(QStringLiteral("Replacing \"%1\" with \"%2\" could not start: %3\r\n\r\nNothing was "
+                                             "changed. The backup made before the run lies in:\r\n%4")
+                                  .arg(request.currentName, request.newName, ErrorText(error), backupFolder));
+        return false;
+    }
+    const FileNotesToLog notes(*this);
     for (qsizetype i = 0; i < run.Count(); ++i) {
         const RunFile& file = run.File(i);
         Logme(QStringLiteral("Processing ") + file.path);
@@ -126,12 +147,46 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
         } catch (const std::exception& error) {
             dialogs().ShowMessage(
                 run.PutBackAfterFailure(i, error, request.currentName, request.newName, backupFolder, *this));
+            EndRun(run, record);
             return false;
         }
+    }
+    try {
+        // The renames count only once their folders are synced.
+        for (const QString& folder : run.RewrittenFolders()) {
+            platform::SyncFolder(folder.toStdU16String());
+        }
+    } catch (const std::exception& error) {
+        dialogs().ShowMessage(
+            run.PutBackAfterFailure(run.Count() - 1, error, request.currentName, request.newName, backupFolder, *this));
+        EndRun(run, record);
+        return false;
+    }
+    if (!EndRun(run, record)) {
+        return false;
     }
     Logme(QStringLiteral("Replace was successful"));
     Logme(QStringLiteral(" "));
     return true;
+}
+
+// Removes the run's record once what the run did, or what the put-back did, is on the disk. A record
+// that stays makes the next start put the profile back from the backup; the user is told so.
+bool TForm1::EndRun(const ReplaceRun& run, const QString& record) {
+    try {
+        for (const QString& folder : run.RewrittenFolders()) {
+            platform::SyncFolder(folder.toStdU16String());
+        }
+        RemoveRunRecord(record);
+        return true;
+    } catch (const std::exception& error) {
+        Logme(QStringLiteral("  The run's record could not be removed: ") + OneLine(ErrorText(error)));
+        dialogs().ShowMessage(QStringLiteral("The record of this run, \"%1\", could not be removed: %2\r\n\r\nAt "
+                                             "its next start Quorvel takes the run for one that was cut off and "
+                                             "puts the profile back from the backup made before it.")
+                                  .arg(record, ErrorText(error)));
+        return false;
+    }
 }
 
 // Discovery runs again, the new name is emptied, and the profile selected before the run is

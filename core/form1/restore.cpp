@@ -3,10 +3,14 @@
 #include "ui/form1.h"
 
 #include "core/backup_catalog.h"
-#include "core/folder_snapshot.h"
+#include "core/file_notes_to_log.h"
 #include "core/message_text.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "core/restore_plan.h"
+#include "core/run_record.h"
+#include "platform/durability.h"
 #include "platform/error.h"
 
 #include <QLineEdit>
@@ -33,14 +37,14 @@ void TForm1::ButtonRestoreClick() {
         dialogs().ShowMessage(problem);
         return;
     }
-    if (RefusedWhileStreamDeckRuns(kRestoreCommand)) {
+    if (RefusedWhileStreamDeckRuns(kRestoreCommand) || RecoverCutOffRuns(profileFolder)) {
         return;
     }
     const std::optional<BackupInfo> backup = PickBackupToRestore(profileFolder);
     if (!backup) {
         return;
     }
-    std::optional<FolderSnapshot> wanted = ReadRestorableBackup(profileFolder, *backup);
+    const std::optional<FolderListing> wanted = ReadRestorableBackup(profileFolder, *backup);
     if (!wanted || !dialogs().Confirm(RestoreConfirmation(profileFolder, *backup))) {
         return;
     }
@@ -80,9 +84,9 @@ std::optional<BackupInfo> TForm1::PickBackupToRestore(const QString& profileFold
     return std::move(backups[*chosen]);
 }
 
-// The chosen backup in memory, or nothing after telling the user why it cannot be restored. The
+// What the chosen backup holds, or nothing after telling the user why it cannot be restored. The
 // profile folder is looked at too: a link in it would make removing and rewriting act elsewhere.
-std::optional<FolderSnapshot> TForm1::ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup) {
+std::optional<FolderListing> TForm1::ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup) {
     if (backup.incomplete) {
         dialogs().ShowMessage(Refused(backup.folder, QStringLiteral("the backup run that made it did not finish, so "
                                                                     "it does not hold the whole profile folder")));
@@ -100,7 +104,7 @@ std::optional<FolderSnapshot> TForm1::ReadRestorableBackup(const QString& profil
         return std::nullopt;
     }
     try {
-        return ReadFolderSnapshot(backup.folder);
+        return ListFolder(backup.folder);
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(Refused(backup.folder, ErrorText(error)));
         return std::nullopt;
@@ -123,42 +127,55 @@ QString TForm1::RestoreConfirmation(const QString& profileFolder, const BackupIn
     return text;
 }
 
-// Makes the folder hold `wanted` and checks it does; after any failure puts back what it held.
-bool TForm1::RestoreFrom(const QString& profileFolder, const FolderSnapshot& wanted, const BackupInfo& backup,
+// Makes the folder hold what the backup holds and checks it does; after any failure puts back what
+// it held. The run's record is on the disk before the first change; the files are synced once, at the
+// end, before the record goes: until then the fresh backup and the record can put the folder back.
+bool TForm1::RestoreFrom(const QString& profileFolder, const FolderListing& wanted, const BackupInfo& backup,
                          const QString& freshBackup) {
     const QString folder = WithoutOneTrailingDelimiter(profileFolder);
-    FolderSnapshot before;
+    RunRecord record;
+    record.command = RunRecord::Command::restore;
+    record.profileFolder = folder;
+    record.backupFolder = freshBackup;
+    record.sourceFolder = backup.folder;
+    record.sourceMade = backup.name;
+    record.started = clock().Now();
     try {
-        before = ReadFolderSnapshot(folder);
+        record.entries = PlanRestore(folder, ListFolder(folder), backup.folder, wanted);
+        WriteRunRecord(record);
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" cannot be read whole: %2\r\n\r\nNothing was "
                                              "changed. A backup of it is in:\r\n%3")
                                   .arg(profileFolder, ErrorText(error), freshBackup));
         return false;
     }
+    const QString recordFile = RunRecordOf(freshBackup);
     QString failure;
     try {
-        MakeFolderHold(folder, before, wanted, *this);
-        if (ReadFolderSnapshot(folder) != wanted) {
+        const FileNotesToLog notes(*this);
+        ApplyRestore(folder, backup.folder, record.entries, *this);
+        platform::SyncVolume(folder.toStdU16String());
+        if (!HoldsBackup(folder, backup.folder, wanted, record.entries)) {
             failure = QStringLiteral("afterwards the profile folder did not hold what the backup holds");
         }
     } catch (const std::exception& error) {
         failure = ErrorText(error);
     }
     if (failure.isEmpty()) {
-        Logme(QStringLiteral("Restore was successful"));
-        dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" now holds what the backup made %2 "
-                                             "holds.\r\n\r\nThe folder as it was before is in the backup:\r\n%3")
-                                  .arg(profileFolder, backup.name, freshBackup));
-        return true;
+        return EndRestore(recordFile, profileFolder, backup, freshBackup);
     }
 
-    Logme(QStringLiteral("Restore failed: ") + QString(failure).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    Logme(QStringLiteral("Restore failed: ") + OneLine(failure));
+    // Whatever the failure left, the folder becomes the fresh backup again, by the same steps.
     try {
-        MakeFolderHold(folder, ReadFolderSnapshot(folder), before, *this);
-        if (ReadFolderSnapshot(folder) != before) {
+        const FolderListing before = ListFolder(freshBackup);
+        const std::vector<RunRecordEntry> back = PlanRestore(folder, ListFolder(folder), freshBackup, before);
+        ApplyRestore(folder, freshBackup, back, *this);
+        platform::SyncVolume(folder.toStdU16String());
+        if (!HoldsBackup(folder, freshBackup, before, back)) {
             throw platform::Error(u"afterwards the profile folder did not hold what it held before");
         }
+        RemoveRunRecord(recordFile);
     } catch (const std::exception& putBackError) {
         Logme(QStringLiteral("Putting the profile folder back failed"));
         dialogs().ShowMessage(
@@ -174,4 +191,27 @@ bool TForm1::RestoreFrom(const QString& profileFolder, const FolderSnapshot& wan
                                          "put back as it was. A backup of it is in:\r\n%2")
                               .arg(failure, freshBackup));
     return false;
+}
+
+// The restore counts as done once its record is gone; a record that stays makes the next start put
+// the folder back, which the user is told.
+bool TForm1::EndRestore(const QString& recordFile, const QString& profileFolder, const BackupInfo& backup,
+                        const QString& freshBackup) {
+    try {
+        RemoveRunRecord(recordFile);
+    } catch (const platform::Error& error) {
+        Logme(QStringLiteral("  The run's record could not be removed: ") + ToQString(error.message()));
+        dialogs().ShowMessage(
+            QStringLiteral("The profile folder \"%1\" now holds what the backup made %2 holds, but "
+                           "the record of this run, \"%3\", could not be removed: %4\r\n\r\nAt "
+                           "its next start Quorvel takes the run for one that was cut off and puts "
+                           "the folder back from the backup:\r\n%5")
+                .arg(profileFolder, backup.name, recordFile, ToQString(error.message()), freshBackup));
+        return false;
+    }
+    Logme(QStringLiteral("Restore was successful"));
+    dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" now holds what the backup made %2 "
+                                         "holds.\r\n\r\nThe folder as it was before is in the backup:\r\n%3")
+                              .arg(profileFolder, backup.name, freshBackup));
+    return true;
 }

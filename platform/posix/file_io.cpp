@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/utf.h"
 
@@ -13,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -130,12 +132,13 @@ void RequireVersion(const std::u16string& path, bool exists, const struct stat& 
 }
 
 // A new file in the folder, created exclusively under a short name of its own, so that the name's
-// length never depends on the file it will replace; the dot keeps it out of every listing.
-int CreateTemporary(int folder, std::string& name) {
+// length never depends on the file it will replace; the dot keeps it out of every listing. `mode`
+// goes through the umask, as for any new file.
+int CreateTemporary(int folder, std::string& name, mode_t mode) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = ".qv-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -172,6 +175,67 @@ bool ReadAll(int fd, std::string& bytes, std::size_t expected) {
     return WholeTransfer(expected, [&](std::size_t done) {
         return ::pread(fd, bytes.data() + done, expected - done, static_cast<off_t>(done));
     });
+}
+
+#ifdef __APPLE__
+ssize_t ListAttributes(const char* path, char* names, std::size_t size) {
+    return ::listxattr(path, names, size, XATTR_NOFOLLOW);
+}
+ssize_t GetAttribute(const char* path, const char* name, char* value, std::size_t size) {
+    return ::getxattr(path, name, value, size, 0, XATTR_NOFOLLOW);
+}
+int SetAttribute(int fd, const char* name, const char* value, std::size_t size) {
+    return ::fsetxattr(fd, name, value, size, 0, 0);
+}
+bool IsKeptAttribute(std::string_view) {
+    return true;
+}
+#else
+ssize_t ListAttributes(const char* path, char* names, std::size_t size) {
+    return ::llistxattr(path, names, size);
+}
+ssize_t GetAttribute(const char* path, const char* name, char* value, std::size_t size) {
+    return ::lgetxattr(path, name, value, size);
+}
+int SetAttribute(int fd, const char* name, const char* value, std::size_t size) {
+    return ::fsetxattr(fd, name, value, size, 0);
+}
+// The system's own attributes (security labels, ACLs) come from the folder and the process.
+bool IsKeptAttribute(std::string_view name) {
+    return name.starts_with("user.");
+}
+#endif
+
+// Puts the old file's extended attributes on the new one before it takes the old one's place. One
+// that cannot be copied is noted and the write goes on: the bytes matter more than a tag.
+void CopyAttributes(const std::u16string& path, const std::string& from, int to) {
+    const ssize_t listed = ListAttributes(from.c_str(), nullptr, 0);
+    if (listed <= 0) {
+        return;
+    }
+    std::string names(static_cast<std::size_t>(listed), '\0');
+    const ssize_t got = ListAttributes(from.c_str(), names.data(), names.size());
+    if (got <= 0) {
+        return;
+    }
+    names.resize(static_cast<std::size_t>(got));
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        if (name.empty() || !IsKeptAttribute(name)) {
+            continue;
+        }
+        std::string value;
+        ssize_t size = GetAttribute(from.c_str(), name.c_str(), nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            size = GetAttribute(from.c_str(), name.c_str(), value.data(), value.size());
+        }
+        if (size < 0 || SetAttribute(to, name.c_str(), value.data(), static_cast<std::size_t>(size)) != 0) {
+            NoteAboutFile(u"The extended attribute \"" + FromUtf8(name) + u"\" of \"" + FullPath(path) +
+                          u"\" could not be kept: " + SystemMessage(errno));
+        }
+    }
 }
 
 // Rewrites the file through its own inode: hard links stay joined, and no new entry is needed in
@@ -285,7 +349,9 @@ void CheckReplaceable(const std::u16string& path) {
     }
 }
 
-FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+namespace {
+
+FileVersion WriteWhole(const std::u16string& path, std::string_view bytes, const FileVersion* expected, bool flush) {
     std::string target = ToUtf8(path);
 
     struct stat old {};
@@ -310,7 +376,9 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     Descriptor folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::string tempName;
-    Descriptor fd(folder.get() < 0 ? -1 : CreateTemporary(folder.get(), tempName));
+    // A new file gets what any new file gets (0666 less the umask); a replacement starts private and
+    // takes the old file's bits below.
+    Descriptor fd(folder.get() < 0 ? -1 : CreateTemporary(folder.get(), tempName, exists ? 0600 : 0666));
     if (fd.get() < 0) {
         const int error = errno;
         // A folder where no file may be made (read-only, or another's), or no room for a second copy:
@@ -333,9 +401,11 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
             discard();
             ThrowCreateError(path, error);
         }
+        CopyAttributes(path, target, fd.get());
     }
     struct stat written {};
-    if (!PutAt(fd.get(), bytes) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &written) != 0 || !fd.Close()) {
+    if (!PutAt(fd.get(), bytes) || (flush && ::fsync(fd.get()) != 0) || ::fstat(fd.get(), &written) != 0 ||
+        !fd.Close()) {
         const int error = errno;
         discard();
         // A full disk may still hold the new bytes in the blocks the file has already.
@@ -362,10 +432,20 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
         }
         ThrowCreateError(path, error);
     }
-    // The folder is not synced: until its new entry reaches the disk a crash leaves the old,
-    // complete file under the name, never a partial one, and a sync per file would double the
-    // cost of rewriting a profile.
+    // The folder is not synced here: until its new entry reaches the disk a crash leaves the old,
+    // complete file under the name, never a partial one. A run syncs each folder it changed once,
+    // after its last rename there (SyncFolder), instead of once per file.
     return VersionOf(written);
+}
+
+} // namespace
+
+FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+    return WriteWhole(path, bytes, expected, true);
+}
+
+FileVersion WriteWholeFileUnflushed(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+    return WriteWhole(path, bytes, expected, false);
 }
 
 } // namespace platform

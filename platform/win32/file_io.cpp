@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "platform/error.h"
+#include "platform/win32/flush.h"
+#include "platform/win32/in_use.h"
 #include "platform/win32/system.h"
 
 namespace platform {
@@ -18,9 +20,10 @@ ReplaceFileFunction replaceFile = ::ReplaceFileW;
 } // namespace win32
 
 using win32::ApiPath;
+using win32::FailureReason;
 using win32::FullPath;
 using win32::HandleGuard;
-using win32::SystemMessage;
+using win32::RetryWhileHeld;
 
 namespace {
 
@@ -75,7 +78,7 @@ std::u16string_view FolderOf(std::u16string_view path) {
 }
 
 [[noreturn]] void RaiseCannot(const char16_t* what, const std::u16string& path, DWORD code) {
-    throw Error(std::u16string(what) + u" \"" + FullPath(path) + u"\". " + SystemMessage(code) + PathSuffix(path));
+    throw Error(std::u16string(what) + u" \"" + FullPath(path) + u"\". " + FailureReason(code) + PathSuffix(path));
 }
 
 // A name for the new content beside the file, unique within this process and unlikely to clash with
@@ -106,7 +109,8 @@ public:
     ~TemporaryFile() {
         if (!path_.empty()) {
             SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(path_.c_str());
+            // A scanner may be reading the fresh file.
+            RetryWhileHeld([this] { return DeleteFileW(path_.c_str()) != 0; });
         }
     }
     const std::wstring& path() const { return path_; }
@@ -178,19 +182,24 @@ void RequireVersion(const std::u16string& path, const FileVersion& expected) {
 
 // Opens the existing file for reading and writing with no sharing: that asks exactly what writing it
 // needs (a read-only file, access denied, a folder of that name and a file open elsewhere all refuse)
-// and leaves its content alone. No file there gives an invalid handle; every other refusal raises
-// the write's error.
+// and leaves its content alone. A file that another program holds for a moment is waited for. No file
+// there gives an invalid handle; every other refusal raises the write's error.
 HANDLE OpenToReplace(const std::u16string& path) {
+    const std::wstring api = ApiPath(path);
     // The read-only mark is asked for explicitly: a system that lets an administrator open such a file
-    // for writing (Wine run as root does) must not make the file writable for the program.
-    const DWORD attributes = GetFileAttributesW(ApiPath(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    // for writing (Wine run as root does) must not make the file writable for the program. It and a
+    // folder of that name are refused at once, without waiting as for a file held elsewhere.
+    const DWORD attributes = GetFileAttributesW(api.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         RaiseCannot(u"Cannot create file", path, ERROR_ACCESS_DENIED);
     }
-    HANDLE file = CreateFileW(ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (!RetryWhileHeld([&] {
+            file = CreateFileW(api.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            return file != INVALID_HANDLE_VALUE;
+        })) {
         if (DWORD code = GetLastError(); code != ERROR_FILE_NOT_FOUND) {
             RaiseCannot(u"Cannot create file", path, code);
         }
@@ -245,19 +254,99 @@ FileVersion WriteInPlace(HANDLE file, const std::u16string& path, std::string_vi
     throw Error(u"Stream write error");
 }
 
+// Moves the temporary file to the file's name (over what is there when `replace`), waiting for a
+// program that holds either for a moment.
+bool MoveIntoPlace(const TemporaryFile& temporary, const std::wstring& target, bool replace) {
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return RetryWhileHeld([&] { return MoveFileExW(temporary.path().c_str(), target.c_str(), flags) != 0; });
+}
+
+// The write counts as done only once the file under its new name is on the disk: its data was
+// flushed before it was put in place, but the move or replace changed its record and its folder.
+// MOVEFILE_WRITE_THROUGH covers only a move between volumes, and ReplaceFileW has no such flag.
+void FlushPlaced(const std::u16string& path) {
+    DWORD code = win32::FlushFile(path);
+    if (code == ERROR_SUCCESS) {
+        code = win32::FlushFolderOf(path);
+    }
+    if (code != ERROR_SUCCESS) {
+        RaiseCannot(u"Cannot create file", path, code);
+    }
+}
+
 // The old file has left its name and the new content exists only as the temporary file: the file
 // must now be moved into place, and if even that fails the temporary file is all there is, so it
 // stays and the error names it.
 void MoveReplacementIntoPlace(TemporaryFile& temporary, const std::wstring& target, const std::u16string& path) {
-    if (MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveIntoPlace(temporary, target, true)) {
         temporary.Release();
+        FlushPlaced(path);
         return;
     }
     DWORD code = GetLastError();
     std::u16string kept = FullPath(FromWide(temporary.path()));
     temporary.Release();
-    throw Error(u"Cannot create file \"" + FullPath(path) + u"\". " + SystemMessage(code) +
+    throw Error(u"Cannot create file \"" + FullPath(path) + u"\". " + FailureReason(code) +
                 u". Its new content was saved as \"" + kept + u"\"" + PathSuffix(path));
+}
+
+// Puts the new content, written and flushed as the temporary file, in the old file's place.
+// ReplaceFileW keeps the old file's attributes, security and creation time.
+FileVersion ReplaceWithTemporary(TemporaryFile& temporary, const std::wstring& target, const std::u16string& path,
+                                 std::string_view bytes, const FileVersion* expected, const FileVersion& written) {
+    // While another program holds either file for a moment the replace is tried again, each time only
+    // if the file is still the version expected: whatever that program wrote meanwhile is kept.
+    bool retrying = false;
+    const bool replaced = RetryWhileHeld([&] {
+        if (retrying && expected != nullptr) {
+            RequireVersion(path, *expected);
+        }
+        retrying = true;
+        return win32::replaceFile(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                  nullptr, nullptr) != 0;
+    });
+    if (replaced) {
+        temporary.Release();
+        FlushPlaced(path);
+        return written;
+    }
+    DWORD code = GetLastError();
+    switch (code) {
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+        // Without a backup name the old file has been deleted already.
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+        // The old file has been moved aside under a name of the system's choosing.
+        MoveReplacementIntoPlace(temporary, target, path);
+        return written;
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+        // Some network file systems cannot replace; a plain move still never leaves a torn file.
+        if (!MoveIntoPlace(temporary, target, true)) {
+            RaiseCannot(u"Cannot create file", path, code);
+        }
+        temporary.Release();
+        FlushPlaced(path);
+        return written;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED: {
+        // Both files keep their names. The old file may not leave its name (the folder forbids
+        // it), yet may still be written: in place, as with the folder that forbids new files.
+        HandleGuard again(OpenToReplace(path));
+        BY_HANDLE_FILE_INFORMATION now{};
+        if (!again.valid() && expected != nullptr) {
+            RaiseChanged(path, true);
+        }
+        if (!again.valid() || !GetFileInformationByHandle(again.get(), &now)) {
+            RaiseCannot(u"Cannot create file", path, code);
+        }
+        if (expected != nullptr && VersionOf(now) != *expected) {
+            RaiseChanged(path, false);
+        }
+        return WriteInPlace(again.get(), path, bytes, now);
+    }
+    default:
+        RaiseCannot(u"Cannot create file", path, code);
+    }
 }
 
 } // namespace
@@ -369,6 +458,8 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
         marks = old.dwFileAttributes & kKept;
     }
 
+    // Not waited for as a held file: no other program knows this fresh name yet, and access denied
+    // here means a folder that forbids new files, where the file is written in place.
     HANDLE created = INVALID_HANDLE_VALUE;
     std::wstring temporaryPath;
     for (unsigned attempt = 0; attempt < 16 && created == INVALID_HANDLE_VALUE; ++attempt) {
@@ -403,56 +494,15 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
 
     if (!replacing) {
         // Not over a file that another program created meanwhile.
-        if (!MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (!MoveIntoPlace(temporary, target, false)) {
             RaiseCannot(u"Cannot create file", path, GetLastError());
         }
         temporary.Release();
+        FlushPlaced(path);
         return written;
     }
 
-    // ReplaceFileW keeps the old file's attributes, security and creation time.
-    if (win32::replaceFile(target.c_str(), temporary.path().c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                           nullptr)) {
-        temporary.Release();
-        return written;
-    }
-    DWORD code = GetLastError();
-    switch (code) {
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-        // Without a backup name the old file has been deleted already.
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-        // The old file has been moved aside under a name of the system's choosing.
-        MoveReplacementIntoPlace(temporary, target, path);
-        return written;
-    case ERROR_INVALID_FUNCTION:
-    case ERROR_NOT_SUPPORTED:
-        // Some network file systems cannot replace; a plain move still never leaves a torn file.
-        if (!MoveFileExW(temporary.path().c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            RaiseCannot(u"Cannot create file", path, code);
-        }
-        temporary.Release();
-        return written;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED: {
-        // Both files keep their names. The old file may not leave its name (the folder forbids
-        // it), yet may still be written: in place, as with the folder that forbids new files.
-        HandleGuard again(OpenToReplace(path));
-        BY_HANDLE_FILE_INFORMATION now{};
-        if (!again.valid() && expected != nullptr) {
-            RaiseChanged(path, true);
-        }
-        if (!again.valid() || !GetFileInformationByHandle(again.get(), &now)) {
-            RaiseCannot(u"Cannot create file", path, code);
-        }
-        if (expected != nullptr && VersionOf(now) != *expected) {
-            RaiseChanged(path, false);
-        }
-        return WriteInPlace(again.get(), path, bytes, now);
-    }
-    default:
-        RaiseCannot(u"Cannot create file", path, code);
-    }
+    return ReplaceWithTemporary(temporary, target, path, bytes, expected, written);
 }
 
 bool FileExists(const std::u16string& path) {

@@ -3,19 +3,23 @@
 #include <windows.h>
 
 #include "platform/error.h"
+#include "platform/win32/flush.h"
+#include "platform/win32/in_use.h"
 #include "platform/win32/system.h"
 
 namespace platform {
 
 using win32::ApiPath;
+using win32::FailureReason;
 using win32::FindGuard;
+using win32::FlushFolderOf;
 using win32::FullPath;
-using win32::SystemMessage;
+using win32::RetryWhileHeld;
 
 namespace {
 
 [[noreturn]] void Raise(const char16_t* what, const std::u16string& path, DWORD code) {
-    throw Error(std::u16string(what) + u" \"" + FullPath(path) + u"\". " + SystemMessage(code) + PathSuffix(path));
+    throw Error(std::u16string(what) + u" \"" + FullPath(path) + u"\". " + FailureReason(code) + PathSuffix(path));
 }
 
 bool IsDotEntry(const wchar_t* name) {
@@ -58,6 +62,13 @@ void Walk(const std::u16string& root, const std::u16string& relative, std::vecto
     }
 }
 
+// A removal or a new folder counts as done only once its folder's entries are on the disk.
+void FlushRemovedOrCreated(const std::u16string& path, const char16_t* what) {
+    if (const DWORD code = FlushFolderOf(path); code != ERROR_SUCCESS) {
+        Raise(what, path, code);
+    }
+}
+
 } // namespace
 
 std::vector<TreeEntry> ListFolderTree(const std::u16string& folder) {
@@ -68,33 +79,35 @@ std::vector<TreeEntry> ListFolderTree(const std::u16string& folder) {
 
 void RemoveFile(const std::u16string& path) {
     const std::wstring api = ApiPath(path);
-    if (DeleteFileW(api.c_str())) {
-        return;
-    }
-    DWORD code = GetLastError();
-    // A read-only file is removed too: its bytes are kept in a backup before anything is removed.
+    // A read-only file is removed too: its bytes are kept in a backup before anything is removed. Its
+    // mark goes first, so that the wait for a file held elsewhere is not spent on it.
     const DWORD attributes = GetFileAttributesW(api.c_str());
-    if (code == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
-        SetFileAttributesW(api.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY))) {
-        if (DeleteFileW(api.c_str())) {
-            return;
-        }
-        code = GetLastError();
-        SetFileAttributesW(api.c_str(), attributes);
+    const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                          (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (readOnly) {
+        SetFileAttributesW(api.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     }
-    Raise(u"Cannot remove", path, code);
+    if (!RetryWhileHeld([&] { return DeleteFileW(api.c_str()) != 0; })) {
+        const DWORD code = GetLastError();
+        if (readOnly) {
+            SetFileAttributesW(api.c_str(), attributes);
+        }
+        Raise(u"Cannot remove", path, code);
+    }
+    FlushRemovedOrCreated(path, u"Cannot remove");
 }
 
 void RemoveEmptyFolder(const std::u16string& path) {
-    if (!RemoveDirectoryW(ApiPath(path).c_str())) {
+    if (!RetryWhileHeld([&] { return RemoveDirectoryW(ApiPath(path).c_str()) != 0; })) {
         Raise(u"Cannot remove", path, GetLastError());
     }
+    FlushRemovedOrCreated(path, u"Cannot remove");
 }
 
 void CreateFolder(const std::u16string& path) {
     const std::wstring api = ApiPath(path);
     if (CreateDirectoryW(api.c_str(), nullptr)) {
+        FlushRemovedOrCreated(path, u"Cannot create folder");
         return;
     }
     const DWORD code = GetLastError();

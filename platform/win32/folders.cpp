@@ -4,12 +4,16 @@
 
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/win32/flush.h"
+#include "platform/win32/in_use.h"
 #include "platform/win32/system.h"
 
 namespace platform {
 
 using win32::ApiPath;
+using win32::FailureReason;
 using win32::IsDelimiter;
+using win32::RetryWhileHeld;
 using win32::SystemMessage;
 
 namespace {
@@ -115,7 +119,8 @@ bool HasMisplacedColon(std::u16string_view path) {
     return path.find(u':', start) != std::u16string_view::npos;
 }
 
-// Creates the folder and its missing parents; 0 when the folder exists afterwards, else the error.
+// Creates the folder and its missing parents, each flushed into the folder above it; 0 when the
+// folder exists afterwards, else the error.
 DWORD CreateFolderWithParents(const std::u16string& path) {
     const std::u16string folder = WithoutTrailingDelimiters(path);
     if (DirectoryExists(folder)) {
@@ -132,7 +137,7 @@ DWORD CreateFolderWithParents(const std::u16string& path) {
         }
     }
     if (CreateDirectoryW(ApiPath(folder).c_str(), nullptr)) {
-        return ERROR_SUCCESS;
+        return win32::FlushFolderOf(folder); // a backup's folders must outlast a power cut as its files do
     }
     DWORD error = GetLastError();
     return error == ERROR_ALREADY_EXISTS && DirectoryExists(folder) ? ERROR_SUCCESS : error;
@@ -183,7 +188,7 @@ public:
 private:
     std::vector<FolderIdentity> ancestors_;
 
-    void Fail(const std::u16string& path, DWORD error) { failures.push_back({path, SystemMessage(error)}); }
+    void Fail(const std::u16string& path, DWORD error) { failures.push_back({path, FailureReason(error)}); }
 
     void CopyEntries(const std::u16string& source, const std::u16string& destination) {
         WIN32_FIND_DATAW data;
@@ -229,6 +234,9 @@ private:
         if ((attributes & kKept) != 0 && !SetFileAttributesW(target.c_str(), attributes & kKept)) {
             Fail(from, GetLastError());
         }
+        if (DWORD error = win32::FlushFolder(to); error != ERROR_SUCCESS) {
+            Fail(from, error);
+        }
     }
 
     void CopyOneFile(const std::u16string& from, const std::u16string& to, DWORD attributes) {
@@ -239,19 +247,48 @@ private:
             (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
             SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
-        if (!CopyFileW(ApiPath(from).c_str(), target.c_str(), FALSE)) {
+        const std::wstring source = ApiPath(from);
+        if (!RetryWhileHeld([&] { return CopyFileW(source.c_str(), target.c_str(), FALSE) != 0; })) {
             Fail(from, GetLastError());
             return;
         }
-        // Not every system's copy carries the read-only, hidden and system marks along.
+        if (DWORD error = SettleCopy(target, attributes); error != ERROR_SUCCESS) {
+            Fail(from, error);
+        }
+    }
+
+    // Gives the copy the source's marks (not every system's copy carries the read-only, hidden and
+    // system marks along) and flushes it: a backup counts as made only once its bytes are on the disk.
+    // The read-only mark, which forbids the write access a flush needs, goes on through the open handle.
+    static DWORD SettleCopy(const std::wstring& target, DWORD attributes) {
         constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        DWORD copied = GetFileAttributesW(target.c_str());
-        if (copied != INVALID_FILE_ATTRIBUTES && (copied & kKept) != (attributes & kKept) &&
-            !SetFileAttributesW(target.c_str(),
-                                (attributes & kKept) != 0 ? attributes & kKept : FILE_ATTRIBUTE_NORMAL)) {
-            Fail(from, GetLastError());
+        const DWORD copied = GetFileAttributesW(target.c_str());
+        if (copied == INVALID_FILE_ATTRIBUTES) {
+            return GetLastError();
         }
+        const DWORD writable = copied & kKept & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+        if ((copied & FILE_ATTRIBUTE_READONLY) != 0 &&
+            !SetFileAttributesW(target.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL)) {
+            return GetLastError();
+        }
+        HANDLE opened = INVALID_HANDLE_VALUE;
+        if (!RetryWhileHeld([&] {
+                opened =
+                    CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                return opened != INVALID_HANDLE_VALUE;
+            })) {
+            return GetLastError();
+        }
+        win32::HandleGuard copy(opened);
+        FILE_BASIC_INFO marks{}; // times left at zero stay as they are
+        marks.FileAttributes = (attributes & kKept) != 0 ? attributes & kKept : FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(copy.get(), FileBasicInfo, &marks, sizeof(marks)) ||
+            !FlushFileBuffers(copy.get())) {
+            return GetLastError();
+        }
+        return ERROR_SUCCESS;
     }
 };
 
@@ -298,6 +335,12 @@ std::vector<CopyFailure> CopyFolderTree(const std::u16string& source, const std:
         return copy.failures;
     }
     copy.Copy(from, to);
+    // The top folder's entries, and its own name in the folder above it.
+    for (DWORD error : {win32::FlushFolder(to), win32::FlushFolderOf(to)}) {
+        if (error != ERROR_SUCCESS) {
+            copy.failures.push_back({to, FailureReason(error)});
+        }
+    }
     return copy.failures;
 }
 

@@ -1,6 +1,7 @@
 // Replacing a file's content on POSIX: the one decision shared by the check and the write, versions
 // that tell another program's change, names of any length, in-place writes, and the walk that finds
 // links and names that are no valid text.
+#include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/file_listing.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -214,3 +216,41 @@ TEST(FileReplace, UnusualEntriesAreFoundWithoutFollowingLinks) {
     EXPECT_EQ(platform::FindUnusualEntries(Text(top), 2).size(), 2u);
     EXPECT_TRUE(platform::FindUnusualEntries(Text(top / "Profiles" / "A" / "nothing-here"), 10).empty());
 }
+
+namespace {
+
+// A new file is made as any new file is: 0666 less the umask, whatever the writer uses inside.
+TEST(FileReplace, NewFileGetsTheUmasksMode) {
+    TempFolder folder;
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        const mode_t saved = ::umask(mask);
+        const fs::path file = folder.path() / ("new-" + std::to_string(mask) + ".json");
+        platform::WriteWholeFile(Text(file), "{}");
+        ::umask(saved);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    }
+}
+
+// A rewrite keeps the user's extended attributes; one the new file cannot take is noted, and the
+// write still succeeds.
+TEST(FileReplace, ExtendedAttributesOutliveARewrite) {
+    TempFolder folder;
+    const fs::path file = folder.path() / "tagged.json";
+    WriteBytes(file, "{}");
+    if (::setxattr(file.c_str(), "user.quorvel.tag", "red", 3, 0) != 0) {
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    }
+    std::vector<std::u16string> notes;
+    platform::SetFileNoteHandler([&notes](const std::u16string& note) { notes.push_back(note); });
+    platform::WriteWholeFile(Text(file), R"({"a":1})");
+    platform::SetFileNoteHandler(nullptr);
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.quorvel.tag", value, sizeof value), 3);
+    EXPECT_STREQ(value, "red");
+    EXPECT_EQ(ReadBytes(file), R"({"a":1})");
+    EXPECT_TRUE(notes.empty());
+}
+
+} // namespace

@@ -322,6 +322,8 @@ enum class Outcome {
     NothingMovedNoDelete, // ERROR_UNABLE_TO_REMOVE_REPLACED: the folder forbids renaming the old file
     NothingMovedDenied,   // ERROR_ACCESS_DENIED, likewise
     NothingMovedInUse,    // ERROR_SHARING_VIOLATION: no way forward
+    InUseForAMoment,      // ERROR_SHARING_VIOLATION twice, then the real call
+    ChangedWhileInUse,    // ERROR_SHARING_VIOLATION, and meanwhile another program rewrites the file
 };
 
 struct ReplaceCall {
@@ -334,7 +336,7 @@ struct ReplaceCall {
 Outcome currentOutcome;
 ReplaceCall lastCall;
 
-BOOL WINAPI ReplaceStandIn(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD, LPVOID, LPVOID) {
+BOOL WINAPI ReplaceStandIn(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID, LPVOID) {
     lastCall.replaced = replaced;
     lastCall.replacement = replacement;
     lastCall.backup = backup;
@@ -363,6 +365,16 @@ BOOL WINAPI ReplaceStandIn(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup
     case Outcome::NothingMovedInUse:
         code = ERROR_SHARING_VIOLATION;
         break;
+    case Outcome::InUseForAMoment:
+        if (lastCall.calls > 2) {
+            return ReplaceFileW(replaced, replacement, backup, flags, nullptr, nullptr);
+        }
+        code = ERROR_SHARING_VIOLATION;
+        break;
+    case Outcome::ChangedWhileInUse:
+        WriteBytes(U(replaced), "{\"collection\":\"Theirs\"}");
+        code = ERROR_SHARING_VIOLATION;
+        break;
     }
     SetLastError(code);
     return FALSE;
@@ -371,16 +383,18 @@ BOOL WINAPI ReplaceStandIn(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup
 struct HalfwayCase {
     const char* what;
     Outcome outcome;
+    int calls;                            // errors that another program's brief hold gives are tried 9 times
     bool newBytesInPlace;                 // else: an error, and the file keeps the old bytes
     std::vector<std::u16string> leftOver; // entries besides profile.json
 };
 
 const HalfwayCase kHalfwayCases[] = {
-    {"the old file deleted", Outcome::OldDeleted, true, {}},
-    {"the old file moved aside", Outcome::OldMovedAside, true, {u"profile.json.aside"}},
-    {"the old file may not be removed", Outcome::NothingMovedNoDelete, true, {}},
-    {"the replace denied", Outcome::NothingMovedDenied, true, {}},
-    {"the old file in use", Outcome::NothingMovedInUse, false, {}},
+    {"the old file deleted", Outcome::OldDeleted, 1, true, {}},
+    {"the old file moved aside", Outcome::OldMovedAside, 1, true, {u"profile.json.aside"}},
+    {"the old file may not be removed", Outcome::NothingMovedNoDelete, 1, true, {}},
+    {"the replace denied", Outcome::NothingMovedDenied, 9, true, {}},
+    {"the old file in use", Outcome::NothingMovedInUse, 9, false, {}},
+    {"a file in use for a moment", Outcome::InUseForAMoment, 3, true, {}},
 };
 
 void PrintTo(const HalfwayCase& row, std::ostream* out) {
@@ -422,7 +436,7 @@ TEST_P(HalfwayReplace, EndsWithTheNewBytesInPlaceOrTheOldOnesAndNoTemporaryFile)
     } catch (const Error& error) {
         message = error.message();
     }
-    ASSERT_EQ(lastCall.calls, 1) << row.what;
+    ASSERT_EQ(lastCall.calls, row.calls) << row.what;
     EXPECT_EQ(lastCall.replaced, W(path));
     EXPECT_EQ(lastCall.backup, nullptr);
     // The new content waits beside the file under a short name that no "*.json" mask matches.
@@ -441,12 +455,26 @@ TEST_P(HalfwayReplace, EndsWithTheNewBytesInPlaceOrTheOldOnesAndNoTemporaryFile)
         EXPECT_EQ(platform::CurrentVersion(path), written) << row.what;
         EXPECT_NE(Attributes(path) & FILE_ATTRIBUTE_HIDDEN, 0u) << row.what;
     } else {
-        EXPECT_EQ(Utf8(message.substr(0, message.find(u"\". "))), Utf8(u"Cannot create file \"" + Absolute(path)));
+        EXPECT_EQ(Utf8(message), Utf8(u"Cannot create file \"" + Absolute(path) +
+                                      u"\". The file is in use by another program" + platform::PathSuffix(path)));
         EXPECT_EQ(ReadBytes(path), "{\"collection\":\"Old\"}") << row.what;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, HalfwayReplace, ::testing::ValuesIn(kHalfwayCases));
+
+TEST(HalfwayReplaceInUse, KeepsWhatAnotherProgramWroteWhileItHeldTheFile) {
+    StandInReplace standIn(Outcome::ChangedWhileInUse);
+    TempFolder temp;
+    const std::u16string path = temp / u"profile.json";
+    WriteBytes(path, "{\"collection\":\"Old\"}");
+    FileVersion read;
+    platform::ReadWholeFile(path, &read);
+    EXPECT_THROW(platform::WriteWholeFile(path, "{\"c\":\"New\"}", &read), FileChangedError);
+    EXPECT_EQ(lastCall.calls, 1) << "tried again over the other program's change";
+    EXPECT_EQ(ReadBytes(path), "{\"collection\":\"Theirs\"}");
+    EXPECT_EQ(FolderNames(temp.text()), std::vector<std::u16string>{u"profile.json"});
+}
 
 TEST(HalfwayReplaceFailing, KeepsTheOnlyCopyOfTheNewBytesAndNamesIt) {
     StandInReplace standIn(Outcome::OldDeletedNameTaken);

@@ -10,13 +10,6 @@ namespace {
 
 using test_support::TempFolder;
 
-std::u16string BesideThisTest(const wchar_t* name) {
-    wchar_t self[MAX_PATH];
-    DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path(self, length);
-    return U(path.substr(0, path.find_last_of(L"\\/") + 1) + name);
-}
-
 // A copy of the sleeper under another name, running until it is ended.
 class RunningCopy {
 public:

@@ -49,3 +49,10 @@ std::u16string Absolute(const std::u16string& path) {
     DWORD length = GetFullPathNameW(W(path).c_str(), 32768, buffer, nullptr);
     return U(std::wstring_view(buffer, length));
 }
+
+std::u16string BesideThisTest(const wchar_t* name) {
+    wchar_t self[MAX_PATH];
+    DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path(self, length);
+    return U(path.substr(0, path.find_last_of(L"\\/") + 1) + name);
+}

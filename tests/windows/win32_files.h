@@ -19,3 +19,5 @@ DWORD Attributes(const std::u16string& path);
 std::vector<std::u16string> FolderNames(const std::u16string& folder);
 // The system's absolute form of a path.
 std::u16string Absolute(const std::u16string& path);
+// The path of a program built beside the running test.
+std::u16string BesideThisTest(const wchar_t* name);

@@ -1,0 +1,324 @@
+#include "core/recovery.h"
+
+#include "core/backup_catalog.h"
+#include "core/message_text.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "core/recovery_texts.h"
+#include "platform/durability.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/folder_tree.h"
+#include "platform/path.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace {
+
+// Deep enough for a date format with two "/" in it, as the backup list looks.
+constexpr int kStampDepth = 3;
+
+QString Under(const QString& root, const QString& relative) {
+    return WithoutOneTrailingDelimiter(root) + QChar(platform::kPathDelim) + relative;
+}
+
+std::optional<std::string> BytesIfThere(const QString& path) {
+    const std::u16string name = path.toStdU16String();
+    if (!platform::FileExists(name)) {
+        return std::nullopt;
+    }
+    return platform::ReadWholeFile(name);
+}
+
+// The files below `folder`, down to the stamp depth, whose names end with `suffix`.
+void CollectEnding(const QString& folder, const QString& suffix, int depth, QStringList& found) {
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (name.endsWith(suffix)) {
+            found << QDir::toNativeSeparators(dir.filePath(name));
+        }
+    }
+    if (depth < kStampDepth) {
+        for (const QString& sub :
+             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
+            CollectEnding(dir.filePath(sub), suffix, depth + 1, found);
+        }
+    }
+}
+
+// Removes the files below `root` whose own names match; gives how many went.
+int RemoveMatching(const QString& root, const QRegularExpression& pattern) {
+    int removed = 0;
+    for (const platform::TreeEntry& entry : platform::ListFolderTree(root.toStdU16String())) {
+        const QString path = ToQString(entry.path);
+        const QString name = path.mid(path.lastIndexOf(QChar(platform::kPathDelim)) + 1);
+        if (entry.kind == platform::TreeEntry::Kind::file && pattern.match(name).hasMatch()) {
+            platform::RemoveFile(Under(root, path).toStdU16String());
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+const QRegularExpression& WriteLeftover() {
+    static const QRegularExpression pattern(QStringLiteral("^\\.qv-[0-9]+-[0-9]+\\.tmp$"));
+    return pattern;
+}
+
+const QRegularExpression& CopyLeftover() {
+    static const QRegularExpression pattern(QStringLiteral("^\\.quorvel-copy-.{6}$"));
+    return pattern;
+}
+
+// What one listed entry needs.
+enum class Step { none, writeBefore, removeFile, createFolder, removeFolder, changedSince };
+
+// The bytes the run wrote for this entry, or nothing when only the source folder knows them.
+bool IsRunsBytes(const RunRecordEntry& entry, const RunRecord& record, const std::string& now) {
+    if (entry.afterSize) {
+        return static_cast<qint64>(now.size()) == *entry.afterSize && BytesHash(now) == entry.afterHash;
+    }
+    const std::optional<std::string> after = BytesIfThere(Under(record.sourceFolder, entry.path));
+    return after && *after == now;
+}
+
+// A write in place (a file with other hard links) cut off between its bytes and its truncation: the
+// run's bytes followed by the tail of the old ones; or a put-back in place cut off the same way: the
+// old bytes followed by the tail of the run's. The run's bytes are known by their size and hash, or
+// lie in the source folder.
+bool IsTornWrite(const RunRecordEntry& entry, const RunRecord& record, const std::string& before,
+                 const std::string& now) {
+    std::optional<std::string> after;
+    if (!entry.afterSize) {
+        after = BytesIfThere(Under(record.sourceFolder, entry.path));
+        if (!after) {
+            return false;
+        }
+    }
+    const auto afterSize = static_cast<std::size_t>(after ? static_cast<qint64>(after->size()) : *entry.afterSize);
+    const std::string_view seen(now);
+    if (now.size() == before.size() && now.size() > afterSize) {
+        const std::string_view head = seen.substr(0, afterSize);
+        const bool runsHead = after ? head == *after : BytesHash(head) == entry.afterHash;
+        return runsHead && seen.substr(afterSize) == std::string_view(before).substr(afterSize);
+    }
+    if (now.size() == afterSize && now.size() > before.size() && now.starts_with(before)) {
+        return !after || seen.substr(before.size()) == std::string_view(*after).substr(before.size());
+    }
+    return false;
+}
+
+Step FileStep(const RunRecordEntry& entry, const RunRecord& record) {
+    const QString target = Under(record.profileFolder, entry.path);
+    const std::optional<std::string> now = BytesIfThere(target);
+    if (entry.change == RunRecordEntry::Change::create) {
+        return !now ? Step::none : IsRunsBytes(entry, record, *now) ? Step::removeFile : Step::changedSince;
+    }
+    const QString backupCopy = Under(record.backupFolder, entry.path);
+    if (!platform::FileExists(backupCopy.toStdU16String())) {
+        throw platform::Error(u"its backup lacks \"" + backupCopy.toStdU16String() + u"\"");
+    }
+    const std::string before = platform::ReadWholeFile(backupCopy.toStdU16String());
+    if (!now) {
+        return entry.change == RunRecordEntry::Change::remove ? Step::writeBefore : Step::changedSince;
+    }
+    if (*now == before) {
+        return Step::none;
+    }
+    if (entry.change == RunRecordEntry::Change::rewrite &&
+        (IsRunsBytes(entry, record, *now) || IsTornWrite(entry, record, before, *now))) {
+        platform::CheckReplaceable(target.toStdU16String());
+        return Step::writeBefore;
+    }
+    return Step::changedSince;
+}
+
+Step FolderStep(const RunRecordEntry& entry, const RunRecord& record) {
+    const bool there = QFileInfo(Under(record.profileFolder, entry.path)).isDir();
+    if (entry.change == RunRecordEntry::Change::removeFolder) {
+        return there ? Step::none : Step::createFolder;
+    }
+    return there ? Step::removeFolder : Step::none;
+}
+
+std::vector<Step> PlanSteps(const RunRecord& record) {
+    if (!QFileInfo(record.profileFolder).isDir()) {
+        throw platform::Error(u"the folder is not there");
+    }
+    if (!QFileInfo(record.backupFolder).isDir()) {
+        throw platform::Error(u"the backup made before the run is missing: " + record.backupFolder.toStdU16String());
+    }
+    if (!record.sourceFolder.isEmpty() && !QFileInfo(record.sourceFolder).isDir()) {
+        throw platform::Error(u"the backup it restored from is missing: " + record.sourceFolder.toStdU16String());
+    }
+    std::vector<Step> steps;
+    for (const RunRecordEntry& entry : record.entries) {
+        const bool folder = entry.change == RunRecordEntry::Change::createFolder ||
+                            entry.change == RunRecordEntry::Change::removeFolder;
+        steps.push_back(folder ? FolderStep(entry, record) : FileStep(entry, record));
+    }
+    return steps;
+}
+
+void Act(const RunRecord& record, const RunRecordEntry& entry, Step step, WorkHooks& hooks) {
+    const QString target = Under(record.profileFolder, entry.path);
+    switch (step) {
+    case Step::createFolder:
+        hooks.Logme(QStringLiteral("  Creating folder ") + target);
+        platform::CreateFolder(target.toStdU16String());
+        break;
+    case Step::writeBefore: {
+        hooks.Logme(QStringLiteral("  Put back ") + target);
+        const QString backupCopy = Under(record.backupFolder, entry.path);
+        const bool created = !platform::FileExists(target.toStdU16String());
+        platform::WriteWholeFile(target.toStdU16String(), platform::ReadWholeFile(backupCopy.toStdU16String()));
+        if (created) {
+            platform::CopyFileMode(backupCopy.toStdU16String(), target.toStdU16String());
+        }
+        break;
+    }
+    case Step::removeFile:
+        hooks.Logme(QStringLiteral("  Removing ") + target);
+        platform::RemoveFile(target.toStdU16String());
+        break;
+    case Step::removeFolder:
+        hooks.Logme(QStringLiteral("  Removing folder ") + target);
+        platform::RemoveEmptyFolder(target.toStdU16String());
+        break;
+    case Step::none:
+    case Step::changedSince:
+        break;
+    }
+}
+
+// The entries of one kind of folder step, outermost first (a folder's path is shorter than those below it).
+std::vector<std::size_t> FolderStepsByDepth(const RunRecord& record, const std::vector<Step>& steps, Step kind) {
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] == kind) {
+            chosen.push_back(i);
+        }
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [&record](std::size_t a, std::size_t b) {
+        return record.entries[a].path.size() < record.entries[b].path.size();
+    });
+    return chosen;
+}
+
+} // namespace
+
+QStringList FindRunRecords(const QString& backupBaseFolder) {
+    QStringList found;
+    CollectEnding(backupBaseFolder, QString::fromLatin1(kRunRecordSuffix), 1, found);
+    return found;
+}
+
+QStringList FindIncompleteBackups(const QString& backupBaseFolder) {
+    QStringList found;
+    CollectEnding(backupBaseFolder, QStringLiteral(".incomplete"), 1, found);
+    QStringList backups;
+    for (const QString& marker : found) {
+        const QString backup = marker.chopped(QStringLiteral(".incomplete").size());
+        if (QFileInfo(backup).isDir() && IncompleteMarkerOf(backup) == marker) {
+            backups << backup;
+        }
+    }
+    return backups;
+}
+
+int RemoveCopyLeftovers(const QString& backupFolder) {
+    const int removed = RemoveMatching(backupFolder, CopyLeftover());
+    if (removed > 0) {
+        platform::SyncVolume(backupFolder.toStdU16String());
+    }
+    return removed;
+}
+
+namespace {
+
+PutBackReport PutBackSteps(const RunRecord& record, const std::vector<Step>& steps, WorkHooks& hooks) {
+    PutBackReport report;
+    // Folders the run removed come back first (outermost first), so that files have a place; then
+    // the files; then the folders the run added go (innermost first), once they are empty.
+    for (const std::size_t i : FolderStepsByDepth(record, steps, Step::createFolder)) {
+        Act(record, record.entries[i], steps[i], hooks);
+    }
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        const RunRecordEntry& entry = record.entries[i];
+        if (entry.change == RunRecordEntry::Change::createFolder ||
+            entry.change == RunRecordEntry::Change::removeFolder) {
+            continue;
+        }
+        ++report.files;
+        if (steps[i] == Step::changedSince) {
+            report.changedSince.prepend(Under(record.profileFolder, entry.path));
+        } else if (steps[i] != Step::none) {
+            Act(record, entry, steps[i], hooks);
+            ++report.putBack;
+        }
+        hooks.ProcessPendingEvents();
+    }
+    const std::vector<std::size_t> removals = FolderStepsByDepth(record, steps, Step::removeFolder);
+    for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
+        Act(record, record.entries[*it], steps[*it], hooks);
+    }
+    report.leftovers = RemoveMatching(record.profileFolder, WriteLeftover());
+    if (QFileInfo::exists(IncompleteMarkerOf(record.backupFolder))) {
+        report.leftovers += RemoveMatching(record.backupFolder, CopyLeftover());
+    }
+    for (const QString& changed : report.changedSince) {
+        hooks.Logme(QStringLiteral("  Left alone (changed by another program since): ") + changed);
+    }
+    platform::SyncVolume(record.profileFolder.toStdU16String());
+    platform::SyncVolume(record.backupFolder.toStdU16String());
+    return report;
+}
+
+} // namespace
+
+PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks) {
+    const std::vector<Step> steps = PlanSteps(record);
+    try {
+        return PutBackSteps(record, steps, hooks);
+    } catch (const platform::Error& error) {
+        throw PutBackStopped(error.message());
+    }
+}
+
+QString RecoverRun(const QString& recordFile, const QString& shortDateFormat, const QString& longTimeFormat,
+                   WorkHooks& hooks) {
+    hooks.Logme(QStringLiteral("Found the record of a run that was cut off: ") + recordFile);
+    std::optional<RunRecord> record;
+    try {
+        record = ReadRunRecord(recordFile);
+    } catch (const platform::Error& error) {
+        const QString message = UnreadableRunRecordMessage(recordFile, ToQString(error.message()));
+        hooks.Logme(OneLine(message));
+        return message;
+    }
+    if (!record) {
+        const QString message =
+            UnreadableRunRecordMessage(recordFile, QStringLiteral("it was not written by this version of Quorvel"));
+        hooks.Logme(OneLine(message));
+        return message;
+    }
+    const QString started = QLocale().toString(record->started, shortDateFormat + QStringLiteral(" ") + longTimeFormat);
+    QString message;
+    try {
+        const PutBackReport report = PutFolderBack(*record, hooks);
+        RemoveRunRecord(recordFile);
+        message = RunPutBackMessage(*record, started, report);
+    } catch (const PutBackStopped& error) {
+        message = RunPutBackStoppedMessage(*record, started, ToQString(error.message()));
+    } catch (const std::exception& error) {
+        message = RunNotPutBackMessage(*record, started, ErrorText(error));
+    }
+    hooks.Logme(OneLine(message));
+    return message;
+}

@@ -1,0 +1,122 @@
+#include "core/restore_plan.h"
+
+#include "core/qt_text.h"
+#include "platform/durability.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/folder_tree.h"
+#include "platform/path.h"
+
+namespace {
+
+std::u16string Under(const QString& root, const QString& relative) {
+    return (root + QChar(platform::kPathDelim) + relative).toStdU16String();
+}
+
+bool SameBytes(const std::u16string& a, const std::u16string& b) {
+    const std::optional<platform::FileVersion> va = platform::CurrentVersion(a);
+    const std::optional<platform::FileVersion> vb = platform::CurrentVersion(b);
+    if (va && vb && va->size != vb->size) {
+        return false;
+    }
+    return platform::ReadWholeFile(a) == platform::ReadWholeFile(b);
+}
+
+RunRecordEntry Change(RunRecordEntry::Change change, const QString& path) {
+    return {change, path, std::nullopt, {}};
+}
+
+} // namespace
+
+FolderListing ListFolder(const QString& root) {
+    FolderListing listing;
+    for (const platform::TreeEntry& entry : platform::ListFolderTree(root.toStdU16String())) {
+        const QString path = ToQString(entry.path);
+        switch (entry.kind) {
+        case platform::TreeEntry::Kind::folder:
+            listing.folders.insert(path);
+            break;
+        case platform::TreeEntry::Kind::file:
+            listing.files.insert(path);
+            break;
+        case platform::TreeEntry::Kind::other:
+            throw platform::Error(u"\"" + Under(root, path) +
+                                  u"\" is neither a file nor a folder (a link or a device), which a backup "
+                                  u"cannot hold faithfully");
+        }
+    }
+    return listing;
+}
+
+std::vector<RunRecordEntry> PlanRestore(const QString& root, const FolderListing& present, const QString& backup,
+                                        const FolderListing& wanted) {
+    std::vector<RunRecordEntry> changes;
+    for (const QString& file : present.files) {
+        if (!wanted.files.contains(file)) {
+            changes.push_back(Change(RunRecordEntry::Change::remove, file));
+        }
+    }
+    for (auto it = present.folders.rbegin(); it != present.folders.rend(); ++it) {
+        if (!wanted.folders.contains(*it)) {
+            changes.push_back(Change(RunRecordEntry::Change::removeFolder, *it));
+        }
+    }
+    for (const QString& folder : wanted.folders) {
+        if (!present.folders.contains(folder)) {
+            changes.push_back(Change(RunRecordEntry::Change::createFolder, folder));
+        }
+    }
+    for (const QString& file : wanted.files) {
+        if (!present.files.contains(file)) {
+            changes.push_back(Change(RunRecordEntry::Change::create, file));
+        } else if (!SameBytes(Under(root, file), Under(backup, file))) {
+            changes.push_back(Change(RunRecordEntry::Change::rewrite, file));
+        }
+    }
+    return changes;
+}
+
+void ApplyRestore(const QString& root, const QString& backup, const std::vector<RunRecordEntry>& changes,
+                  WorkHooks& hooks) {
+    const QString shownRoot = root + QChar(platform::kPathDelim);
+    for (const RunRecordEntry& change : changes) {
+        const std::u16string target = Under(root, change.path);
+        switch (change.change) {
+        case RunRecordEntry::Change::remove:
+            hooks.Logme(QStringLiteral("  Removing ") + shownRoot + change.path);
+            platform::RemoveFile(target);
+            break;
+        case RunRecordEntry::Change::removeFolder:
+            hooks.Logme(QStringLiteral("  Removing folder ") + shownRoot + change.path);
+            platform::RemoveEmptyFolder(target);
+            break;
+        case RunRecordEntry::Change::createFolder:
+            hooks.Logme(QStringLiteral("  Creating folder ") + shownRoot + change.path);
+            platform::CreateFolder(target);
+            break;
+        case RunRecordEntry::Change::rewrite:
+        case RunRecordEntry::Change::create:
+            hooks.Logme(QStringLiteral("  Restoring ") + shownRoot + change.path);
+            platform::WriteWholeFileUnflushed(target, platform::ReadWholeFile(Under(backup, change.path)));
+            if (change.change == RunRecordEntry::Change::create) {
+                platform::CopyFileMode(Under(backup, change.path), target);
+            }
+            break;
+        }
+        hooks.ProcessPendingEvents();
+    }
+}
+
+bool HoldsBackup(const QString& root, const QString& backup, const FolderListing& wanted,
+                 const std::vector<RunRecordEntry>& changes) {
+    if (ListFolder(root) != wanted) {
+        return false;
+    }
+    for (const RunRecordEntry& change : changes) {
+        if ((change.change == RunRecordEntry::Change::rewrite || change.change == RunRecordEntry::Change::create) &&
+            !SameBytes(Under(root, change.path), Under(backup, change.path))) {
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/run_record.h"
+#include "core/work_hooks.h"
+
+#include <QString>
+#include <set>
+#include <vector>
+
+// What a restore changes to make a profile folder hold what a backup holds, worked out one file at
+// a time: the backup's bytes are never all in memory at once.
+
+// The folders and files below a root, by their paths relative to it, joined with the system's
+// delimiter; sorted as text, a folder comes before everything below it.
+struct FolderListing {
+    std::set<QString> folders;
+    std::set<QString> files;
+    bool operator==(const FolderListing&) const = default;
+};
+
+// Lists every folder and file below `root`. Raises platform::Error when any of it cannot be read, and
+// for an entry that is neither a file nor a folder (a link, a device): a restore that left something
+// out would not make the folder the backup.
+FolderListing ListFolder(const QString& root);
+
+// The changes, in the order they are made: the files the backup lacks are removed, then the folders
+// it lacks (innermost first); the folders it adds are created; then every file whose bytes differ
+// is written, and every file it adds created. Compares the two trees file by file; raises
+// platform::Error when a file of either cannot be read.
+std::vector<RunRecordEntry> PlanRestore(const QString& root, const FolderListing& present, const QString& backup,
+                                        const FolderListing& wanted);
+
+// Makes the changes, each logged and followed by the event pump. Files are written whole or not at
+// all but not flushed one by one: the caller syncs the volume once at the end. A created file gets
+// the mode of its backup copy. Raises the first failure; what was done before it stays done.
+void ApplyRestore(const QString& root, const QString& backup, const std::vector<RunRecordEntry>& changes,
+                  WorkHooks& hooks);
+
+// Whether the folder now holds what the backup holds: the same entries, and the changed files with
+// the backup's bytes.
+bool HoldsBackup(const QString& root, const QString& backup, const FolderListing& wanted,
+                 const std::vector<RunRecordEntry>& changes);

@@ -1,0 +1,175 @@
+#include "core/run_record.h"
+
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "platform/durability.h"
+#include "platform/file_io.h"
+#include "platform/folder_tree.h"
+
+#include <QCryptographicHash>
+#include <QList>
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr char kFormat[] = "Quorvel run record";
+constexpr int kVersion = 1;
+
+using ChangeName = std::pair<RunRecordEntry::Change, const char*>;
+constexpr std::array<ChangeName, 5> kChangeNames{{
+    {RunRecordEntry::Change::rewrite, "rewrite"},
+    {RunRecordEntry::Change::create, "create"},
+    {RunRecordEntry::Change::remove, "remove"},
+    {RunRecordEntry::Change::createFolder, "create-folder"},
+    {RunRecordEntry::Change::removeFolder, "remove-folder"},
+}};
+
+QByteArray Encoded(const QString& text) {
+    return text.toUtf8().toPercentEncoding();
+}
+
+QString Decoded(const QByteArray& text) {
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
+}
+
+// "CHANGE SIZE HASH PATH", or "CHANGE - - PATH" when the bytes lie in the source folder.
+QByteArray EntryText(const RunRecordEntry& entry) {
+    QByteArray change;
+    for (const auto& [value, name] : kChangeNames) {
+        if (value == entry.change) {
+            change = name;
+        }
+    }
+    const QByteArray size = entry.afterSize ? QByteArray::number(*entry.afterSize) : QByteArray("-");
+    const QByteArray hash = entry.afterSize ? entry.afterHash.toHex() : QByteArray("-");
+    return change + ' ' + size + ' ' + hash + ' ' + Encoded(entry.path);
+}
+
+std::optional<RunRecordEntry> ParseEntry(const QByteArray& text) {
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 4) {
+        return std::nullopt;
+    }
+    RunRecordEntry entry;
+    bool known = false;
+    for (const auto& [value, name] : kChangeNames) {
+        if (parts[0] == name) {
+            entry.change = value;
+            known = true;
+        }
+    }
+    if (!known) {
+        return std::nullopt;
+    }
+    if (parts[1] != "-") {
+        bool ok = false;
+        entry.afterSize = parts[1].toLongLong(&ok);
+        entry.afterHash = QByteArray::fromHex(parts[2]);
+        if (!ok || entry.afterHash.isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    entry.path = Decoded(parts[3]);
+    return entry;
+}
+
+} // namespace
+
+QString RunRecordOf(const QString& backupFolder) {
+    return WithoutOneTrailingDelimiter(backupFolder) + QString::fromLatin1(kRunRecordSuffix);
+}
+
+QByteArray RunRecordText(const RunRecord& record) {
+    QByteArray text = QByteArray(kFormat) + ' ' + QByteArray::number(kVersion) + '\n';
+    const auto line = [&text](const char* key, const QByteArray& value) {
+        text += QByteArray(key) + ": " + value + '\n';
+    };
+    line("command", record.command == RunRecord::Command::replace ? "replace" : "restore");
+    line("profile folder", Encoded(record.profileFolder));
+    line("backup folder", Encoded(record.backupFolder));
+    line("source folder", Encoded(record.sourceFolder));
+    line("source made", Encoded(record.sourceMade));
+    line("profile name", Encoded(record.profileName));
+    line("old name", Encoded(record.oldName));
+    line("new name", Encoded(record.newName));
+    line("started", record.started.toString(Qt::ISODateWithMs).toUtf8());
+    for (const RunRecordEntry& entry : record.entries) {
+        line("entry", EntryText(entry));
+    }
+    text += "end\n";
+    return text;
+}
+
+std::optional<RunRecord> ParseRunRecord(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.takeLast() != "" || lines.takeLast() != "end") {
+        return std::nullopt;
+    }
+    const QByteArray head = QByteArray(kFormat) + ' ';
+    bool ok = false;
+    if (!lines[0].startsWith(head) || lines[0].mid(head.size()).toInt(&ok) != kVersion || !ok) {
+        return std::nullopt;
+    }
+    RunRecord record;
+    bool hasCommand = false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(": ");
+        if (colon < 0) {
+            return std::nullopt;
+        }
+        const QByteArray key = lines[i].left(colon);
+        const QByteArray value = lines[i].mid(colon + 2);
+        if (key == "command") {
+            hasCommand = value == "replace" || value == "restore";
+            record.command = value == "restore" ? RunRecord::Command::restore : RunRecord::Command::replace;
+        } else if (key == "profile folder") {
+            record.profileFolder = Decoded(value);
+        } else if (key == "backup folder") {
+            record.backupFolder = Decoded(value);
+        } else if (key == "source folder") {
+            record.sourceFolder = Decoded(value);
+        } else if (key == "source made") {
+            record.sourceMade = Decoded(value);
+        } else if (key == "profile name") {
+            record.profileName = Decoded(value);
+        } else if (key == "old name") {
+            record.oldName = Decoded(value);
+        } else if (key == "new name") {
+            record.newName = Decoded(value);
+        } else if (key == "started") {
+            record.started = QDateTime::fromString(QString::fromUtf8(value), Qt::ISODateWithMs);
+        } else if (key == "entry") {
+            std::optional<RunRecordEntry> entry = ParseEntry(value);
+            if (!entry) {
+                return std::nullopt;
+            }
+            record.entries.push_back(std::move(*entry));
+        }
+    }
+    if (!hasCommand || record.profileFolder.isEmpty() || record.backupFolder.isEmpty()) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+void WriteRunRecord(const RunRecord& record) {
+    const QString file = RunRecordOf(record.backupFolder);
+    const QByteArray text = RunRecordText(record);
+    platform::WriteWholeFile(file.toStdU16String(), std::string_view(text.constData(), text.size()));
+    platform::SyncFolder(ParentFolder(file).toStdU16String());
+}
+
+std::optional<RunRecord> ReadRunRecord(const QString& recordFile) {
+    return ParseRunRecord(QByteArray::fromStdString(platform::ReadWholeFile(recordFile.toStdU16String())));
+}
+
+void RemoveRunRecord(const QString& recordFile) {
+    platform::RemoveFile(recordFile.toStdU16String());
+    platform::SyncFolder(ParentFolder(recordFile).toStdU16String());
+}
+
+QByteArray BytesHash(std::string_view bytes) {
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha1);
+}

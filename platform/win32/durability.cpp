@@ -1,0 +1,18 @@
+#include "platform/durability.h"
+
+// NTFS journals its folder entries, and every write of a run is flushed as it is made, so the syncs
+// that POSIX needs have nothing to do here.
+
+namespace platform {
+
+void SyncFolder(const std::u16string&) {}
+
+void SyncVolume(const std::u16string&) {}
+
+FileVersion WriteWholeFileUnflushed(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+    return WriteWholeFile(path, bytes, expected);
+}
+
+void CopyFileMode(const std::u16string&, const std::u16string&) {}
+
+} // namespace platform

@@ -1,0 +1,244 @@
+// The run record and the recovery from it, without the window: what a record keeps, and how each
+// file a cut-off run left is judged and put back.
+
+#include "core/recovery.h"
+#include "core/replace_run.h"
+#include "core/restore_plan.h"
+#include "core/run_record.h"
+#include "platform/error.h"
+#include "profile_tree.h"
+#include "recording_hooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using test_support::ReadBytes;
+using test_support::TreeState;
+using test_support::WriteBytes;
+
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+TEST(RunRecordTest, TextKeepsEveryFieldAndRefusesWhatItCannotRead) {
+    RunRecord record;
+    record.command = RunRecord::Command::replace;
+    record.profileFolder = "/p/Profiles V2";
+    record.backupFolder = "/p/Profile backups by Quorvel/01.03.2024_14.05.07";
+    record.profileName = "Näme: with\nnewline %41";
+    record.oldName = "Old name";
+    record.newName = "New\r\nname";
+    record.started = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7, 42));
+    record.entries.push_back({RunRecordEntry::Change::rewrite, Native("A b/c d.json"), 12, BytesHash("abc")});
+    record.entries.push_back({RunRecordEntry::Change::createFolder, "x", std::nullopt, {}});
+    const QByteArray text = RunRecordText(record);
+
+    const std::optional<RunRecord> back = ParseRunRecord(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(RunRecordText(*back), text);
+    EXPECT_EQ(back->profileName, record.profileName);
+    EXPECT_EQ(back->newName, record.newName);
+    EXPECT_EQ(back->started, record.started);
+    ASSERT_EQ(back->entries.size(), 2u);
+    EXPECT_EQ(back->entries[0].afterHash, BytesHash("abc"));
+    EXPECT_FALSE(back->entries[1].afterSize);
+
+    // A later version may add keys; this one skips them.
+    QByteArray withNewKey = text;
+    withNewKey.replace("end\n", "colour: blue\nend\n");
+    EXPECT_TRUE(ParseRunRecord(withNewKey));
+
+    QByteArray laterFormat = text;
+    laterFormat.replace("Quorvel run record 1", "Quorvel run record 2");
+    EXPECT_FALSE(ParseRunRecord(laterFormat));
+    EXPECT_FALSE(ParseRunRecord(text.left(text.size() - 4))); // no end
+    EXPECT_FALSE(ParseRunRecord(QByteArray(text).replace("entry: rewrite", "entry: explode")));
+}
+
+// A Replace's profile folder and its backup, with a record as the run wrote it: three files to go
+// from "before" to "after".
+class RecoveryTest : public ::testing::Test {
+protected:
+    const QByteArray before = R"({"collection":"Old","pad":"0123456789"})";
+    const QByteArray after = R"({"collection":"New"})";
+
+    void SetUp() override {
+        profiles_ = tree_.Path("ProfilesV2");
+        backup_ = tree_.Path("backups/01.03.2024_14.05.07");
+        record_.command = RunRecord::Command::replace;
+        record_.profileFolder = profiles_;
+        record_.backupFolder = backup_;
+        record_.profileName = "Alpha";
+        record_.oldName = "Old";
+        record_.newName = "New";
+        record_.started = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7));
+        for (const QString name : {"A/a.json", "A/b.json", "A/c.json"}) {
+            tree_.Write("ProfilesV2/" + name, before);
+            tree_.Write("backups/01.03.2024_14.05.07/" + name, before);
+            record_.entries.push_back(
+                {RunRecordEntry::Change::rewrite, Native(name), after.size(), BytesHash(after.toStdString())});
+        }
+    }
+
+    QString File(const QString& name) const { return tree_.Path("ProfilesV2/" + name); }
+
+    ProfileTree tree_;
+    QString profiles_;
+    QString backup_;
+    RunRecord record_;
+    RecordingHooks hooks_;
+};
+
+// What the cut-off run (or another program afterwards) left in one file, and what recovery makes of it.
+TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
+    struct Case {
+        const char* what;
+        QByteArray left;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"not reached", before, false},
+        {"written by the run", after, true},
+        {"written in place, cut off before the truncation", after + before.mid(after.size()), true},
+        {"changed by another program since", R"({"collection":"Elsewhere"})", false},
+        {"a torn shape that is not the run's bytes", "X" + after.mid(1) + before.mid(after.size()), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(File("A/b.json"), c.left));
+        ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
+        tree_.Write("ProfilesV2/A/.qv-123-4.tmp", "half");
+        const PutBackReport report = PutFolderBack(record_, hooks_);
+
+        EXPECT_EQ(report.files, 3);
+        EXPECT_EQ(report.putBack, c.putBack ? 2 : 1);
+        EXPECT_EQ(ReadBytes(File("A/a.json")), before);
+        const bool changedSince = !c.putBack && c.left != before;
+        EXPECT_EQ(ReadBytes(File("A/b.json")), c.putBack ? before : c.left);
+        EXPECT_EQ(report.changedSince, changedSince ? QStringList{File("A/b.json")} : QStringList());
+        EXPECT_EQ(ReadBytes(File("A/c.json")), before);
+        EXPECT_FALSE(QFile::exists(File("A/.qv-123-4.tmp")));
+    }
+}
+
+TEST_F(RecoveryTest, RecoverRunSaysWhatItDidAndRemovesTheRecord) {
+    ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
+    ASSERT_TRUE(WriteBytes(File("A/b.json"), after));
+    WriteRunRecord(record_);
+    const QString recordFile = RunRecordOf(backup_);
+    ASSERT_EQ(FindRunRecords(tree_.Path("backups")), QStringList{recordFile});
+
+    const QString message = RecoverRun(recordFile, "dd.MM.yyyy", "HH:mm:ss", hooks_);
+    EXPECT_EQ(message, "A replacement of \"Old\" with \"New\" in profile \"Alpha\", started 01.03.2024 14:05:07, "
+                       "was cut off after 2 of 3 files; they were put back as they were. Nothing else was "
+                       "changed.\r\n\r\nThe backup made before the run lies in:\r\n" +
+                           backup_);
+    EXPECT_TRUE(hooks_.lines.contains("  Put back " + File("A/a.json")));
+    EXPECT_TRUE(hooks_.lines.last().startsWith("A replacement of"));
+    EXPECT_FALSE(QFile::exists(recordFile));
+    EXPECT_EQ(ReadBytes(File("A/a.json")), before);
+}
+
+// The folder cannot be put right: nothing changes, the record stays for the next start, and the
+// message says why.
+TEST_F(RecoveryTest, NothingChangesWhenTheFolderCannotBePutRight) {
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"backup missing", [&] { QDir(backup_).removeRecursively(); }, "the backup made before the run is missing"},
+        {"a backup copy missing", [&] { QFile::remove(backup_ + "/A/c.json"); }, "its backup lacks"},
+        {"record of a later version",
+         [&] {
+             QFile file(RunRecordOf(backup_));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(RunRecordText(record_)).replace(" record 1", " record 7"));
+         },
+         "it was not written by this version of Quorvel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
+        ASSERT_TRUE(WriteBytes(backup_ + "/A/c.json", before));
+        WriteRunRecord(record_);
+        c.spoil();
+        const auto state = TreeState(profiles_);
+        const QString message = RecoverRun(RunRecordOf(backup_), "dd.MM.yyyy", "HH:mm:ss", hooks_);
+        EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
+        EXPECT_TRUE(message.contains("Nothing was changed")) << message.toStdString();
+        EXPECT_EQ(TreeState(profiles_), state);
+        EXPECT_TRUE(QFile::exists(RunRecordOf(backup_)));
+        tree_.Write("backups/01.03.2024_14.05.07/A/c.json", before);
+    }
+}
+
+// A Restore's record: recovery takes back what it removed, created and rewrote, folders included, and
+// a re-created file gets its backup copy's mode.
+TEST_F(RecoveryTest, PutsBackARestoreWithItsFoldersAndModes) {
+    const QString source = tree_.Path("backups/source");
+    tree_.Write("ProfilesV2/gone/kept.json", "old kept");
+    tree_.Write("backups/01.03.2024_14.05.07/gone/kept.json", "old kept");
+    tree_.Write("backups/source/A/a.json", after);
+    tree_.Write("backups/source/A/b.json", before);
+    tree_.Write("backups/source/A/c.json", before);
+    tree_.Write("backups/source/new/made.json", "made");
+    ASSERT_TRUE(
+        QFile::setPermissions(source + "/new/made.json", QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
+#ifndef _WIN32
+    ASSERT_TRUE(QFile::setPermissions(backup_ + "/gone/kept.json", QFile::ReadOwner | QFile::WriteOwner));
+#endif
+    const auto beforeState = TreeState(profiles_);
+
+    RunRecord record = record_;
+    record.command = RunRecord::Command::restore;
+    record.sourceFolder = source;
+    record.sourceMade = "02.03.2024_10.00.00";
+    record.entries = PlanRestore(profiles_, ListFolder(profiles_), source, ListFolder(source));
+    ApplyRestore(profiles_, source, record.entries, hooks_);
+    ASSERT_EQ(TreeState(profiles_), TreeState(source));
+#ifndef _WIN32
+    EXPECT_EQ(QFile::permissions(profiles_ + "/new/made.json"), QFile::permissions(source + "/new/made.json"));
+#endif
+
+    const PutBackReport report = PutFolderBack(record, hooks_);
+    EXPECT_EQ(TreeState(profiles_), beforeState);
+    EXPECT_EQ(report.files, 3); // a.json rewritten, kept.json removed, made.json created
+    EXPECT_EQ(report.putBack, 3);
+#ifndef _WIN32
+    EXPECT_EQ(QFile::permissions(profiles_ + "/gone/kept.json"), QFile::permissions(backup_ + "/gone/kept.json"));
+#endif
+}
+
+TEST_F(RecoveryTest, IncompleteBackupLosesItsCopyLeftoversOnly) {
+    tree_.Write("backups/01.03.2024_14.05.07.incomplete", "note");
+    tree_.Write("backups/01.03.2024_14.05.07/A/.quorvel-copy-Ab12Cd", "half");
+    ASSERT_EQ(FindIncompleteBackups(tree_.Path("backups")), QStringList{backup_});
+    EXPECT_EQ(RemoveCopyLeftovers(backup_), 1);
+    EXPECT_FALSE(QFile::exists(backup_ + "/A/.quorvel-copy-Ab12Cd"));
+    EXPECT_TRUE(QFile::exists(backup_ + "/A/a.json"));
+}
+
+// Another program's bytes may be anything: a file read again is first held to its version, so that
+// a change is reported as one rather than as a file that is no object.
+TEST(ReplaceRunReread, VersionIsComparedBeforeTheContent) {
+    ProfileTree tree;
+    const QString file = tree.Write("a.json", R"({"collection":"Old"})");
+    platform::FileVersion loaded;
+    LoadObjectFile(file, loaded);
+    ASSERT_TRUE(WriteBytes(file, "[1, 2, 3]"));
+    platform::FileVersion reread;
+    try {
+        LoadObjectFile(file, reread, &loaded);
+        ADD_FAILURE() << "the changed file was taken";
+    } catch (const platform::FileChangedError&) {
+    } catch (const platform::Error& error) {
+        ADD_FAILURE() << QString::fromStdU16String(error.message()).toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// The window in a process of its own, for a test that cuts it off: starts as the program does (the
+// default profile folder from HOME, recovery included), then runs one command with every question
+// answered Yes, and prints each message it showed, one per line, as the test reads them.
+//   quorvel_kill_child start | replace OLD NEW | restore INDEX
+
+#include "form_under_test.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    const QString command = args.value(1);
+
+    FormUnderTest form;
+    form->CheckBox2->setChecked(true);
+    form->FormCreate();
+    if (command == "replace") {
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+        form->CurrentSceneCollection->setText(args.value(2));
+        form->NewSceneCollection->setText(args.value(3));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    } else if (command == "restore") {
+        form.dialogs->pickedBackups = {static_cast<std::size_t>(args.value(2).toInt())};
+        QTest::mouseClick(form->ButtonRestore, Qt::LeftButton);
+    }
+    for (const QString& message : form.dialogs->messages()) {
+        std::printf("%s\n", qPrintable(QString(message).replace("\r\n", " ")));
+    }
+    return 0;
+}

@@ -1,0 +1,169 @@
+// Runs cut off and put back: Replace and Restore keep their record only while they run, and the
+// window puts back, at its start and at discovery, a folder a record names, with one message.
+#include "form_under_test.h"
+
+#include "core/locations.h"
+#include "core/profile_paths.h"
+#include "core/run_record.h"
+#include "user_home.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+using test_support::ReadBytes;
+using test_support::TreeState;
+using test_support::WriteBytes;
+
+const QByteArray kBefore = R"({"Name":"Alpha","collection":"Old"})";
+const QByteArray kAfter = R"({"Name":"Alpha","collection":"New"})";
+
+// Calls the test back at every pump, so that it can look at the disk in the middle of a run.
+class WatchingPump : public EventPump {
+public:
+    std::function<void()> watch;
+    void ProcessEvents() override {
+        EventPump::ProcessEvents();
+        if (watch) {
+            watch();
+        }
+    }
+};
+
+QStringList RunRecordsBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.run")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        found << it.next();
+    }
+    return found;
+}
+
+} // namespace
+
+class RecoveryTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestUserHome> home_;
+    QString profiles_; // the default profile folder
+    QString base_;     // its backups folder
+
+    // A profile folder of two files in a given state, with a backup of it as it was before a run,
+    // and the run's record: a replacement of "Old" with "New" that was cut off.
+    QString leaveCutOffRun(const QString& profiles, const QString& stamp, const QByteArray& first,
+                           const QByteArray& second) {
+        const QString backup = base_ + '/' + stamp;
+        for (const QString name : {"A.sdProfile/manifest.json", "A.sdProfile/Profiles/P1/manifest.json"}) {
+            [&] { QVERIFY(WriteBytes(backup + '/' + name, kBefore)); }();
+        }
+        [&] {
+            QVERIFY(WriteBytes(profiles + "/A.sdProfile/manifest.json", first));
+            QVERIFY(WriteBytes(profiles + "/A.sdProfile/Profiles/P1/manifest.json", second));
+            QVERIFY(WriteBytes(profiles + "/A.sdProfile/.qv-99-1.tmp", "half"));
+        }();
+        RunRecord record;
+        record.profileFolder = QDir::toNativeSeparators(profiles);
+        record.backupFolder = QDir::toNativeSeparators(backup);
+        record.profileName = "Alpha";
+        record.oldName = "Old";
+        record.newName = "New";
+        record.started = QDateTime(QDate(2024, 2, 28), QTime(9, 30, 0));
+        for (const QString name : {"A.sdProfile/manifest.json", "A.sdProfile/Profiles/P1/manifest.json"}) {
+            record.entries.push_back({RunRecordEntry::Change::rewrite, QDir::toNativeSeparators(name), kAfter.size(),
+                                      BytesHash(kAfter.toStdString())});
+        }
+        WriteRunRecord(record);
+        return QDir::toNativeSeparators(backup);
+    }
+
+private slots:
+    void init() {
+        home_ = std::make_unique<TestUserHome>();
+        profiles_ = locations::DefaultProfileFolder();
+        base_ = BackupBaseFolder(profiles_);
+    }
+    void cleanup() { home_.reset(); }
+
+    // The record is on the disk while the files change, and gone once Replace and Restore are done.
+    void recordLivesAsLongAsTheRun() {
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/Profiles/P1/manifest.json", kBefore));
+        auto pump = std::make_unique<WatchingPump>();
+        WatchingPump* watching = pump.get();
+        FormUnderTest form(std::move(pump));
+        form->CheckBox2->setChecked(true);
+        form->FormCreate();
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+        form->CurrentSceneCollection->setText("Old");
+        form->NewSceneCollection->setText("New");
+        bool seenWhileChanging = false;
+        watching->watch = [&] {
+            const QString last = form.LogLines().value(form.LogLines().size() - 1);
+            if (last.contains("Processing ") || last.contains("  Restoring ")) {
+                seenWhileChanging = seenWhileChanging || RunRecordsBelow(base_).size() == 1;
+            }
+        };
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QVERIFY(seenWhileChanging);
+        QCOMPARE(ReadBytes(profiles_ + "/A.sdProfile/manifest.json"),
+                 QByteArray(R"({"Name":"Alpha","collection":"New"})"));
+        QCOMPARE(RunRecordsBelow(base_), QStringList());
+
+        seenWhileChanging = false;
+        form.dialogs->pickedBackups = {0};
+        QTest::mouseClick(form->ButtonRestore, Qt::LeftButton);
+        QVERIFY(seenWhileChanging);
+        QCOMPARE(ReadBytes(profiles_ + "/A.sdProfile/manifest.json"), kBefore);
+        QCOMPARE(RunRecordsBelow(base_), QStringList());
+        watching->watch = nullptr;
+    }
+
+    // Left by hand: one file retargeted, one not, a temporary file. The start puts the folder back.
+    void startPutsACutOffRunBack() {
+        const QString backup = leaveCutOffRun(profiles_, "28.02.2024_09.30.00", kAfter, kBefore);
+        FormUnderTest form;
+        form->CheckBox2->setChecked(true);
+        form->FormCreate();
+
+        const QString expected = "A replacement of \"Old\" with \"New\" in profile \"Alpha\", started 28.02.2024 "
+                                 "09:30:00, was cut off after 1 of 2 files; it was put back as it was. Nothing else "
+                                 "was changed.\r\n\r\nThe backup made before the run lies in:\r\n" +
+                                 backup;
+        QCOMPARE(form.dialogs->messages(), QStringList{expected});
+        QCOMPARE(form.LogLines().filter(QString(expected).replace("\r\n", " ")).size(), 1);
+        QCOMPARE(TreeState(profiles_), TreeState(backup));
+        QCOMPARE(RunRecordsBelow(base_), QStringList());
+        QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
+    }
+
+    // ProfilesV2 and ProfilesV3 share one backups folder: each record's own folder is put back, and
+    // a file another program changed since is left alone and named.
+    void eachRecordPutsBackItsOwnFolder() {
+        const QString v3 = QDir::cleanPath(profiles_ + "/../ProfilesV3");
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        const QString backup = leaveCutOffRun(v3, "28.02.2024_09.30.00", kAfter, R"({"edited":"elsewhere"})");
+        const auto v2State = TreeState(profiles_);
+        FormUnderTest form;
+        form->FormCreate();
+
+        const QString message = form.dialogs->messages().value(0);
+        QVERIFY2(message.contains("was cut off after 1 of 2 files; it was put back as it was."), qPrintable(message));
+        QVERIFY2(message.contains("1 file was changed by another program since and was left as it is:\r\n" +
+                                  QDir::toNativeSeparators(v3 + "/A.sdProfile/Profiles/P1/manifest.json")),
+                 qPrintable(message));
+        QCOMPARE(ReadBytes(v3 + "/A.sdProfile/manifest.json"), kBefore);
+        QCOMPARE(ReadBytes(v3 + "/A.sdProfile/Profiles/P1/manifest.json"), QByteArray(R"({"edited":"elsewhere"})"));
+        QVERIFY(!QFile::exists(v3 + "/A.sdProfile/.qv-99-1.tmp"));
+        QCOMPARE(TreeState(profiles_), v2State);
+        QCOMPARE(RunRecordsBelow(base_), QStringList());
+    }
+};
+
+QTEST_MAIN(RecoveryTest)
+#include "recovery_test.moc"
