@@ -9,6 +9,7 @@
 #include "core/stream_deck_process.h"
 #include "platform/file_listing.h"
 #include "platform/path.h"
+#include "quorvel_version.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("Quorvel - V 0.2");
+const QString kTitle = QStringLiteral("Quorvel - V " QUORVEL_VERSION_TEXT);
 
 } // namespace
 
