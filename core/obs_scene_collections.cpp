@@ -3,8 +3,8 @@
 #include "base/error.h"
 #include "core/qt_text.h"
 #include "platform/file_listing.h"
+#include "platform/json_file.h"
 #include "platform/path.h"
-#include "json/json_file.h"
 
 #include <algorithm>
 #include <optional>

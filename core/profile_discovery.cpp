@@ -1,7 +1,7 @@
 #include "core/profile_discovery.h"
 
 #include "core/text_compare.h"
-#include "json/json_file.h"
+#include "platform/json_file.h"
 #include "json/json_parse.h"
 
 QString TopLevelValueText(const json::TJSONValue* value, std::u16string_view name) {

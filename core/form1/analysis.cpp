@@ -6,7 +6,7 @@
 #include "core/profile_analysis.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
-#include "json/json_file.h"
+#include "platform/json_file.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

@@ -7,11 +7,11 @@
 #include "posix_permissions.h"
 #endif
 #include "form_under_test.h"
+#include "platform/json_file.h"
 #include "test_dialogs.h"
 #include "tests/data/real_profiles.h"
 #include "ui/form1.h"
 #include "user_home.h"
-#include "json/json_file.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
 
