@@ -385,11 +385,9 @@ private slots:
         dialogs_->answers.assign(answers.begin(), answers.end());
         replace("Show");
 
-#ifdef _WIN32
-        const QString backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
-#else
+        // The test's profile folder lies outside the Stream Deck application's data folder: the note
+        // names its own backups folder on every system.
         const QString backupPlace = backupBase();
-#endif
         QCOMPARE(dialogs_->shown.front().text,
                  "Please note: it goes without saying, that the scene collection you want to point things to, had "
                  "better exist in OBS... ;-)\r\n\r\nAlso: Quorvel will create a backup before changing anything. "

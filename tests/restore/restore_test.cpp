@@ -76,21 +76,8 @@ class RestoreTest : public QObject {
         QDir().mkpath(tree_->Path("ProfilesV2/A.sdProfile/Empty"));
     }
 
-    // Analysis and Replace as the user runs them: every "Old" becomes "New", after a backup.
-    void replaceOldWithNew() {
-        form_->RefreshFrom(profiles());
-        QTest::mouseClick(form().Button4, Qt::LeftButton);
-        const auto found = form().ListBoxSceneCollections->findItems("Old", Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        form().ListBoxSceneCollections->setCurrentItem(found.front());
-        form().ListBoxSceneCollectionsClick();
-        form().NewSceneCollection->setText("New");
-        QTest::mouseClick(form().Button1, Qt::LeftButton);
-        QVERIFY(TreeState(profiles()).at("A.sdProfile/manifest.json").contains("\"New\""));
-    }
-
-    // The same for any profile folder, the field left on it.
-    void ReplaceOldWithNewIn(const QString& folder) {
+    // Analysis and Replace as the user runs them on a folder: every "Old" becomes "New".
+    void AnalyseAndReplaceOld(const QString& folder) {
         form_->RefreshFrom(folder);
         QTest::mouseClick(form().Button4, Qt::LeftButton);
         const auto found = form().ListBoxSceneCollections->findItems("Old", Qt::MatchExactly);
@@ -99,6 +86,17 @@ class RestoreTest : public QObject {
         form().ListBoxSceneCollectionsClick();
         form().NewSceneCollection->setText("New");
         QTest::mouseClick(form().Button1, Qt::LeftButton);
+    }
+
+    // The same in the profile folder of makeProfile, after a backup.
+    void replaceOldWithNew() {
+        AnalyseAndReplaceOld(profiles());
+        QVERIFY(TreeState(profiles()).at("A.sdProfile/manifest.json").contains("\"New\""));
+    }
+
+    // The same for any profile folder, the field left on it.
+    void ReplaceOldWithNewIn(const QString& folder) {
+        AnalyseAndReplaceOld(folder);
         QVERIFY(dialogs().messages().filter("failed").isEmpty());
     }
 
