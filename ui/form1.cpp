@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "core/message_text.h"
+#include "core/paths.h"
 #include "platform/file_manager.h"
 #include "ui/scene_collection_completer.h"
 
@@ -196,10 +197,12 @@ void TForm1::BuildControls() {
     // Bottom bar: fixed places, except the logo and the size grip that keep to the right edge.
     BottomBar = Named(new QWidget(this), "BottomBar");
     BottomBar->setFixedHeight(kBottomBarHeight);
-    Label3 = Place(MakeLabel(BottomBar, "Label3", QStringLiteral("Chosen scene collection name to be replaced:")), 17, 10);
+    Label3 =
+        Place(MakeLabel(BottomBar, "Label3", QStringLiteral("Chosen scene collection name to be replaced:")), 17, 10);
     CurrentSceneCollection = Place(Named(new QLineEdit(BottomBar), "CurrentSceneCollection"), 17, 26, 250, 22);
     CurrentSceneCollection->setReadOnly(true);
-    Label4 = Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
+    Label4 =
+        Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
     NewSceneCollection->setCompleter(new SceneCollectionCompleter(NewSceneCollection));
     Button1 = Place(Named(new QPushButton(QStringLiteral("Replace"), BottomBar), "Button1"), 533, 20, 100, 33);
@@ -364,7 +367,7 @@ void TForm1::RefreshClick() {
 }
 
 void TForm1::Button2Click() {
-    platform::OpenFolderInFileManager(Edit1->text().toStdU16String());
+    platform::OpenFolderInFileManager(ToPlatformPath(Edit1->text()));
 }
 
 void TForm1::Button3Click() {

@@ -5,6 +5,7 @@
 #include "core/backup_catalog.h"
 #include "core/file_notes_to_log.h"
 #include "core/message_text.h"
+#include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -154,7 +155,7 @@ bool TForm1::RestoreFrom(const QString& profileFolder, const FolderListing& want
     try {
         const FileNotesToLog notes(*this);
         ApplyRestore(folder, backup.folder, record.entries, *this);
-        platform::SyncVolume(folder.toStdU16String());
+        platform::SyncVolume(ToPlatformPath(folder));
         if (!HoldsBackup(folder, backup.folder, wanted, record.entries)) {
             failure = QStringLiteral("afterwards the profile folder did not hold what the backup holds");
         }
@@ -171,7 +172,7 @@ bool TForm1::RestoreFrom(const QString& profileFolder, const FolderListing& want
         const FolderListing before = ListFolder(freshBackup);
         const std::vector<RunRecordEntry> back = PlanRestore(folder, ListFolder(folder), freshBackup, before);
         ApplyRestore(folder, freshBackup, back, *this);
-        platform::SyncVolume(folder.toStdU16String());
+        platform::SyncVolume(ToPlatformPath(folder));
         if (!HoldsBackup(folder, freshBackup, before, back)) {
             throw platform::Error(u"afterwards the profile folder did not hold what it held before");
         }
