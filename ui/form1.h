@@ -176,9 +176,13 @@ private:
     // The steps of ButtonRestoreClick (core/form1/restore.cpp).
     std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);
     std::optional<FolderListing> ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup);
-    static QString RestoreConfirmation(const QString& profileFolder, const BackupInfo& backup);
     bool RestoreFrom(const QString& profileFolder, const FolderListing& wanted, const BackupInfo& backup,
                      const QString& freshBackup);
+    std::optional<RunRecord> RecordRestore(const QString& profileFolder, const FolderListing& wanted,
+                                           const BackupInfo& backup, const QString& freshBackup);
+    QString ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted);
+    void PutBackAfterFailedRestore(const QString& folder, const QString& recordFile, const QString& failure,
+                                   const QString& freshBackup);
     bool EndRestore(const QString& recordFile, const QString& profileFolder, const BackupInfo& backup,
                     const QString& freshBackup);
 
