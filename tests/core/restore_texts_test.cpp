@@ -87,6 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "The profile folder \"/home/u/ProfilesV3\" now holds what the backup made 2024-05-01_10.00.00 "
                  "holds.\r\n\r\nThe folder as it was before is in the backup:\r\n/home/u/Profile backups by "
                  "Quorvel/2024-06-01_09.00.00"}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.name); });
 
 } // namespace
