@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
+#include "core/replace_texts.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
 
@@ -250,23 +251,12 @@ QString ReplaceRun::PutBackAfterFailure(qsizetype failed, const std::exception& 
         }
     }
 
-    const QString head = QStringLiteral("Replacing \"%1\" with \"%2\" failed at this file:\r\n%3\r\n\r\n%4")
-                             .arg(currentName, newName, failedFile.path, reason);
     if (notPutBack.isEmpty()) {
         hooks.Logme(QStringLiteral("Replace failed; nothing was changed"));
-        return head + QStringLiteral("\r\n\r\nNothing was changed: ") +
-               (putBack == 0 ? QStringLiteral("no file had been rewritten before it.")
-                             : CountOf(putBack, QStringLiteral("file rewritten before it was put back as it was."),
-                                       QStringLiteral("files rewritten before it were put back as they were."))) +
-               QStringLiteral("\r\n\r\nThe backup made before the run lies in:\r\n") + backupFolder;
+    } else {
+        hooks.Logme(QStringLiteral("Replace failed; ") + CountOf(notPutBack.size(),
+                                                                 QStringLiteral("file is not as it was"),
+                                                                 QStringLiteral("files are not as they were")));
     }
-    hooks.Logme(QStringLiteral("Replace failed; ") + CountOf(notPutBack.size(), QStringLiteral("file is not as it was"),
-                                                             QStringLiteral("files are not as they were")));
-    return head + QStringLiteral("\r\n\r\n") +
-           CountOf(notPutBack.size(), QStringLiteral("file is NOT as it was and could not be put back:"),
-                   QStringLiteral("files are NOT as they were and could not be put back:")) +
-           QStringLiteral("\r\n") + notPutBack.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n\r\nTheir content from before the run is in the backup, in the same places "
-                          "below:\r\n") +
-           backupFolder + QStringLiteral("\r\n\r\nEvery other file of the profile is as it was.");
+    return ReplaceFailedMessage({currentName, newName, failedFile.path, reason}, putBack, notPutBack, backupFolder);
 }

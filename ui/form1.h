@@ -173,6 +173,11 @@ private:
     // writes its profiles from memory when it quits. The message names the command to press again.
     bool RefusedWhileStreamDeckRuns(const QString& command);
 
+    // The steps of makeBackup (core/form1/backup.cpp).
+    std::optional<QString> StartBackup(const QString& profileFolder);
+    bool CopyIntoBackup(const QString& profileFolder, const QString& backupFolder);
+    void MarkBackupWhole(const QString& backupFolder);
+
     // The steps of ButtonRestoreClick (core/form1/restore.cpp).
     std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);
     std::optional<FolderListing> ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup);

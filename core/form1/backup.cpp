@@ -41,11 +41,19 @@ std::optional<QString> TForm1::makeBackup() {
         dialogs().ShowMessage(problem);
         return std::nullopt;
     }
-    const QString parentFolder = ParentFolder(profileFolder);
-
     Logme(QStringLiteral("Creating Backup first:"));
-    Logme(QStringLiteral("  Stream Deck profile folder is ") + parentFolder);
+    Logme(QStringLiteral("  Stream Deck profile folder is ") + ParentFolder(profileFolder));
+    const std::optional<QString> backupFolder = StartBackup(profileFolder);
+    if (!backupFolder || !CopyIntoBackup(profileFolder, *backupFolder)) {
+        return std::nullopt;
+    }
+    MarkBackupWhole(*backupFolder);
+    Logme(QStringLiteral("  Backup created"));
+    return backupFolder;
+}
 
+// Claims the dated backup folder and writes its notes; nothing after telling the user why not.
+std::optional<QString> TForm1::StartBackup(const QString& profileFolder) {
     const QString stamp = BackupStamp(clock().Now(), clock().ShortDateFormat(), clock().LongTimeFormat());
     const ClaimedFolder backupFolder = ClaimBackupFolder(JoinPath(BackupBaseFolder(profileFolder), stamp));
     if (!backupFolder.created) {
@@ -68,17 +76,26 @@ std::optional<QString> TForm1::makeBackup() {
         AbandonEmptyBackup(backupFolder.path, {sourceRecord, marker});
         return std::nullopt;
     }
+    return backupFolder.path;
+}
 
+bool TForm1::CopyIntoBackup(const QString& profileFolder, const QString& backupFolder) {
     QStringList failures;
     for (const platform::CopyFailure& failure :
-         platform::CopyFolderTree(ToPlatformPath(profileFolder), ToPlatformPath(backupFolder.path))) {
+         platform::CopyFolderTree(ToPlatformPath(profileFolder), ToPlatformPath(backupFolder))) {
         failures << FromPlatformPath(failure.path) + QStringLiteral(": ") + ToQString(failure.reason);
         Logme(QStringLiteral("  Could not copy ") + failures.back());
     }
     if (!failures.isEmpty()) {
-        dialogs().ShowMessage(IncompleteBackupMessage(failures, backupFolder.path));
-        return std::nullopt;
+        dialogs().ShowMessage(IncompleteBackupMessage(failures, backupFolder));
+        return false;
     }
+    return true;
+}
+
+// Takes the "not whole" note away from a complete copy.
+void TForm1::MarkBackupWhole(const QString& backupFolder) {
+    const QString marker = IncompleteMarkerOf(backupFolder);
     try {
         platform::RemoveFile(ToPlatformPath(marker));
         platform::SyncFolder(ToPlatformPath(ParentFolder(marker)));
@@ -87,6 +104,4 @@ std::optional<QString> TForm1::makeBackup() {
         Logme(QStringLiteral("  The note \"") + marker + QStringLiteral("\" could not be removed: ") +
               ToQString(error.message()));
     }
-    Logme(QStringLiteral("  Backup created"));
-    return backupFolder.path;
 }
