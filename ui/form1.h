@@ -194,6 +194,12 @@ private:
     // The window itself (ui/form1.cpp).
     void SetBusy(bool busy);
     void BuildControls();
+    QWidget* BuildTopBar();
+    QWidget* BuildMiddleArea();
+    QWidget* BuildLeftColumn(QWidget* middle);
+    QWidget* BuildRightArea(QWidget* middle);
+    QWidget* BuildBottomBar();
+    void BuildSwitches();
     void BindEvents();
     void SetFocusOrder();
     void PlaceBottomBarRightEdge();
