@@ -1,6 +1,7 @@
 #include "core/backup_catalog.h"
 
 #include "core/backup_source.h"
+#include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_discovery.h"
 #include "core/profile_paths.h"
@@ -8,7 +9,6 @@
 #include "platform/error.h"
 #include "platform/file_listing.h"
 #include "platform/folder_tree.h"
-#include "platform/path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QDir::Filters SubfolderFilter() {
 
 bool HoldsAProfileFolder(const QString& folder) {
     for (const QString& sub : QDir(folder).entryList(SubfolderFilter())) {
-        if (QFileInfo(folder + u'/' + sub + QStringLiteral("/manifest.json")).isFile()) {
+        if (QFileInfo(JoinWithSlash(JoinWithSlash(folder, sub), QStringLiteral("manifest.json"))).isFile()) {
             return true;
         }
     }
@@ -37,12 +37,12 @@ bool HoldsAProfileFolder(const QString& folder) {
 // The profiles as discovery lists them: every readable manifest down to the same depth.
 QStringList ProfileNamesIn(const QString& backupFolder) {
     std::vector<std::u16string> manifests;
-    platform::ListMatchingFiles((backupFolder + QChar(platform::kPathDelim) + QStringLiteral("manifest.json")).toStdU16String(), 0,
-                                manifests, true, true, 2);
+    platform::ListMatchingFiles(ToPlatformPath(JoinPath(backupFolder, QStringLiteral("manifest.json"))), 0, manifests,
+                                true, true, 2);
     QStringList names;
     for (const auto& manifest : manifests) {
         try {
-            if (const std::optional<QString> name = ReadProfileName(ToQString(manifest))) {
+            if (const std::optional<QString> name = ReadProfileName(FromPlatformPath(manifest))) {
                 names << *name;
             }
         } catch (const platform::Error&) {
@@ -54,7 +54,7 @@ QStringList ProfileNamesIn(const QString& backupFolder) {
 
 qsizetype FileCount(const QString& folder) {
     try {
-        const auto entries = platform::ListFolderTree(folder.toStdU16String());
+        const auto entries = platform::ListFolderTree(ToPlatformPath(folder));
         return std::count_if(entries.begin(), entries.end(),
                              [](const platform::TreeEntry& e) { return e.kind == platform::TreeEntry::Kind::file; });
     } catch (const platform::Error&) {
@@ -104,10 +104,10 @@ Found Describe(const Search& search, const QString& name, const QString& backupF
 }
 
 void Collect(const Search& search, const QString& relative, int depth, std::vector<Found>& found) {
-    const QString folder = relative.isEmpty() ? search.base : search.base + u'/' + relative;
+    const QString folder = relative.isEmpty() ? search.base : JoinWithSlash(search.base, relative);
     for (const QString& sub : QDir(folder).entryList(SubfolderFilter(), QDir::Name)) {
-        const QString name = relative.isEmpty() ? sub : relative + u'/' + sub;
-        const QString path = folder + u'/' + sub;
+        const QString name = relative.isEmpty() ? sub : JoinWithSlash(relative, sub);
+        const QString path = JoinWithSlash(folder, sub);
         if (!HoldsAProfileFolder(path)) {
             if (depth < kStampDepth) {
                 Collect(search, name, depth + 1, found);

@@ -1,13 +1,14 @@
 #include "core/backup_folder.h"
 
 #include "core/message_text.h"
+#include "core/paths.h"
 #include "platform/folders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 ClaimedFolder ClaimBackupFolder(const QString& stampFolder) {
-    platform::ForceDirectories(QFileInfo(stampFolder).absolutePath().toStdU16String());
+    platform::ForceDirectories(ToPlatformPath(QFileInfo(stampFolder).absolutePath()));
     QString backupFolder = stampFolder;
     for (int n = 2; !QDir().mkdir(backupFolder); ++n) {
         if (!QFileInfo::exists(backupFolder) && !QFileInfo(backupFolder).isSymLink()) {

@@ -1,5 +1,6 @@
 #include "core/backup_source.h"
 
+#include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "platform/error.h"
@@ -31,7 +32,7 @@ std::string SourceRecordBytes(const QString& profileFolder) {
 std::optional<QString> RecordedSourceOf(const QString& backupFolder) {
     std::string bytes;
     try {
-        bytes = platform::ReadWholeFile(SourceRecordOf(backupFolder).toStdU16String());
+        bytes = platform::ReadWholeFile(ToPlatformPath(SourceRecordOf(backupFolder)));
     } catch (const platform::Error&) {
         return std::nullopt;
     }

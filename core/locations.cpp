@@ -1,9 +1,9 @@
 #include "core/locations.h"
 
+#include "core/paths.h"
 #include "core/profile_paths.h"
 #include "platform/environment.h"
 #include "platform/file_io.h"
-#include "platform/path.h"
 
 #ifdef _WIN32
 #include "platform/known_folders.h"
@@ -14,11 +14,7 @@ namespace locations {
 namespace {
 
 QString Env(const char16_t* name) {
-    return QString::fromStdU16String(platform::GetEnvironmentVariable(name));
-}
-
-QString Join(const QString& folder, const QString& name) {
-    return folder + QChar(platform::kPathDelim) + name;
+    return FromPlatformPath(platform::GetEnvironmentVariable(name));
 }
 
 #if !defined(_WIN32) && !defined(__APPLE__)
@@ -28,7 +24,7 @@ QString ConfigHome() {
     if (xdg.startsWith(u'/')) {
         return xdg;
     }
-    return Env(u"HOME") + QStringLiteral("/.config");
+    return JoinWithSlash(Env(u"HOME"), QStringLiteral(".config"));
 }
 #endif
 
@@ -37,14 +33,14 @@ QString ApplicationDataFolder() {
 #if defined(_WIN32)
     return RoamingAppDataFolder();
 #elif defined(__APPLE__)
-    return Env(u"HOME") + QStringLiteral("/Library/Application Support");
+    return JoinWithSlash(Env(u"HOME"), QStringLiteral("Library/Application Support"));
 #else
     return ConfigHome();
 #endif
 }
 
 bool FolderExists(const QString& folder) {
-    return platform::DirectoryExists(folder.toStdU16String());
+    return platform::DirectoryExists(ToPlatformPath(folder));
 }
 
 } // namespace
@@ -52,7 +48,7 @@ bool FolderExists(const QString& folder) {
 #ifdef _WIN32
 QString RoamingAppDataFolder() {
     if (const auto known = platform::RoamingAppDataFolder()) {
-        return WithoutOneTrailingDelimiter(QString::fromStdU16String(*known));
+        return WithoutOneTrailingDelimiter(FromPlatformPath(*known));
     }
     return QStringLiteral("C:\\Users\\") + Env(u"USERNAME") + QStringLiteral("\\AppData\\Roaming");
 }
@@ -60,20 +56,20 @@ QString RoamingAppDataFolder() {
 
 QString StreamDeckDataFolder() {
 #if defined(__APPLE__)
-    return Join(ApplicationDataFolder(), QStringLiteral("com.elgato.StreamDeck"));
+    return JoinPath(ApplicationDataFolder(), QStringLiteral("com.elgato.StreamDeck"));
 #elif defined(_WIN32)
-    return Join(ApplicationDataFolder(), QStringLiteral("Elgato\\StreamDeck"));
+    return JoinPath(ApplicationDataFolder(), QStringLiteral("Elgato\\StreamDeck"));
 #else
-    return Join(ApplicationDataFolder(), QStringLiteral("elgato/StreamDeck"));
+    return JoinPath(ApplicationDataFolder(), QStringLiteral("elgato/StreamDeck"));
 #endif
 }
 
 QString CurrentProfileFolder() {
-    return Join(StreamDeckDataFolder(), QStringLiteral("ProfilesV3"));
+    return JoinPath(StreamDeckDataFolder(), QStringLiteral("ProfilesV3"));
 }
 
 QString OlderProfileFolder() {
-    return Join(StreamDeckDataFolder(), QStringLiteral("ProfilesV2"));
+    return JoinPath(StreamDeckDataFolder(), QStringLiteral("ProfilesV2"));
 }
 
 QString DefaultProfileFolder() {
@@ -108,14 +104,14 @@ QString StreamDeckExeName() {
 
 QString ObsSceneCollectionFolder() {
 #ifdef _WIN32
-    return Join(ApplicationDataFolder(), QStringLiteral("obs-studio\\basic\\scenes"));
+    return JoinPath(ApplicationDataFolder(), QStringLiteral("obs-studio\\basic\\scenes"));
 #else
-    return Join(ApplicationDataFolder(), QStringLiteral("obs-studio/basic/scenes"));
+    return JoinPath(ApplicationDataFolder(), QStringLiteral("obs-studio/basic/scenes"));
 #endif
 }
 
 QString ObsSceneCollectionFile(const QString& collectionName) {
-    return Join(ObsSceneCollectionFolder(), collectionName + QStringLiteral(".json"));
+    return JoinPath(ObsSceneCollectionFolder(), collectionName + QStringLiteral(".json"));
 }
 
 } // namespace locations

@@ -1,10 +1,10 @@
 #include "core/obs_scene_collections.h"
 
 #include "base/error.h"
+#include "core/paths.h"
 #include "core/qt_text.h"
 #include "platform/file_listing.h"
 #include "platform/json_file.h"
-#include "platform/path.h"
 
 #include <algorithm>
 #include <optional>
@@ -35,7 +35,7 @@ std::optional<QString> NameInside(const json::TJSONDocument& document) {
 std::optional<QString> CollectionName(const QString& folder, const std::u16string& fileName) {
     json::TJSONDocument document;
     try {
-        document = json::LoadJSONFile((folder + platform::kPathDelim).toStdU16String() + fileName);
+        document = json::LoadJSONFile(ToPlatformPath(JoinPath(folder, FromPlatformPath(fileName))));
     } catch (const base::Error&) {
         return std::nullopt;
     }
@@ -60,7 +60,7 @@ QStringList ObsSceneCollectionNames(const QString& folder) {
     QStringList names;
     // The mask takes the whole name, so backups such as "Name.json.bak" are not listed.
     for (const std::u16string& fileName :
-         platform::ListFolderFileNames((folder + platform::kPathDelim + QStringLiteral("*.json")).toStdU16String())) {
+         platform::ListFolderFileNames(ToPlatformPath(JoinPath(folder, QStringLiteral("*.json"))))) {
         if (std::optional<QString> name = CollectionName(folder, fileName); name && !name->isEmpty()) {
             names << *name;
         }

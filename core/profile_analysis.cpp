@@ -1,5 +1,6 @@
 #include "core/profile_analysis.h"
 
+#include "core/paths.h"
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 #include "platform/file_listing.h"
@@ -11,11 +12,11 @@
 QStringList ProfileJSONFiles(const QString& topFolder) {
     // Depth 5 counts the top folder as 1.
     std::vector<std::u16string> files;
-    platform::ListMatchingFiles(topFolder.toStdU16String() + u"*.json", 0, files, true, true, 5);
+    platform::ListMatchingFiles(ToPlatformPath(topFolder) + u"*.json", 0, files, true, true, 5);
     QStringList paths;
     paths.reserve(static_cast<qsizetype>(files.size()));
     for (const std::u16string& file : files) {
-        paths.append(ToQString(file));
+        paths.append(FromPlatformPath(file));
     }
     return paths;
 }

@@ -1,6 +1,7 @@
 #include "core/profile_checks.h"
 
 #include "core/message_text.h"
+#include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "platform/error.h"
@@ -65,8 +66,8 @@ QString BackupFolderProblem(const QString& profileFolder) {
             return Refusal(folder, QStringLiteral("it holds the folder name \"%1\"").arg(name));
         }
     }
-    if (!platform::DirectoryExists(folder.toStdU16String())) {
-        return ToQString(u"The specified path was not found" + platform::PathSuffix(folder.toStdU16String())) +
+    if (!platform::DirectoryExists(ToPlatformPath(folder))) {
+        return ToQString(u"The specified path was not found" + platform::PathSuffix(ToPlatformPath(folder))) +
                QStringLiteral("\r\n\r\nThere is no profile folder at that path. Nothing was changed.");
     }
     // A base folder that is a link into the profile folder would put the backup inside what it copies.
@@ -79,8 +80,8 @@ QString BackupFolderProblem(const QString& profileFolder) {
 QStringList UnusualEntryLines(const QString& folder) {
     QStringList lines;
     for (const platform::UnusualEntry& entry :
-         platform::FindUnusualEntries(folder.toStdU16String(), kEntriesNamed + 1)) {
-        lines << QDir::toNativeSeparators(ToQString(entry.path)) +
+         platform::FindUnusualEntries(ToPlatformPath(folder), kEntriesNamed + 1)) {
+        lines << QDir::toNativeSeparators(FromPlatformPath(entry.path)) +
                      (entry.why == platform::UnusualEntry::Why::link
                           ? QStringLiteral(" (a link)")
                           : QStringLiteral(" (a name that is not valid text on this system)"));

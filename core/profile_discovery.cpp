@@ -1,5 +1,6 @@
 #include "core/profile_discovery.h"
 
+#include "core/paths.h"
 #include "core/text_compare.h"
 #include "platform/json_file.h"
 #include "json/json_parse.h"
@@ -19,7 +20,7 @@ QString TopLevelValueText(const json::TJSONValue* value, std::u16string_view nam
 }
 
 std::optional<QString> ReadProfileName(const QString& manifestPath) {
-    const json::TJSONDocument tree = json::ParseJSONValue(json::ReadJSONFileText(manifestPath.toStdU16String()));
+    const json::TJSONDocument tree = json::ParseJSONValue(json::ReadJSONFileText(ToPlatformPath(manifestPath)));
     const json::TJSONObject* manifest = json::RequireObject(tree); // raises for a root that is no object
     if (!manifest) {
         return std::nullopt;

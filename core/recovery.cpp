@@ -2,6 +2,7 @@
 
 #include "core/backup_catalog.h"
 #include "core/message_text.h"
+#include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "core/recovery_texts.h"
@@ -9,7 +10,6 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
-#include "platform/path.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,11 +25,11 @@ namespace {
 constexpr int kStampDepth = 3;
 
 QString Under(const QString& root, const QString& relative) {
-    return WithoutOneTrailingDelimiter(root) + QChar(platform::kPathDelim) + relative;
+    return JoinPath(WithoutOneTrailingDelimiter(root), relative);
 }
 
 std::optional<std::string> BytesIfThere(const QString& path) {
-    const std::u16string name = path.toStdU16String();
+    const std::u16string name = ToPlatformPath(path);
     if (!platform::FileExists(name)) {
         return std::nullopt;
     }
@@ -55,11 +55,11 @@ void CollectEnding(const QString& folder, const QString& suffix, int depth, QStr
 // Removes the files below `root` whose own names match; gives how many went.
 int RemoveMatching(const QString& root, const QRegularExpression& pattern) {
     int removed = 0;
-    for (const platform::TreeEntry& entry : platform::ListFolderTree(root.toStdU16String())) {
-        const QString path = ToQString(entry.path);
-        const QString name = path.mid(path.lastIndexOf(QChar(platform::kPathDelim)) + 1);
+    for (const platform::TreeEntry& entry : platform::ListFolderTree(ToPlatformPath(root))) {
+        const QString path = FromPlatformPath(entry.path);
+        const QString name = LastPathPart(path);
         if (entry.kind == platform::TreeEntry::Kind::file && pattern.match(name).hasMatch()) {
-            platform::RemoveFile(Under(root, path).toStdU16String());
+            platform::RemoveFile(ToPlatformPath(Under(root, path)));
             ++removed;
         }
     }
@@ -121,10 +121,10 @@ Step FileStep(const RunRecordEntry& entry, const RunRecord& record) {
         return !now ? Step::none : IsRunsBytes(entry, record, *now) ? Step::removeFile : Step::changedSince;
     }
     const QString backupCopy = Under(record.backupFolder, entry.path);
-    if (!platform::FileExists(backupCopy.toStdU16String())) {
-        throw platform::Error(u"its backup lacks \"" + backupCopy.toStdU16String() + u"\"");
+    if (!platform::FileExists(ToPlatformPath(backupCopy))) {
+        throw platform::Error(u"its backup lacks \"" + ToPlatformPath(backupCopy) + u"\"");
     }
-    const std::string before = platform::ReadWholeFile(backupCopy.toStdU16String());
+    const std::string before = platform::ReadWholeFile(ToPlatformPath(backupCopy));
     if (!now) {
         return entry.change == RunRecordEntry::Change::remove ? Step::writeBefore : Step::changedSince;
     }
@@ -133,7 +133,7 @@ Step FileStep(const RunRecordEntry& entry, const RunRecord& record) {
     }
     if (entry.change == RunRecordEntry::Change::rewrite &&
         (IsRunsBytes(entry, record, *now) || IsTornWrite(entry, record, before, *now))) {
-        platform::CheckReplaceable(target.toStdU16String());
+        platform::CheckReplaceable(ToPlatformPath(target));
         return Step::writeBefore;
     }
     return Step::changedSince;
@@ -152,10 +152,10 @@ std::vector<Step> PlanSteps(const RunRecord& record) {
         throw platform::Error(u"the folder is not there");
     }
     if (!QFileInfo(record.backupFolder).isDir()) {
-        throw platform::Error(u"the backup made before the run is missing: " + record.backupFolder.toStdU16String());
+        throw platform::Error(u"the backup made before the run is missing: " + ToPlatformPath(record.backupFolder));
     }
     if (!record.sourceFolder.isEmpty() && !QFileInfo(record.sourceFolder).isDir()) {
-        throw platform::Error(u"the backup it restored from is missing: " + record.sourceFolder.toStdU16String());
+        throw platform::Error(u"the backup it restored from is missing: " + ToPlatformPath(record.sourceFolder));
     }
     std::vector<Step> steps;
     for (const RunRecordEntry& entry : record.entries) {
@@ -171,25 +171,25 @@ void Act(const RunRecord& record, const RunRecordEntry& entry, Step step, WorkHo
     switch (step) {
     case Step::createFolder:
         hooks.Logme(QStringLiteral("  Creating folder ") + target);
-        platform::CreateFolder(target.toStdU16String());
+        platform::CreateFolder(ToPlatformPath(target));
         break;
     case Step::writeBefore: {
         hooks.Logme(QStringLiteral("  Put back ") + target);
         const QString backupCopy = Under(record.backupFolder, entry.path);
-        const bool created = !platform::FileExists(target.toStdU16String());
-        platform::WriteWholeFile(target.toStdU16String(), platform::ReadWholeFile(backupCopy.toStdU16String()));
+        const bool created = !platform::FileExists(ToPlatformPath(target));
+        platform::WriteWholeFile(ToPlatformPath(target), platform::ReadWholeFile(ToPlatformPath(backupCopy)));
         if (created) {
-            platform::CopyFileMode(backupCopy.toStdU16String(), target.toStdU16String());
+            platform::CopyFileMode(ToPlatformPath(backupCopy), ToPlatformPath(target));
         }
         break;
     }
     case Step::removeFile:
         hooks.Logme(QStringLiteral("  Removing ") + target);
-        platform::RemoveFile(target.toStdU16String());
+        platform::RemoveFile(ToPlatformPath(target));
         break;
     case Step::removeFolder:
         hooks.Logme(QStringLiteral("  Removing folder ") + target);
-        platform::RemoveEmptyFolder(target.toStdU16String());
+        platform::RemoveEmptyFolder(ToPlatformPath(target));
         break;
     case Step::none:
     case Step::changedSince:
@@ -235,7 +235,7 @@ QStringList FindIncompleteBackups(const QString& backupBaseFolder) {
 int RemoveCopyLeftovers(const QString& backupFolder) {
     const int removed = RemoveMatching(backupFolder, CopyLeftover());
     if (removed > 0) {
-        platform::SyncVolume(backupFolder.toStdU16String());
+        platform::SyncVolume(ToPlatformPath(backupFolder));
     }
     return removed;
 }
@@ -275,8 +275,8 @@ PutBackReport PutBackSteps(const RunRecord& record, const std::vector<Step>& ste
     for (const QString& changed : report.changedSince) {
         hooks.Logme(QStringLiteral("  Left alone (changed by another program since): ") + changed);
     }
-    platform::SyncVolume(record.profileFolder.toStdU16String());
-    platform::SyncVolume(record.backupFolder.toStdU16String());
+    platform::SyncVolume(ToPlatformPath(record.profileFolder));
+    platform::SyncVolume(ToPlatformPath(record.backupFolder));
     return report;
 }
 

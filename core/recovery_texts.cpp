@@ -25,7 +25,8 @@ QString RunPutBackMessage(const RunRecord& record, const QString& started, const
     QString text = RunDescription(record, started) +
                    QStringLiteral(", was cut off after %1 of %2; ")
                        .arg(report.putBack)
-                       .arg(CountOf(report.files, replace ? "file" : "change", replace ? "files" : "changes"));
+                       .arg(replace ? CountOf(report.files, QStringLiteral("file"), QStringLiteral("files"))
+                                    : CountOf(report.files, QStringLiteral("change"), QStringLiteral("changes")));
     text += report.putBack == 0   ? QStringLiteral("none needed putting back.")
             : report.putBack == 1 ? QStringLiteral("it was put back as it was.")
                                   : QStringLiteral("they were put back as they were.");

@@ -2,12 +2,12 @@
 
 #include "core/message_text.h"
 #include "core/pair_retarget.h"
+#include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
+#include "core/replace_texts.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
-
-#include "platform/path.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,8 +62,8 @@ std::pair<std::uint64_t, std::uint64_t> Identity(const RunFile& file) {
 
 bool SameBytesAsBackup(const RunFile& file) {
     try {
-        return platform::ReadWholeFile(file.path.toStdU16String()) ==
-               platform::ReadWholeFile(file.backupPath.toStdU16String());
+        return platform::ReadWholeFile(ToPlatformPath(file.path)) ==
+               platform::ReadWholeFile(ToPlatformPath(file.backupPath));
     } catch (const platform::Error&) {
         return false;
     }
@@ -82,7 +82,7 @@ void FileVersions::Written(const RunFile& file, const platform::FileVersion& ver
 
 json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version,
                                    const platform::FileVersion* expected) {
-    const std::u16string name = path.toStdU16String();
+    const std::u16string name = ToPlatformPath(path);
     platform::CheckPath(name, true);
     const std::string bytes = platform::ReadWholeFile(name, &version);
     // Another program's bytes may be anything: whether they are still ours is the first question.
@@ -96,7 +96,7 @@ json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& v
 
 platform::FileVersion WriteObjectFile(const QString& path, const json::TJSONObject& object,
                                       const platform::FileVersion& expected) {
-    const std::u16string name = path.toStdU16String();
+    const std::u16string name = ToPlatformPath(path);
     platform::CheckPath(name, false);
     return platform::WriteWholeFile(name, json::ToUtf8(object), &expected);
 }
@@ -121,7 +121,7 @@ QStringList ReplaceRun::LoadAndCheck(WorkHooks& hooks) {
         }
         lastObject_ = i;
         try {
-            platform::CheckReplaceable(file.path.toStdU16String());
+            platform::CheckReplaceable(ToPlatformPath(file.path));
         } catch (const platform::Error& error) {
             unwritable << ToQString(error.message());
         }
@@ -146,7 +146,7 @@ void ReplaceRun::PlanAfterBytes(const QString& currentName, const QString& newNa
             continue;
         }
         quiet.ProcessPendingEvents();
-        json::TJSONDocument document = json::ParseJSONBytes(platform::ReadWholeFile(file.backupPath.toStdU16String()));
+        json::TJSONDocument document = json::ParseJSONBytes(platform::ReadWholeFile(ToPlatformPath(file.backupPath)));
         json::TJSONObject* object = json::RequireObject(document);
         RetargetPairs(document, object, u"collection", ToView(currentName), ToView(newName), quiet);
         const std::string bytes = json::ToUtf8(*object);
@@ -197,7 +197,7 @@ json::TJSONDocument& ReplaceRun::Document(qsizetype i) {
         platform::FileVersion reread;
         file.document = LoadObjectFile(file.path, reread, &versions_.Expected(file));
         if (!file.document) {
-            const std::u16string path = file.path.toStdU16String();
+            const std::u16string path = ToPlatformPath(file.path);
             throw platform::FileChangedError(path, platform::FileChangedError::What::changed, path);
         }
     }
@@ -223,7 +223,7 @@ QString ReplaceRun::PutBackAfterFailure(qsizetype failed, const std::exception& 
     // A failed write leaves its file as it was, unless writing it in place failed and even its old
     // bytes could not be written back. A file another program changed is that program's now.
     if (!dynamic_cast<const platform::FileChangedError*>(&error) && !SameBytesAsBackup(failedFile)) {
-        if (const auto now = platform::CurrentVersion(failedFile.path.toStdU16String())) {
+        if (const auto now = platform::CurrentVersion(ToPlatformPath(failedFile.path))) {
             failedFile.rewritten = true;
             versions_.Written(failedFile, *now);
         }
@@ -237,9 +237,9 @@ QString ReplaceRun::PutBackAfterFailure(qsizetype failed, const std::exception& 
             continue;
         }
         try {
-            const std::string bytes = platform::ReadWholeFile(file.backupPath.toStdU16String());
+            const std::string bytes = platform::ReadWholeFile(ToPlatformPath(file.backupPath));
             versions_.Written(file,
-                              platform::WriteWholeFile(file.path.toStdU16String(), bytes, &versions_.Expected(file)));
+                              platform::WriteWholeFile(ToPlatformPath(file.path), bytes, &versions_.Expected(file)));
             hooks.Logme(QStringLiteral("  Put back ") + file.path);
             if (i != failed) {
                 ++putBack;
@@ -251,23 +251,12 @@ QString ReplaceRun::PutBackAfterFailure(qsizetype failed, const std::exception& 
         }
     }
 
-    const QString head = QStringLiteral("Replacing \"%1\" with \"%2\" failed at this file:\r\n%3\r\n\r\n%4")
-                             .arg(currentName, newName, failedFile.path, reason);
     if (notPutBack.isEmpty()) {
         hooks.Logme(QStringLiteral("Replace failed; nothing was changed"));
-        return head + QStringLiteral("\r\n\r\nNothing was changed: ") +
-               (putBack == 0 ? QStringLiteral("no file had been rewritten before it.")
-                             : CountOf(putBack, QStringLiteral("file rewritten before it was put back as it was."),
-                                       QStringLiteral("files rewritten before it were put back as they were."))) +
-               QStringLiteral("\r\n\r\nThe backup made before the run lies in:\r\n") + backupFolder;
+    } else {
+        hooks.Logme(QStringLiteral("Replace failed; ") + CountOf(notPutBack.size(),
+                                                                 QStringLiteral("file is not as it was"),
+                                                                 QStringLiteral("files are not as they were")));
     }
-    hooks.Logme(QStringLiteral("Replace failed; ") + CountOf(notPutBack.size(), QStringLiteral("file is not as it was"),
-                                                             QStringLiteral("files are not as they were")));
-    return head + QStringLiteral("\r\n\r\n") +
-           CountOf(notPutBack.size(), QStringLiteral("file is NOT as it was and could not be put back:"),
-                   QStringLiteral("files are NOT as they were and could not be put back:")) +
-           QStringLiteral("\r\n") + notPutBack.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n\r\nTheir content from before the run is in the backup, in the same places "
-                          "below:\r\n") +
-           backupFolder + QStringLiteral("\r\n\r\nEvery other file of the profile is as it was.");
+    return ReplaceFailedMessage({currentName, newName, failedFile.path, reason}, putBack, notPutBack, backupFolder);
 }

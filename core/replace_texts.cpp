@@ -49,3 +49,23 @@ QString NowReplacingLine(const QString& currentName, const QString& newName) {
     return QStringLiteral("Now replacing all occurences of the JSON pair \"collection\":\"") + currentName +
            QStringLiteral("\" with \"collection\":\"") + newName;
 }
+
+QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, const QStringList& notPutBack,
+                             const QString& backupFolder) {
+    const QString head = QStringLiteral("Replacing \"%1\" with \"%2\" failed at this file:\r\n%3\r\n\r\n%4")
+                             .arg(failure.currentName, failure.newName, failure.file, failure.reason);
+    if (notPutBack.isEmpty()) {
+        return head + QStringLiteral("\r\n\r\nNothing was changed: ") +
+               (putBack == 0 ? QStringLiteral("no file had been rewritten before it.")
+                             : CountOf(putBack, QStringLiteral("file rewritten before it was put back as it was."),
+                                       QStringLiteral("files rewritten before it were put back as they were."))) +
+               QStringLiteral("\r\n\r\nThe backup made before the run lies in:\r\n") + backupFolder;
+    }
+    return head + QStringLiteral("\r\n\r\n") +
+           CountOf(notPutBack.size(), QStringLiteral("file is NOT as it was and could not be put back:"),
+                   QStringLiteral("files are NOT as they were and could not be put back:")) +
+           QStringLiteral("\r\n") + notPutBack.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\nTheir content from before the run is in the backup, in the same places "
+                          "below:\r\n") +
+           backupFolder + QStringLiteral("\r\n\r\nEvery other file of the profile is as it was.");
+}

@@ -22,3 +22,16 @@ QString ProfileFolderLinkLine(const QString& profileFolder, const QString& resol
 
 // The first line of the rewrite; it ends right after the new name.
 QString NowReplacingLine(const QString& currentName, const QString& newName);
+
+// Where a rewrite failed: the names it replaced, the file and why.
+struct ReplaceFailure {
+    QString currentName;
+    QString newName;
+    QString file;
+    QString reason;
+};
+
+// The message after a failed rewrite was undone: `putBack` files rewritten before the failing one
+// were put back; `notPutBack` names, with their reasons, those that could not be.
+QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, const QStringList& notPutBack,
+                             const QString& backupFolder);

@@ -1,16 +1,16 @@
 #include "core/restore_plan.h"
 
+#include "core/paths.h"
 #include "core/qt_text.h"
 #include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
-#include "platform/path.h"
 
 namespace {
 
 std::u16string Under(const QString& root, const QString& relative) {
-    return (root + QChar(platform::kPathDelim) + relative).toStdU16String();
+    return ToPlatformPath(JoinPath(root, relative));
 }
 
 bool SameBytes(const std::u16string& a, const std::u16string& b) {
@@ -30,8 +30,8 @@ RunRecordEntry Change(RunRecordEntry::Change change, const QString& path) {
 
 FolderListing ListFolder(const QString& root) {
     FolderListing listing;
-    for (const platform::TreeEntry& entry : platform::ListFolderTree(root.toStdU16String())) {
-        const QString path = ToQString(entry.path);
+    for (const platform::TreeEntry& entry : platform::ListFolderTree(ToPlatformPath(root))) {
+        const QString path = FromPlatformPath(entry.path);
         switch (entry.kind) {
         case platform::TreeEntry::Kind::folder:
             listing.folders.insert(path);
@@ -78,25 +78,25 @@ std::vector<RunRecordEntry> PlanRestore(const QString& root, const FolderListing
 
 void ApplyRestore(const QString& root, const QString& backup, const std::vector<RunRecordEntry>& changes,
                   WorkHooks& hooks) {
-    const QString shownRoot = root + QChar(platform::kPathDelim);
     for (const RunRecordEntry& change : changes) {
-        const std::u16string target = Under(root, change.path);
+        const QString shown = JoinPath(root, change.path);
+        const std::u16string target = ToPlatformPath(shown);
         switch (change.change) {
         case RunRecordEntry::Change::remove:
-            hooks.Logme(QStringLiteral("  Removing ") + shownRoot + change.path);
+            hooks.Logme(QStringLiteral("  Removing ") + shown);
             platform::RemoveFile(target);
             break;
         case RunRecordEntry::Change::removeFolder:
-            hooks.Logme(QStringLiteral("  Removing folder ") + shownRoot + change.path);
+            hooks.Logme(QStringLiteral("  Removing folder ") + shown);
             platform::RemoveEmptyFolder(target);
             break;
         case RunRecordEntry::Change::createFolder:
-            hooks.Logme(QStringLiteral("  Creating folder ") + shownRoot + change.path);
+            hooks.Logme(QStringLiteral("  Creating folder ") + shown);
             platform::CreateFolder(target);
             break;
         case RunRecordEntry::Change::rewrite:
         case RunRecordEntry::Change::create:
-            hooks.Logme(QStringLiteral("  Restoring ") + shownRoot + change.path);
+            hooks.Logme(QStringLiteral("  Restoring ") + shown);
             platform::WriteWholeFileUnflushed(target, platform::ReadWholeFile(Under(backup, change.path)));
             if (change.change == RunRecordEntry::Change::create) {
                 platform::CopyFileMode(Under(backup, change.path), target);

@@ -1,5 +1,6 @@
 #include "core/run_record.h"
 
+#include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "platform/durability.h"
@@ -156,17 +157,17 @@ std::optional<RunRecord> ParseRunRecord(const QByteArray& text) {
 void WriteRunRecord(const RunRecord& record) {
     const QString file = RunRecordOf(record.backupFolder);
     const QByteArray text = RunRecordText(record);
-    platform::WriteWholeFile(file.toStdU16String(), std::string_view(text.constData(), text.size()));
-    platform::SyncFolder(ParentFolder(file).toStdU16String());
+    platform::WriteWholeFile(ToPlatformPath(file), std::string_view(text.constData(), text.size()));
+    platform::SyncFolder(ToPlatformPath(ParentFolder(file)));
 }
 
 std::optional<RunRecord> ReadRunRecord(const QString& recordFile) {
-    return ParseRunRecord(QByteArray::fromStdString(platform::ReadWholeFile(recordFile.toStdU16String())));
+    return ParseRunRecord(QByteArray::fromStdString(platform::ReadWholeFile(ToPlatformPath(recordFile))));
 }
 
 void RemoveRunRecord(const QString& recordFile) {
-    platform::RemoveFile(recordFile.toStdU16String());
-    platform::SyncFolder(ParentFolder(recordFile).toStdU16String());
+    platform::RemoveFile(ToPlatformPath(recordFile));
+    platform::SyncFolder(ToPlatformPath(ParentFolder(recordFile)));
 }
 
 QByteArray BytesHash(std::string_view bytes) {

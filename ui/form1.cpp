@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "core/message_text.h"
+#include "core/paths.h"
 #include "platform/file_manager.h"
 #include "ui/scene_collection_completer.h"
 
@@ -135,7 +136,17 @@ void TForm1::BuildControls() {
     auto* regions = new QVBoxLayout(this);
     regions->setContentsMargins(0, 0, 0, 0);
     regions->setSpacing(0);
+    regions->addWidget(BuildTopBar());
+    regions->addWidget(BuildMiddleArea(), 1);
+    regions->addWidget(BuildBottomBar());
+    BuildSwitches();
 
+    ListBox1 = MakeWorkingList(this, "ListBox1");
+    ListBox2 = MakeWorkingList(this, "ListBox2");
+    ListBox3 = MakeWorkingList(this, "ListBox3");
+}
+
+QWidget* TForm1::BuildTopBar() {
     // Top bar: fixed places from its top left corner.
     TopBar = Named(new QWidget(this), "TopBar");
     TopBar->setFixedHeight(kTopBarHeight);
@@ -144,14 +155,21 @@ void TForm1::BuildControls() {
     Button3 = Place(Named(new QPushButton(QStringLiteral("Select folder"), TopBar), "Button3"), 514, 16, 85, 33);
     Refresh = Place(Named(new QPushButton(QStringLiteral("Refresh"), TopBar), "Refresh"), 612, 16, 85, 33);
     Button2 = Place(Named(new QPushButton(QStringLiteral("Explore"), TopBar), "Button2"), 710, 16, 85, 33);
-    regions->addWidget(TopBar);
+    return TopBar;
+}
 
-    // Middle area: the left column and the right area with the three views.
+// The left column and the right area with the three views.
+QWidget* TForm1::BuildMiddleArea() {
     auto* middle = Named(new QWidget(this), "MiddleArea");
     auto* middleLayout = new QHBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
     middleLayout->setSpacing(0);
+    middleLayout->addWidget(BuildLeftColumn(middle));
+    middleLayout->addWidget(BuildRightArea(middle), 1);
+    return middle;
+}
 
+QWidget* TForm1::BuildLeftColumn(QWidget* middle) {
     LeftColumn = Named(new QWidget(middle), "LeftColumn");
     LeftColumn->setFixedWidth(kLeftColumnWidth);
     auto* column = new QVBoxLayout(LeftColumn);
@@ -173,8 +191,10 @@ void TForm1::BuildControls() {
     column->addSpacing(10);
     column->addWidget(Label5, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(ListBoxSceneCollections, 1);
-    middleLayout->addWidget(LeftColumn);
+    return LeftColumn;
+}
 
+QWidget* TForm1::BuildRightArea(QWidget* middle) {
     // Right area: the after view docked at the right edge, the before view beside it, the log view
     // in what they leave (PlaceRightAreaViews).
     RightArea = Named(new QWidget(middle), "RightArea");
@@ -190,16 +210,19 @@ void TForm1::BuildControls() {
          {RightArea, static_cast<QWidget*>(Logmemo), static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2)}) {
         watched->installEventFilter(this);
     }
-    middleLayout->addWidget(RightArea, 1);
-    regions->addWidget(middle, 1);
+    return RightArea;
+}
 
+QWidget* TForm1::BuildBottomBar() {
     // Bottom bar: fixed places, except the logo and the size grip that keep to the right edge.
     BottomBar = Named(new QWidget(this), "BottomBar");
     BottomBar->setFixedHeight(kBottomBarHeight);
-    Label3 = Place(MakeLabel(BottomBar, "Label3", QStringLiteral("Chosen scene collection name to be replaced:")), 17, 10);
+    Label3 =
+        Place(MakeLabel(BottomBar, "Label3", QStringLiteral("Chosen scene collection name to be replaced:")), 17, 10);
     CurrentSceneCollection = Place(Named(new QLineEdit(BottomBar), "CurrentSceneCollection"), 17, 26, 250, 22);
     CurrentSceneCollection->setReadOnly(true);
-    Label4 = Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
+    Label4 =
+        Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
     NewSceneCollection->setCompleter(new SceneCollectionCompleter(NewSceneCollection));
     Button1 = Place(Named(new QPushButton(QStringLiteral("Replace"), BottomBar), "Button1"), 533, 20, 100, 33);
@@ -214,8 +237,10 @@ void TForm1::BuildControls() {
     SizeGrip1 = Named(new QSizeGrip(BottomBar), "SizeGrip1");
     SizeGrip1->setFixedSize(kGripStripWidth, 30);
     BottomBar->installEventFilter(this);
-    regions->addWidget(BottomBar);
+    return BottomBar;
+}
 
+void TForm1::BuildSwitches() {
     // The switches belong to the top bar's coordinates but hang below it, over the right area's top
     // margin; as children of the window they are not cut off at the bar's lower edge.
     CheckBox2 = Place(Named(new QCheckBox(QStringLiteral("Logging"), this), "CheckBox2"), 355, 63, 87, 19);
@@ -226,10 +251,6 @@ void TForm1::BuildControls() {
          {static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(B), static_cast<QWidget*>(CheckBox1)}) {
         over->raise();
     }
-
-    ListBox1 = MakeWorkingList(this, "ListBox1");
-    ListBox2 = MakeWorkingList(this, "ListBox2");
-    ListBox3 = MakeWorkingList(this, "ListBox3");
 }
 
 void TForm1::BindEvents() {
@@ -364,7 +385,7 @@ void TForm1::RefreshClick() {
 }
 
 void TForm1::Button2Click() {
-    platform::OpenFolderInFileManager(Edit1->text().toStdU16String());
+    platform::OpenFolderInFileManager(ToPlatformPath(Edit1->text()));
 }
 
 void TForm1::Button3Click() {

@@ -173,18 +173,33 @@ private:
     // writes its profiles from memory when it quits. The message names the command to press again.
     bool RefusedWhileStreamDeckRuns(const QString& command);
 
+    // The steps of makeBackup (core/form1/backup.cpp).
+    std::optional<QString> StartBackup(const QString& profileFolder);
+    bool CopyIntoBackup(const QString& profileFolder, const QString& backupFolder);
+    void MarkBackupWhole(const QString& backupFolder);
+
     // The steps of ButtonRestoreClick (core/form1/restore.cpp).
     std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);
     std::optional<FolderListing> ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup);
-    static QString RestoreConfirmation(const QString& profileFolder, const BackupInfo& backup);
     bool RestoreFrom(const QString& profileFolder, const FolderListing& wanted, const BackupInfo& backup,
                      const QString& freshBackup);
+    std::optional<RunRecord> RecordRestore(const QString& profileFolder, const FolderListing& wanted,
+                                           const BackupInfo& backup, const QString& freshBackup);
+    QString ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted);
+    void PutBackAfterFailedRestore(const QString& folder, const QString& recordFile, const QString& failure,
+                                   const QString& freshBackup);
     bool EndRestore(const QString& recordFile, const QString& profileFolder, const BackupInfo& backup,
                     const QString& freshBackup);
 
     // The window itself (ui/form1.cpp).
     void SetBusy(bool busy);
     void BuildControls();
+    QWidget* BuildTopBar();
+    QWidget* BuildMiddleArea();
+    QWidget* BuildLeftColumn(QWidget* middle);
+    QWidget* BuildRightArea(QWidget* middle);
+    QWidget* BuildBottomBar();
+    void BuildSwitches();
     void BindEvents();
     void SetFocusOrder();
     void PlaceBottomBarRightEdge();

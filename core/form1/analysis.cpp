@@ -3,6 +3,7 @@
 
 #include "ui/form1.h"
 
+#include "core/paths.h"
 #include "core/profile_analysis.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -53,7 +54,7 @@ bool TForm1::ProcessCollections() {
     std::vector<std::u16string> files;
     files.reserve(static_cast<std::size_t>(fileCount));
     for (int i = 0; i < fileCount; ++i) {
-        files.push_back(ListBox2->item(i)->text().toStdU16String());
+        files.push_back(ToPlatformPath(ListBox2->item(i)->text()));
     }
 
     // Logme drops every line while Logging is off; the per-file lines check first, so that a long
@@ -65,7 +66,7 @@ bool TForm1::ProcessCollections() {
         const std::u16string& file = files[static_cast<std::size_t>(i)];
         if (logging()) {
             Logme(QStringLiteral(" "));
-            Logme(QStringLiteral("Now checking ") + QString::number(i) + u' ' + ToQString(file));
+            Logme(QStringLiteral("Now checking ") + QString::number(i) + u' ' + FromPlatformPath(file));
         }
         ProcessPendingEvents();
 

@@ -5,6 +5,7 @@
 #include "core/backup_catalog.h"
 #include "core/backup_folder.h"
 #include "core/backup_source.h"
+#include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -13,7 +14,6 @@
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
 #include "platform/folders.h"
-#include "platform/path.h"
 
 #include <QLineEdit>
 
@@ -23,11 +23,11 @@ namespace {
 void AbandonEmptyBackup(const QString& backupFolder, const QStringList& notes) {
     try {
         for (const QString& note : notes) {
-            if (platform::FileExists(note.toStdU16String())) {
-                platform::RemoveFile(note.toStdU16String());
+            if (platform::FileExists(ToPlatformPath(note))) {
+                platform::RemoveFile(ToPlatformPath(note));
             }
         }
-        platform::RemoveEmptyFolder(backupFolder.toStdU16String());
+        platform::RemoveEmptyFolder(ToPlatformPath(backupFolder));
     } catch (const platform::Error&) {
         // an empty folder left behind holds nothing and is listed as no backup
     }
@@ -41,14 +41,21 @@ std::optional<QString> TForm1::makeBackup() {
         dialogs().ShowMessage(problem);
         return std::nullopt;
     }
-    const QString parentFolder = ParentFolder(profileFolder);
-
     Logme(QStringLiteral("Creating Backup first:"));
-    Logme(QStringLiteral("  Stream Deck profile folder is ") + parentFolder);
+    Logme(QStringLiteral("  Stream Deck profile folder is ") + ParentFolder(profileFolder));
+    const std::optional<QString> backupFolder = StartBackup(profileFolder);
+    if (!backupFolder || !CopyIntoBackup(profileFolder, *backupFolder)) {
+        return std::nullopt;
+    }
+    MarkBackupWhole(*backupFolder);
+    Logme(QStringLiteral("  Backup created"));
+    return backupFolder;
+}
 
+// Claims the dated backup folder and writes its notes; nothing after telling the user why not.
+std::optional<QString> TForm1::StartBackup(const QString& profileFolder) {
     const QString stamp = BackupStamp(clock().Now(), clock().ShortDateFormat(), clock().LongTimeFormat());
-    const ClaimedFolder backupFolder =
-        ClaimBackupFolder(BackupBaseFolder(profileFolder) + QChar(platform::kPathDelim) + stamp);
+    const ClaimedFolder backupFolder = ClaimBackupFolder(JoinPath(BackupBaseFolder(profileFolder), stamp));
     if (!backupFolder.created) {
         dialogs().ShowMessage(BackupFolderNotCreatedMessage(backupFolder.path));
         return std::nullopt;
@@ -60,34 +67,41 @@ std::optional<QString> TForm1::makeBackup() {
     const QString marker = IncompleteMarkerOf(backupFolder.path);
     const QString sourceRecord = SourceRecordOf(backupFolder.path);
     try {
-        platform::WriteWholeFile(marker.toStdU16String(), kIncompleteMarkerText);
-        platform::WriteWholeFile(sourceRecord.toStdU16String(), SourceRecordBytes(profileFolder));
+        platform::WriteWholeFile(ToPlatformPath(marker), kIncompleteMarkerText);
+        platform::WriteWholeFile(ToPlatformPath(sourceRecord), SourceRecordBytes(profileFolder));
         // On the disk before the first copy is: a crash must not leave part of a backup unmarked.
-        platform::SyncFolder(ParentFolder(marker).toStdU16String());
+        platform::SyncFolder(ToPlatformPath(ParentFolder(marker)));
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
         AbandonEmptyBackup(backupFolder.path, {sourceRecord, marker});
         return std::nullopt;
     }
+    return backupFolder.path;
+}
 
+bool TForm1::CopyIntoBackup(const QString& profileFolder, const QString& backupFolder) {
     QStringList failures;
     for (const platform::CopyFailure& failure :
-         platform::CopyFolderTree(profileFolder.toStdU16String(), backupFolder.path.toStdU16String())) {
-        failures << ToQString(failure.path) + QStringLiteral(": ") + ToQString(failure.reason);
+         platform::CopyFolderTree(ToPlatformPath(profileFolder), ToPlatformPath(backupFolder))) {
+        failures << FromPlatformPath(failure.path) + QStringLiteral(": ") + ToQString(failure.reason);
         Logme(QStringLiteral("  Could not copy ") + failures.back());
     }
     if (!failures.isEmpty()) {
-        dialogs().ShowMessage(IncompleteBackupMessage(failures, backupFolder.path));
-        return std::nullopt;
+        dialogs().ShowMessage(IncompleteBackupMessage(failures, backupFolder));
+        return false;
     }
+    return true;
+}
+
+// Takes the "not whole" note away from a complete copy.
+void TForm1::MarkBackupWhole(const QString& backupFolder) {
+    const QString marker = IncompleteMarkerOf(backupFolder);
     try {
-        platform::RemoveFile(marker.toStdU16String());
-        platform::SyncFolder(ParentFolder(marker).toStdU16String());
+        platform::RemoveFile(ToPlatformPath(marker));
+        platform::SyncFolder(ToPlatformPath(ParentFolder(marker)));
     } catch (const platform::Error& error) {
         // The backup is whole; only a later restore from it will be refused.
         Logme(QStringLiteral("  The note \"") + marker + QStringLiteral("\" could not be removed: ") +
               ToQString(error.message()));
     }
-    Logme(QStringLiteral("  Backup created"));
-    return backupFolder.path;
 }

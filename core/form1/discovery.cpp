@@ -4,11 +4,11 @@
 #include "ui/form1.h"
 
 #include "core/locations.h"
+#include "core/paths.h"
 #include "core/profile_discovery.h"
 #include "core/qt_text.h"
 #include "core/stream_deck_process.h"
 #include "platform/file_listing.h"
-#include "platform/path.h"
 #include "quorvel_version.h"
 
 #include <QGuiApplication>
@@ -58,23 +58,23 @@ void TForm1::RefreshAll(bool ShutUp) {
     }
 
     for (const auto& name :
-         platform::ListFolderFileNames((Edit1->text() + platform::kPathDelim + QStringLiteral("*.json")).toStdU16String())) {
-        Logme(QString::fromStdU16String(name));
+         platform::ListFolderFileNames(ToPlatformPath(JoinPath(Edit1->text(), QStringLiteral("*.json"))))) {
+        Logme(FromPlatformPath(name));
     }
 
     // The manifests are read from this copy, so that nothing which runs while a log line pumps
     // events can take an entry away from under the loop.
     std::vector<std::u16string> manifests;
-    platform::ListMatchingFiles((Edit1->text() + platform::kPathDelim + QStringLiteral("manifest.json")).toStdU16String(), 0, manifests,
+    platform::ListMatchingFiles(ToPlatformPath(JoinPath(Edit1->text(), QStringLiteral("manifest.json"))), 0, manifests,
                                 true, true, 2);
     ListBox1->clear();
     for (const auto& path : manifests) {
-        ListBox1->addItem(QString::fromStdU16String(path));
+        ListBox1->addItem(FromPlatformPath(path));
     }
 
     ComboBoxProfiles_new->Clear();
     for (const auto& path : manifests) {
-        ProcessHeaderJSONFiles(QString::fromStdU16String(path));
+        ProcessHeaderJSONFiles(FromPlatformPath(path));
     }
 
     if (ComboBoxProfiles_new->Count() > 0) {

@@ -6,6 +6,7 @@
 #include "core/locations.h"
 #include "core/message_text.h"
 #include "core/pair_retarget.h"
+#include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "core/replace_texts.h"
@@ -91,7 +92,7 @@ bool TForm1::RefusedWhileStreamDeckRuns(const QString& command) {
 bool TForm1::UserAgrees(const ReplaceRequest& request) {
     dialogs().ShowMessage(BackupNote(request.profileFolder));
     const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
-    if (!platform::FileExists(sceneCollectionFile.toStdU16String()) &&
+    if (!platform::FileExists(ToPlatformPath(sceneCollectionFile)) &&
         !dialogs().Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
         return false;
     }
@@ -154,7 +155,7 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
     try {
         // The renames count only once their folders are synced.
         for (const QString& folder : run.RewrittenFolders()) {
-            platform::SyncFolder(folder.toStdU16String());
+            platform::SyncFolder(ToPlatformPath(folder));
         }
     } catch (const std::exception& error) {
         dialogs().ShowMessage(
@@ -175,7 +176,7 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
 bool TForm1::EndRun(const ReplaceRun& run, const QString& record) {
     try {
         for (const QString& folder : run.RewrittenFolders()) {
-            platform::SyncFolder(folder.toStdU16String());
+            platform::SyncFolder(ToPlatformPath(folder));
         }
         RemoveRunRecord(record);
         return true;

@@ -5,10 +5,11 @@
 #include "core/backup_catalog.h"
 #include "core/file_notes_to_log.h"
 #include "core/message_text.h"
+#include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
-#include "core/qt_text.h"
 #include "core/restore_plan.h"
+#include "core/restore_texts.h"
 #include "core/run_record.h"
 #include "platform/durability.h"
 #include "platform/error.h"
@@ -19,11 +20,6 @@
 namespace {
 
 const QString kRestoreCommand = QStringLiteral("Restore backup\u2026");
-
-QString Refused(const QString& backupFolder, const QString& reason) {
-    return QStringLiteral("The backup \"%1\" cannot be restored: %2\r\n\r\nNothing was changed.")
-        .arg(backupFolder, reason);
-}
 
 } // namespace
 
@@ -72,9 +68,7 @@ void TForm1::ButtonRestoreClick() {
 std::optional<BackupInfo> TForm1::PickBackupToRestore(const QString& profileFolder) {
     std::vector<BackupInfo> backups = ListBackups(profileFolder, clock().ShortDateFormat(), clock().LongTimeFormat());
     if (backups.empty()) {
-        dialogs().ShowMessage(QStringLiteral("There are no backups by Quorvel of the profile folder \"%1\". They "
-                                             "would be in:\r\n%2\r\n\r\nNothing was changed.")
-                                  .arg(profileFolder, BackupBaseFolder(profileFolder)));
+        dialogs().ShowMessage(NoBackupsMessage(profileFolder, BackupBaseFolder(profileFolder)));
         return std::nullopt;
     }
     const std::optional<std::size_t> chosen = dialogs().PickBackup(profileFolder, backups);
@@ -88,43 +82,23 @@ std::optional<BackupInfo> TForm1::PickBackupToRestore(const QString& profileFold
 // profile folder is looked at too: a link in it would make removing and rewriting act elsewhere.
 std::optional<FolderListing> TForm1::ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup) {
     if (backup.incomplete) {
-        dialogs().ShowMessage(Refused(backup.folder, QStringLiteral("the backup run that made it did not finish, so "
-                                                                    "it does not hold the whole profile folder")));
+        dialogs().ShowMessage(BackupRefusedMessage(backup.folder, IncompleteBackupReason()));
         return std::nullopt;
     }
     if (backup.profileNames.isEmpty()) {
-        dialogs().ShowMessage(Refused(backup.folder, QStringLiteral("it holds no Stream Deck profile")));
+        dialogs().ShowMessage(BackupRefusedMessage(backup.folder, NoProfileInBackupReason()));
         return std::nullopt;
     }
     if (const QStringList links = UnusualEntryLines(profileFolder); !links.isEmpty()) {
-        dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" cannot be restored safely, so nothing was "
-                                             "changed. It holds links or names that Quorvel cannot read back:\r\n\r\n"
-                                             "%2")
-                                  .arg(profileFolder, ListedWithMore(links)));
+        dialogs().ShowMessage(UnsafeProfileFolderMessage(profileFolder, links));
         return std::nullopt;
     }
     try {
         return ListFolder(backup.folder);
     } catch (const platform::Error& error) {
-        dialogs().ShowMessage(Refused(backup.folder, ErrorText(error)));
+        dialogs().ShowMessage(BackupRefusedMessage(backup.folder, ErrorText(error)));
         return std::nullopt;
     }
-}
-
-QString TForm1::RestoreConfirmation(const QString& profileFolder, const BackupInfo& backup) {
-    QString text = QStringLiteral("Restore the profile folder \"%1\" from the backup made %2?\r\n\r\nEvery file in it "
-                                  "becomes what the backup holds, and what the backup lacks is removed. A backup of "
-                                  "the folder as it is now is made first.")
-                       .arg(profileFolder, backup.name);
-    if (backup.folderUnknown) {
-        // Made before backups recorded their folder: it may be another folder's, such as ProfilesV2's
-        // beside ProfilesV3, which share the backups folder.
-        text += QStringLiteral("\r\n\r\nThis backup does not record which profile folder it was copied from, so "
-                               "it may be a backup of another folder beside this one. Restore it only if its "
-                               "profiles (%1) belong in this folder.")
-                    .arg(backup.profileNames.join(QStringLiteral(", ")));
-    }
-    return text;
 }
 
 // Makes the folder hold what the backup holds and checks it does; after any failure puts back what
@@ -132,65 +106,75 @@ QString TForm1::RestoreConfirmation(const QString& profileFolder, const BackupIn
 // end, before the record goes: until then the fresh backup and the record can put the folder back.
 bool TForm1::RestoreFrom(const QString& profileFolder, const FolderListing& wanted, const BackupInfo& backup,
                          const QString& freshBackup) {
-    const QString folder = WithoutOneTrailingDelimiter(profileFolder);
+    const std::optional<RunRecord> record = RecordRestore(profileFolder, wanted, backup, freshBackup);
+    if (!record) {
+        return false;
+    }
+    const QString recordFile = RunRecordOf(freshBackup);
+    const QString failure = ApplyRecordedRestore(*record, wanted);
+    if (failure.isEmpty()) {
+        return EndRestore(recordFile, profileFolder, backup, freshBackup);
+    }
+    Logme(QStringLiteral("Restore failed: ") + OneLine(failure));
+    PutBackAfterFailedRestore(record->profileFolder, recordFile, failure, freshBackup);
+    return false;
+}
+
+// The run's record with its planned changes, written to the disk; nothing after telling the user
+// that the folder cannot be read.
+std::optional<RunRecord> TForm1::RecordRestore(const QString& profileFolder, const FolderListing& wanted,
+                                               const BackupInfo& backup, const QString& freshBackup) {
     RunRecord record;
     record.command = RunRecord::Command::restore;
-    record.profileFolder = folder;
+    record.profileFolder = WithoutOneTrailingDelimiter(profileFolder);
     record.backupFolder = freshBackup;
     record.sourceFolder = backup.folder;
     record.sourceMade = backup.name;
     record.started = clock().Now();
     try {
-        record.entries = PlanRestore(folder, ListFolder(folder), backup.folder, wanted);
+        record.entries = PlanRestore(record.profileFolder, ListFolder(record.profileFolder), backup.folder, wanted);
         WriteRunRecord(record);
     } catch (const platform::Error& error) {
-        dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" cannot be read whole: %2\r\n\r\nNothing was "
-                                             "changed. A backup of it is in:\r\n%3")
-                                  .arg(profileFolder, ErrorText(error), freshBackup));
-        return false;
+        dialogs().ShowMessage(ProfileFolderUnreadableMessage(profileFolder, ErrorText(error), freshBackup));
+        return std::nullopt;
     }
-    const QString recordFile = RunRecordOf(freshBackup);
-    QString failure;
+    return record;
+}
+
+// Carries out the recorded changes, syncs them and checks the folder; gives why it failed, or nothing.
+QString TForm1::ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted) {
     try {
         const FileNotesToLog notes(*this);
-        ApplyRestore(folder, backup.folder, record.entries, *this);
-        platform::SyncVolume(folder.toStdU16String());
-        if (!HoldsBackup(folder, backup.folder, wanted, record.entries)) {
-            failure = QStringLiteral("afterwards the profile folder did not hold what the backup holds");
+        ApplyRestore(record.profileFolder, record.sourceFolder, record.entries, *this);
+        platform::SyncVolume(ToPlatformPath(record.profileFolder));
+        if (!HoldsBackup(record.profileFolder, record.sourceFolder, wanted, record.entries)) {
+            return QStringLiteral("afterwards the profile folder did not hold what the backup holds");
         }
     } catch (const std::exception& error) {
-        failure = ErrorText(error);
+        return ErrorText(error);
     }
-    if (failure.isEmpty()) {
-        return EndRestore(recordFile, profileFolder, backup, freshBackup);
-    }
+    return {};
+}
 
-    Logme(QStringLiteral("Restore failed: ") + OneLine(failure));
-    // Whatever the failure left, the folder becomes the fresh backup again, by the same steps.
+// Whatever the failure left, the folder becomes the fresh backup again, by the same steps.
+void TForm1::PutBackAfterFailedRestore(const QString& folder, const QString& recordFile, const QString& failure,
+                                       const QString& freshBackup) {
     try {
         const FolderListing before = ListFolder(freshBackup);
         const std::vector<RunRecordEntry> back = PlanRestore(folder, ListFolder(folder), freshBackup, before);
         ApplyRestore(folder, freshBackup, back, *this);
-        platform::SyncVolume(folder.toStdU16String());
+        platform::SyncVolume(ToPlatformPath(folder));
         if (!HoldsBackup(folder, freshBackup, before, back)) {
             throw platform::Error(u"afterwards the profile folder did not hold what it held before");
         }
         RemoveRunRecord(recordFile);
     } catch (const std::exception& putBackError) {
         Logme(QStringLiteral("Putting the profile folder back failed"));
-        dialogs().ShowMessage(
-            QStringLiteral("The restore failed: %1\r\n\r\nThe profile folder could not be put back as it was (%2), "
-                           "so it is now partly restored. Everything it held before the restore is in the "
-                           "backup:\r\n%3\r\n\r\nClose the Stream Deck application if it runs, then copy that "
-                           "backup's contents over the profile folder.")
-                .arg(failure, ErrorText(putBackError), freshBackup));
-        return false;
+        dialogs().ShowMessage(RestoreNotPutBackMessage(failure, ErrorText(putBackError), freshBackup));
+        return;
     }
     Logme(QStringLiteral("The profile folder was put back as it was"));
-    dialogs().ShowMessage(QStringLiteral("The restore failed: %1\r\n\r\nNothing was changed: the profile folder was "
-                                         "put back as it was. A backup of it is in:\r\n%2")
-                              .arg(failure, freshBackup));
-    return false;
+    dialogs().ShowMessage(RestorePutBackMessage(failure, freshBackup));
 }
 
 // The restore counts as done once its record is gone; a record that stays makes the next start put
@@ -200,18 +184,12 @@ bool TForm1::EndRestore(const QString& recordFile, const QString& profileFolder,
     try {
         RemoveRunRecord(recordFile);
     } catch (const platform::Error& error) {
-        Logme(QStringLiteral("  The run's record could not be removed: ") + ToQString(error.message()));
+        Logme(QStringLiteral("  The run's record could not be removed: ") + OneLine(ErrorText(error)));
         dialogs().ShowMessage(
-            QStringLiteral("The profile folder \"%1\" now holds what the backup made %2 holds, but "
-                           "the record of this run, \"%3\", could not be removed: %4\r\n\r\nAt "
-                           "its next start Quorvel takes the run for one that was cut off and puts "
-                           "the folder back from the backup:\r\n%5")
-                .arg(profileFolder, backup.name, recordFile, ToQString(error.message()), freshBackup));
+            RestoreRecordNotRemovedMessage(profileFolder, backup, recordFile, ErrorText(error), freshBackup));
         return false;
     }
     Logme(QStringLiteral("Restore was successful"));
-    dialogs().ShowMessage(QStringLiteral("The profile folder \"%1\" now holds what the backup made %2 "
-                                         "holds.\r\n\r\nThe folder as it was before is in the backup:\r\n%3")
-                              .arg(profileFolder, backup.name, freshBackup));
+    dialogs().ShowMessage(RestoreDoneMessage(profileFolder, backup, freshBackup));
     return true;
 }
