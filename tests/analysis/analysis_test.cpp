@@ -109,7 +109,7 @@ struct Window {
     // Clicks "Analyze profile" and gives what that click logged.
     QStringList Analyse() {
         const qsizetype before = Log().size();
-        form->Button4->click();
+        under.Analyse();
         return Log().mid(before);
     }
 };

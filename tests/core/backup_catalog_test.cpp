@@ -1,6 +1,7 @@
 // The list of backups: reading a backup's time back from its dated name, and finding the backups
 // however the date nests them.
 
+#include "backups_folder.h"
 #include "core/backup_catalog.h"
 #include "core/profile_paths.h"
 #include "profile_tree.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using test_support::kBackupsFolderName;
 
 TEST(BackupCatalog, StampTimeReadsBackWhatBackupStampWrote) {
     const QDateTime at(QDate(2023, 4, 3), QTime(14, 5, 9));
@@ -37,7 +40,7 @@ TEST(BackupCatalog, StampTimeRefusesWhatIsNoStamp) {
 // backup, and one whose name is no stamp sorts by its own time: made just now, it comes first.
 TEST(BackupCatalog, ListsNestedBackupsNewestFirst) {
     ProfileTree tree;
-    const QString base = "Profile backups by Quorvel/";
+    const QString base = kBackupsFolderName + "/";
     const QByteArray manifest = R"({"Name":"Alpha"})";
     tree.Profile(base + "12/31/23_11.59.59 PM/A.sdProfile", manifest);
     tree.Profile(base + "3/1/24_2.05.07 PM/A.sdProfile", manifest, {{"Profiles/P1/manifest.json", "{}"}});

@@ -1,5 +1,6 @@
 // Profile and backup paths from their text, and the checks on the profile folder on a real disk.
 
+#include "backups_folder.h"
 #include "core/backup_folder.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
@@ -14,6 +15,8 @@
 #endif
 
 namespace {
+
+using test_support::kBackupsFolderName;
 
 TEST(ProfilePaths, TopFolderParentAndBackupBase) {
     const struct {
@@ -44,7 +47,7 @@ TEST(ProfilePaths, TopFolderParentAndBackupBase) {
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(TopFolderOfManifest(c.path), c.topFolder);
         EXPECT_EQ(ParentFolder(c.path), c.parentFolder);
-        EXPECT_EQ(BackupBaseFolder(c.path), c.parentFolder + "Profile backups by Quorvel");
+        EXPECT_EQ(BackupBaseFolder(c.path), c.parentFolder + kBackupsFolderName);
     }
 }
 
@@ -131,8 +134,8 @@ TEST(ProfilePaths, SameOrInsideFolder) {
 }
 
 TEST(ProfilePaths, PathInBackupKeepsTheRelativePlace) {
-    EXPECT_EQ(PathInBackup("/p/Profiles/A/x/a.json", "/p/Profiles", "/p/Profile backups by Quorvel/s"),
-              QDir::toNativeSeparators("/p/Profile backups by Quorvel/s/A/x/a.json"));
+    EXPECT_EQ(PathInBackup("/p/Profiles/A/x/a.json", "/p/Profiles", "/p/" + kBackupsFolderName + "/s"),
+              QDir::toNativeSeparators("/p/" + kBackupsFolderName + "/s/A/x/a.json"));
     EXPECT_EQ(PathInBackup("/p/Profiles/A/a.json", "/p/Profiles/", "/b/s"), QDir::toNativeSeparators("/b/s/A/a.json"));
 }
 
@@ -183,7 +186,7 @@ TEST_F(ProfileFolderChecks, BackupFolderProblemNamesWhy) {
 #ifndef _WIN32
 // A base folder that is a link into the profile folder would put the backup inside what it copies.
 TEST_F(ProfileFolderChecks, BackupBaseLinkedIntoTheProfileFolderIsRefused) {
-    ASSERT_TRUE(QFile::link(profiles_ + "/A.sdProfile", root_ + "/Profile backups by Quorvel"));
+    ASSERT_TRUE(QFile::link(profiles_ + "/A.sdProfile", root_ + "/" + kBackupsFolderName));
     EXPECT_TRUE(BackupFolderProblem(profiles_).contains("its backup folder would lie inside it"));
 }
 
@@ -206,7 +209,7 @@ TEST_F(ProfileFolderChecks, ProfileFolderReachedThroughALinkIsResolved) {
 
 // A stamp that is taken gets a counter, so no backup writes into another.
 TEST_F(ProfileFolderChecks, BackupFolderNeverReused) {
-    const QString stamp = root_ + "/Profile backups by Quorvel/03.04.2023/14.05.09";
+    const QString stamp = root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09";
     const ClaimedFolder first = ClaimBackupFolder(stamp);
     const ClaimedFolder second = ClaimBackupFolder(stamp);
     const ClaimedFolder third = ClaimBackupFolder(stamp);
@@ -219,7 +222,7 @@ TEST_F(ProfileFolderChecks, BackupFolderNeverReused) {
 
 #ifndef _WIN32
 TEST_F(ProfileFolderChecks, BackupFolderThatCannotBeCreatedIsReported) {
-    const QString base = root_ + "/Profile backups by Quorvel";
+    const QString base = root_ + "/" + kBackupsFolderName;
     ASSERT_TRUE(QDir().mkpath(base));
     ASSERT_TRUE(QFile::setPermissions(base, QFile::ReadOwner | QFile::ExeOwner));
     // Root makes folders anywhere: the claim is made as nobody, for whom the root is open.

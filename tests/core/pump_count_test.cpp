@@ -53,14 +53,14 @@ public:
     }
 
     TForm1& form() { return *under_->form; }
+    FormUnderTest& under() { return *under_; }
     TestDialogs& dialogs() { return *dialogs_; }
     std::vector<int>& linesAtPump() { return pump_->linesAtPump; }
 
     void Analyse() {
-        under_->form->Edit1->setText(profiles_);
-        under_->form->Refresh->click();
+        under_->RefreshFrom(profiles_);
         QCOMPARE(under_->form->ComboBoxProfiles_new->Count(), 1);
-        under_->form->Button4->click();
+        under_->Analyse();
     }
 
 private:
@@ -219,10 +219,9 @@ void PumpCountTest::rewritePumpsPerFileAndPerObjectPair() {
     window.form().CheckBox1->setChecked(verbose);
     window.Analyse();
     QCOMPARE(window.form().ListBox2->count(), fileCount);
-    window.form().CurrentSceneCollection->setText("Main");
-    window.form().NewSceneCollection->setText("New");
+    window.under().PickCurrentName("Main");
     window.linesAtPump().clear();
-    window.form().Button1->click();
+    window.under().Replace("New");
 
     const QStringList log = window.form().Logmemo->toPlainText().split('\n');
     qsizetype heading = -1;

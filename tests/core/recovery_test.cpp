@@ -1,6 +1,7 @@
 // The run record and the recovery from it, without the window: what a record keeps, and how each
 // file a cut-off run left is judged and put back.
 
+#include "backups_folder.h"
 #include "core/recovery.h"
 #include "core/replace_run.h"
 #include "core/restore_plan.h"
@@ -15,6 +16,8 @@
 
 namespace {
 
+using test_support::kBackupsFolderName;
+
 using test_support::ReadBytes;
 using test_support::TreeState;
 using test_support::WriteBytes;
@@ -27,7 +30,7 @@ TEST(RunRecordTest, TextKeepsEveryFieldAndRefusesWhatItCannotRead) {
     RunRecord record;
     record.command = RunRecord::Command::replace;
     record.profileFolder = "/p/Profiles V2";
-    record.backupFolder = "/p/Profile backups by Quorvel/01.03.2024_14.05.07";
+    record.backupFolder = "/p/" + kBackupsFolderName + "/01.03.2024_14.05.07";
     record.profileName = "Näme: with\nnewline %41";
     record.oldName = "Old name";
     record.newName = "New\r\nname";

@@ -21,13 +21,10 @@ int main(int argc, char** argv) {
     form->CheckBox2->setChecked(true);
     form->FormCreate();
     if (command == "replace") {
-        QTest::mouseClick(form->Button4, Qt::LeftButton);
-        form->CurrentSceneCollection->setText(args.value(2));
-        form->NewSceneCollection->setText(args.value(3));
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form.Analyse();
+        form.Replace(args.value(2), args.value(3));
     } else if (command == "restore") {
-        form.dialogs->pickedBackups = {static_cast<std::size_t>(args.value(2).toInt())};
-        QTest::mouseClick(form->ButtonRestore, Qt::LeftButton);
+        form.Restore(static_cast<std::size_t>(args.value(2).toInt()));
     }
     for (const QString& message : form.dialogs->messages()) {
         std::printf("%s\n", qPrintable(QString(message).replace("\r\n", " ")));

@@ -4,6 +4,7 @@
 
 #include "temp_folder.h"
 #include "test_files.h"
+#include "tree_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +25,8 @@ namespace fs = test_support::fs;
 using test_support::Join;
 using test_support::ReadBytes;
 using test_support::TempFolder;
+using test_support::TreeSnapshot;
 using test_support::WriteBytes;
-
-// Every entry below a folder: its relative path and its content ("<folder>" for folders, "-> target"
-// for links), so two trees compare in one expectation. Links are not followed.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-        const std::string relative = it->path().lexically_relative(root).generic_string();
-        if (it->is_symlink()) {
-            entries[relative] = "-> " + fs::read_symlink(it->path()).generic_string();
-        } else if (it->is_directory()) {
-            entries[relative] = "<folder>";
-        } else {
-            const std::string bytes = ReadBytes(it->path());
-            // Long contents by size and hash, so that a failure stays readable.
-            entries[relative] = bytes.size() <= 100 ? bytes
-                                                    : std::to_string(bytes.size()) + " bytes, hash " +
-                                                          std::to_string(std::hash<std::string>()(bytes));
-        }
-    }
-    return entries;
-}
 
 std::string BinaryBytes() {
     std::string bytes;
@@ -78,8 +59,8 @@ protected:
 TEST_F(CopyTree, ArrivesWholeWithHiddenEntriesAndMissingParents) {
     const auto failures = platform::CopyFolderTree(source.u16string(), backups.u16string());
     EXPECT_TRUE(failures.empty());
-    const auto copied = Snapshot(backups);
-    EXPECT_EQ(copied, Snapshot(source));
+    const auto copied = TreeSnapshot(backups);
+    EXPECT_EQ(copied, TreeSnapshot(source));
     EXPECT_EQ(copied.size(), 12u); // the whole fixture, hidden entries included
 }
 
@@ -90,10 +71,10 @@ TEST_F(CopyTree, ReplacesWhatAnEarlierCopyLeft) {
     WriteBytes(backups / "extra.txt", "kept");
 
     EXPECT_TRUE(platform::CopyFolderTree(source.u16string(), backups.u16string()).empty());
-    auto copied = Snapshot(backups);
+    auto copied = TreeSnapshot(backups);
     EXPECT_EQ(copied["extra.txt"], "kept");
     copied.erase("extra.txt");
-    EXPECT_EQ(copied, Snapshot(source));
+    EXPECT_EQ(copied, TreeSnapshot(source));
 }
 
 TEST_F(CopyTree, EntryThatCannotBeCopiedIsReportedAndTheRestStillCopied) {
@@ -103,10 +84,10 @@ TEST_F(CopyTree, EntryThatCannotBeCopiedIsReportedAndTheRestStillCopied) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].path, Join(source, {u"a.txt"}));
     EXPECT_FALSE(failures[0].reason.empty());
-    auto copied = Snapshot(backups);
+    auto copied = TreeSnapshot(backups);
     EXPECT_EQ(copied.erase("a.txt/in the way"), 1u);
-    auto expected = Snapshot(source);
-    expected["a.txt"] = "<folder>";
+    auto expected = TreeSnapshot(source);
+    expected["a.txt"] = test_support::kFolderEntry;
     EXPECT_EQ(copied, expected);
 }
 
@@ -130,13 +111,13 @@ TEST_P(CopyRefusal, RefusesBeforeCopying) {
     WriteBytes(root / "src" / "sub" / "file.txt", "x");
     const Refusal& row = GetParam();
     const std::u16string expected = row.message(root);
-    const auto before = Snapshot(root);
+    const auto before = TreeSnapshot(root);
     try {
         platform::CopyFolderTree(row.source(root), row.destination(root));
         EXPECT_TRUE(expected.empty()) << "no refusal";
     } catch (const platform::Error& error) {
         EXPECT_EQ(error.message(), expected);
-        EXPECT_EQ(Snapshot(root), before) << "something was created or copied";
+        EXPECT_EQ(TreeSnapshot(root), before) << "something was created or copied";
     }
     if (expected.empty()) {
         EXPECT_EQ(ReadBytes(fs::path(row.destination(root)) / "sub" / "file.txt"), "x");
@@ -255,7 +236,7 @@ TEST_F(CopyTree, LinksAreCopiedAsLinksNeverFollowed) {
     fs::create_symlink("a.txt", source / "relative link");
     const auto failures = platform::CopyFolderTree(source.u16string(), backups.u16string());
     EXPECT_TRUE(failures.empty());
-    EXPECT_EQ(Snapshot(backups), Snapshot(source));
+    EXPECT_EQ(TreeSnapshot(backups), TreeSnapshot(source));
     EXPECT_TRUE(fs::is_symlink(backups / "to outside"));
 }
 

@@ -2,6 +2,7 @@
 // made by other programs meanwhile, permissions and names, each judged by the whole folder tree
 // before and after the run.
 
+#include "backups_folder.h"
 #include "core/clock.h"
 #include "core/event_pump.h"
 #include "core/locations.h"
@@ -29,7 +30,6 @@
 #include <memory>
 #include <optional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -62,49 +62,13 @@ public:
     }
 };
 
-// What a folder tree holds: every entry by relative path, links as links (never followed), files
-// with their bytes.
-using Tree = std::map<QByteArray, QByteArray>;
-
-void Scan(const QByteArray& folder, const QByteArray& relative, Tree& tree) {
-    DIR* dir = ::opendir(folder.constData());
-    if (dir == nullptr) {
-        return;
-    }
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name = e->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
-        const QByteArray path = folder + '/' + name;
-        const QByteArray key = relative.isEmpty() ? name : relative + '/' + name;
-        struct stat st {};
-        if (::lstat(path.constData(), &st) != 0) {
-            continue;
-        }
-        if (S_ISLNK(st.st_mode)) {
-            char target[4096];
-            const ssize_t n = ::readlink(path.constData(), target, sizeof target);
-            tree[key] = "link to " + QByteArray(target, static_cast<int>(n < 0 ? 0 : n));
-        } else if (S_ISDIR(st.st_mode)) {
-            tree[key + '/'] = "folder";
-            Scan(path, key, tree);
-        } else {
-            QFile file(QString::fromLocal8Bit(path));
-            tree[key] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-        }
-    }
-    ::closedir(dir);
-}
-
-Tree Snapshot(const QString& folder) {
-    Tree tree;
-    Scan(QFile::encodeName(folder), {}, tree);
-    return tree;
-}
+// What a folder tree holds (TreeState): every entry by relative path, links as links, files with
+// their bytes.
+using Tree = std::map<QString, QByteArray>;
+using test_support::TreeState;
 
 // The tree without one subtree.
-Tree Without(Tree tree, const QByteArray& prefix) {
+Tree Without(Tree tree, const QString& prefix) {
     for (auto it = tree.begin(); it != tree.end();) {
         it = it->first.startsWith(prefix) ? tree.erase(it) : std::next(it);
     }
@@ -112,7 +76,7 @@ Tree Without(Tree tree, const QByteArray& prefix) {
 }
 
 // The subtree below a prefix, keyed relative to it.
-Tree Below(const Tree& tree, const QByteArray& prefix) {
+Tree Below(const Tree& tree, const QString& prefix) {
     Tree below;
     for (const auto& [key, value] : tree) {
         if (key.startsWith(prefix) && key.size() > prefix.size()) {
@@ -127,19 +91,20 @@ QString Describe(const Tree& expected, const Tree& actual) {
     for (const auto& [key, value] : expected) {
         const auto found = actual.find(key);
         if (found == actual.end()) {
-            lines << "missing: " + QString::fromLocal8Bit(key);
+            lines << "missing: " + key;
         } else if (found->second != value) {
-            lines << "differs: " + QString::fromLocal8Bit(key) + " = " + QString::fromLocal8Bit(found->second.left(80));
+            lines << "differs: " + key + " = " + QString::fromLocal8Bit(found->second.left(80));
         }
     }
     for (const auto& [key, value] : actual) {
         if (!expected.count(key)) {
-            lines << "added: " + QString::fromLocal8Bit(key);
+            lines << "added: " + key;
         }
     }
     return lines.join(QStringLiteral("; "));
 }
 
+using test_support::kBackupsFolderName;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
@@ -162,7 +127,7 @@ private:
     bool tmpfs_ = false;
 
     QString profiles() const { return root_ + "/ProfilesV2"; }
-    QString backupBase() const { return root_ + "/Profile backups by Quorvel"; }
+    QString backupBase() const { return root_ + "/" + kBackupsFolderName; }
     QString backup() const { return backupBase() + "/03.04.2023_14.05.09"; }
     TForm1& form() { return *under_->form; }
 
@@ -180,15 +145,9 @@ private:
     }
 
     void analyse(const QString& folder = {}) {
-        form().Edit1->setText(folder.isEmpty() ? profiles() : folder);
-        form().Refresh->click();
-        for (int i = 0; i < form().ComboBoxProfiles_new->Count(); ++i) {
-            if (form().ComboBoxProfiles_new->Entry(i).Text == "A") {
-                form().ComboBoxProfiles_new->SetItemIndex(i);
-            }
-        }
-        form().Button4->click();
-        form().CurrentSceneCollection->setText("Main");
+        under_->RefreshFrom(folder.isEmpty() ? profiles() : folder);
+        under_->Analyse("A");
+        under_->PickCurrentName("Main");
     }
 
     QStringList listedFiles() const {
@@ -211,18 +170,18 @@ private:
     }
 
     void replace(const QString& newName) {
-        form().NewSceneCollection->setText(newName);
         dialogs_->shown.clear();
-        form().Button1->click();
+        under_->Replace(newName);
     }
 
     QStringList log() const { return under_->form->Logmemo->toPlainText().split('\n'); }
 
-    QByteArray key(const QString& path) const { return QFile::encodeName(QDir(root_).relativeFilePath(path)); }
+    QString key(const QString& path) const { return QDir(root_).relativeFilePath(path); }
 
     // No temporary file of a write or a copy is left anywhere.
     void verifyNoTemporaryFiles(const Tree& tree) {
-        for (const auto& [path, bytes] : tree) {
+        for (const auto& [relative, bytes] : tree) {
+            const QByteArray path = relative.toUtf8();
             const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
             QVERIFY2(!name.startsWith(".qv-") && !name.startsWith(".quorvel"), path.constData());
         }
@@ -231,12 +190,12 @@ private:
     // After a run that must have changed nothing: the tree is as before (but for what the test
     // itself did to it meanwhile) and the backup, if one was made, equals the folder before the run.
     void verifyNothingChanged(const Tree& before, const Tree& expected) {
-        const Tree after = Snapshot(root_);
+        const Tree after = TreeState(root_);
         verifyNoTemporaryFiles(after);
-        const Tree outsideBackups = Without(after, "Profile backups by Quorvel");
+        const Tree outsideBackups = Without(after, kBackupsFolderName);
         QVERIFY2(outsideBackups == expected, qPrintable(Describe(expected, outsideBackups)));
         if (QFileInfo::exists(backup())) {
-            const Tree backedUp = Below(after, "Profile backups by Quorvel/03.04.2023_14.05.09/");
+            const Tree backedUp = Below(after, kBackupsFolderName + "/03.04.2023_14.05.09/");
             const Tree profileBefore = Below(before, "ProfilesV2/");
             QVERIFY2(backedUp == profileBefore, qPrintable(Describe(profileBefore, backedUp)));
         }
@@ -310,7 +269,7 @@ private slots:
         QCOMPARE(files.size(), 6);
         const QString target = fileAt(position);
         const qsizetype index = files.indexOf(target);
-        const Tree before = Snapshot(root_);
+        const Tree before = TreeState(root_);
         Tree expected = before;
 
         pump_->afterLine = "Processing " + target;
@@ -432,12 +391,12 @@ private slots:
             };
         }
         analyse();
-        const Tree before = Snapshot(root_);
+        const Tree before = TreeState(root_);
         replace("Show");
         const QString shown = dialogs_->messages().value(dialogs_->messages().size() - 1);
         QVERIFY2(shown.contains(message), qPrintable(shown));
         QVERIFY2(shown.contains("Nothing was changed") || shown.contains("nothing was changed"), qPrintable(shown));
-        const Tree after = Snapshot(root_);
+        const Tree after = TreeState(root_);
         QVERIFY2(after == before, qPrintable(Describe(before, after)));
         QVERIFY(!QFileInfo::exists(backup()));
     }
@@ -504,13 +463,13 @@ private slots:
             QSKIP("cannot act as the user nobody here");
         }
         analyse(field);
-        const Tree before = Snapshot(root_);
+        const Tree before = TreeState(root_);
         replace("Show");
         QVERIFY2(log().filter(QRegularExpression("Replace was successful$")).size() == 1,
                  qPrintable(dialogs_->messages().join(" | ")));
-        const Tree after = Snapshot(root_);
+        const Tree after = TreeState(root_);
         verifyNoTemporaryFiles(after);
-        QVERIFY(Below(after, "Profile backups by Quorvel/03.04.2023_14.05.09/") == Below(before, "ProfilesV2/"));
+        QVERIFY(Below(after, kBackupsFolderName + "/03.04.2023_14.05.09/") == Below(before, "ProfilesV2/"));
         for (const QString& file : listedFiles()) {
             QCOMPARE(ReadBytes(file), file.endsWith("manifest.json") ? QByteArray(R"({"Name":"A","collection":"Show"})")
                                                                      : Rewritten("Show"));

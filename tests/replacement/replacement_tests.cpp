@@ -6,6 +6,7 @@
 #ifndef _WIN32
 #include "posix_permissions.h"
 #endif
+#include "backups_folder.h"
 #include "form_under_test.h"
 #include "platform/json_file.h"
 #include "test_dialogs.h"
@@ -47,11 +48,10 @@
 
 namespace {
 
-const QString kBackupBase = QStringLiteral("Profile backups by Quorvel");
-
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
+using test_support::kBackupsFolderName;
 using test_support::kFolderMark;
 using test_support::TreeState;
 
@@ -235,7 +235,7 @@ private:
     QString root() const { return tree_->Path(); }
     // The profile folder sits one level down, so that backups land inside the temporary folder.
     QString profiles() const { return tree_->Path(QStringLiteral("ProfilesV2")); }
-    QString backupBase() const { return tree_->Path(kBackupBase); }
+    QString backupBase() const { return tree_->Path(kBackupsFolderName); }
     TForm1& form() { return *under_->form; }
 
     void makeProfile(const QString& folder, const QString& displayName, const ProfileTree::Files& files = {}) {
@@ -249,38 +249,17 @@ private:
         QVERIFY2(WriteBytes(path, "{}"), qPrintable(path));
     }
 
-    void selectProfile(const QString& displayName) {
-        for (int i = 0; i < form().ComboBoxProfiles_new->Count(); ++i) {
-            if (form().ComboBoxProfiles_new->Entry(i).Text == displayName) {
-                form().ComboBoxProfiles_new->SetItemIndex(i);
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no profile named ") + displayName));
-    }
-
     // Discovery, analysis and the pick of the current name, as the user does them.
     void analyse(const QString& displayName, const QString& current) {
-        form().Edit1->setText(profiles());
-        form().Refresh->click();
-        selectProfile(displayName);
-        form().Button4->click();
-        const auto found =
-            form().ListBoxSceneCollections->findItems(current, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (found.isEmpty()) {
-            // Names the analysis does not list (pairs named "Collection", say) are typed in for the test.
-            form().CurrentSceneCollection->setText(current);
-            return;
-        }
-        form().ListBoxSceneCollections->setCurrentItem(found.front());
-        form().ListBoxSceneCollectionsClick();
+        under_->RefreshFrom(profiles());
+        under_->Analyse(displayName);
+        under_->PickCurrentName(current);
         QCOMPARE(form().CurrentSceneCollection->text(), current);
     }
 
     void replace(const QString& newName) {
-        form().NewSceneCollection->setText(newName);
         dialogs_->shown.clear();
-        form().Button1->click();
+        under_->Replace(newName);
     }
 
     QStringList logLines() const {
@@ -461,7 +440,7 @@ private slots:
             QCOMPARE(form().ComboBoxProfiles_new->ItemIndex(), -1);
             QCOMPARE(form().CurrentSceneCollection->text(), QStringLiteral("Main"));
         } else if (situation == "other profile") {
-            selectProfile("B");
+            under_->SelectProfile("B");
         } else if (situation == "other folder") {
             QDir().mkpath(root() + "/other");
             form().Edit1->setText(root() + "/other");
@@ -477,8 +456,8 @@ private slots:
         QVERIFY2(dialogs_->messages().value(0).contains(message), qPrintable(dialogs_->messages().value(0)));
         QVERIFY(TreeState(root()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
-        QVERIFY(!QFileInfo::exists(root() + "/ProfilesV2/" + kBackupBase));
-        QVERIFY(!QFileInfo::exists(QDir::rootPath() + kBackupBase));
+        QVERIFY(!QFileInfo::exists(root() + "/ProfilesV2/" + kBackupsFolderName));
+        QVERIFY(!QFileInfo::exists(QDir::rootPath() + kBackupsFolderName));
     }
 
     void realProfiles_data() {
@@ -569,8 +548,7 @@ private slots:
         QCOMPARE(form().CurrentSceneCollection->text(), QStringLiteral("Main Show"));
         QCOMPARE(form().ListBoxSceneCollections->count(), 0);
         QCOMPARE(form().ComboBoxProfiles_new->ItemIndex(), 0);
-        dialogs_->shown.clear();
-        form().Button1->click();
+        replace(QString());
         QCOMPARE(dialogs_->messages(), QStringList{"New scene collection name cannot be empty"});
     }
 

@@ -1,6 +1,7 @@
 // "Restore backup…" driven through the window on real temporary folders: undoing a replacement,
 // removing what came later, failures put back, refusals, and the list of backups it offers.
 
+#include "backups_folder.h"
 #include "fake_stream_deck.h"
 #include "form_under_test.h"
 #include "user_home.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("Profile backups by Quorvel");
+using test_support::kBackupsFolderName;
 using test_support::kFolderMark;
 using test_support::TreeState;
 
@@ -62,7 +63,7 @@ class RestoreTest : public QObject {
     PumpAtLines* pump_ = nullptr;
 
     QString profiles() const { return tree_->Path("ProfilesV2"); }
-    QString base() const { return tree_->Path(kBase); }
+    QString base() const { return tree_->Path(kBackupsFolderName); }
     TForm1& form() const { return *form_->form; }
     TestDialogs& dialogs() const { return *form_->dialogs; }
 
@@ -79,13 +80,10 @@ class RestoreTest : public QObject {
     // Analysis and Replace as the user runs them on a folder: every "Old" becomes "New".
     void AnalyseAndReplaceOld(const QString& folder) {
         form_->RefreshFrom(folder);
-        QTest::mouseClick(form().Button4, Qt::LeftButton);
+        form_->Analyse();
         const auto found = form().ListBoxSceneCollections->findItems("Old", Qt::MatchExactly);
         QCOMPARE(found.size(), 1);
-        form().ListBoxSceneCollections->setCurrentItem(found.front());
-        form().ListBoxSceneCollectionsClick();
-        form().NewSceneCollection->setText("New");
-        QTest::mouseClick(form().Button1, Qt::LeftButton);
+        form_->Replace("Old", "New");
     }
 
     // The same in the profile folder of makeProfile, after a backup.
@@ -104,8 +102,7 @@ class RestoreTest : public QObject {
 
     void restore(std::optional<std::size_t> pick = 0) {
         dialogs().shown.clear();
-        dialogs().pickedBackups = {pick};
-        QTest::mouseClick(form().ButtonRestore, Qt::LeftButton);
+        form_->Restore(pick);
     }
 
     // Another program's doing: a folder, with a file in it, where the profile's file was.
@@ -120,9 +117,9 @@ class RestoreTest : public QObject {
 
     // A backup folder made by hand: one profile and `extra` more files.
     void makeBackup(const QString& name, const QString& profileName, int extra = 0) {
-        tree_->Profile(kBase + '/' + name + "/A.sdProfile", Manifest(profileName, "Old"));
+        tree_->Profile(kBackupsFolderName + '/' + name + "/A.sdProfile", Manifest(profileName, "Old"));
         for (int i = 0; i < extra; ++i) {
-            tree_->Write(kBase + '/' + name + QStringLiteral("/A.sdProfile/f%1.json").arg(i), "{}");
+            tree_->Write(kBackupsFolderName + '/' + name + QStringLiteral("/A.sdProfile/f%1.json").arg(i), "{}");
         }
     }
 
@@ -251,10 +248,10 @@ private slots:
         } else if (kind == "no") {
             dialogs().answers = {false};
         } else if (kind == "incomplete") {
-            tree_->Write(kBase + "/01.01.2024_10.00.00.incomplete", "");
+            tree_->Write(kBackupsFolderName + "/01.01.2024_10.00.00.incomplete", "");
             expected = "did not finish";
         } else if (kind == "no profile") {
-            tree_->Write(kBase + "/01.01.2024_10.00.00/A.sdProfile/manifest.json", "not JSON");
+            tree_->Write(kBackupsFolderName + "/01.01.2024_10.00.00/A.sdProfile/manifest.json", "not JSON");
             expected = "holds no Stream Deck profile";
         } else if (kind == "link") {
             QVERIFY(QFile::link("/", base() + "/01.01.2024_10.00.00/A.sdProfile/root"));
@@ -273,11 +270,7 @@ private slots:
         form_->RefreshFrom(profiles());
         const auto before = TreeState(tree_->Path());
 
-        dialogs().shown.clear();
-        if (kind != "cancel") {
-            dialogs().pickedBackups = {0};
-        }
-        QTest::mouseClick(form().ButtonRestore, Qt::LeftButton);
+        restore(kind == "cancel" ? std::nullopt : std::optional<std::size_t>(0));
 
         QCOMPARE(TreeState(tree_->Path()), before);
         if (!expected.isEmpty()) {
@@ -299,10 +292,10 @@ private slots:
         makeBackup("28.02.2024_09.00.00", "Alpha");
         makeBackup("01.03.2024_14.05.07", "Alpha", 1);
         makeBackup("01.03.2024_14.05.07_2", "Renamed");
-        tree_->Profile(kBase + "/01.03.2024_14.05.07_2/B.sdProfile", Manifest("Beta", "Old"));
+        tree_->Profile(kBackupsFolderName + "/01.03.2024_14.05.07_2/B.sdProfile", Manifest("Beta", "Old"));
         makeBackup("02.03.2024_08.00.00", "Alpha");
-        tree_->Write(kBase + "/02.03.2024_08.00.00.incomplete", "");
-        tree_->Write(kBase + "/notes/readme.txt", "not a backup");
+        tree_->Write(kBackupsFolderName + "/02.03.2024_08.00.00.incomplete", "");
+        tree_->Write(kBackupsFolderName + "/notes/readme.txt", "not a backup");
         form_->RefreshFrom(profiles());
 
         restore(std::nullopt);
@@ -395,7 +388,7 @@ private slots:
 
         form_->RefreshFrom(v3);
         QCOMPARE(form_->ProfileNames(), QStringList{"Stream"});
-        QTest::mouseClick(form().Button4, Qt::LeftButton);
+        form_->Analyse();
         QStringList names;
         for (int i = 0; i < form().ListBoxSceneCollections->count(); ++i) {
             names << form().ListBoxSceneCollections->item(i)->text();

@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 // Keeps every line sent to the debugger output, in the order sent.
 struct RecordedDebugOutput : DebugOutput {
@@ -47,6 +50,57 @@ struct FormUnderTest {
     void RefreshFrom(const QString& folder) {
         form->Edit1->setText(folder);
         QTest::mouseClick(form->Refresh, Qt::LeftButton);
+    }
+
+    // Picks the profile listed under this name, as a user does in the list; fails the test when
+    // none is.
+    void SelectProfile(const QString& displayName) {
+        for (int i = 0; i < form->ComboBoxProfiles_new->Count(); ++i) {
+            if (form->ComboBoxProfiles_new->Entry(i).Text == displayName) {
+                form->ComboBoxProfiles_new->SetItemIndex(i);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no profile named ") + displayName));
+    }
+
+    // Presses "Analyze" on the profile selected, or first selects the one listed under this name.
+    void Analyse(const QString& displayName = {}) {
+        if (!displayName.isEmpty()) {
+            SelectProfile(displayName);
+        }
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+    }
+
+    // The current name as a user gives it: clicked in the analysis' list where that lists it, typed
+    // where it does not (names the analysis does not list).
+    void PickCurrentName(const QString& current) {
+        const auto found = form->ListBoxSceneCollections->findItems(current, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (found.isEmpty()) {
+            form->CurrentSceneCollection->setText(current);
+            return;
+        }
+        form->ListBoxSceneCollections->setCurrentItem(found.front());
+        form->ListBoxSceneCollectionsClick();
+    }
+
+    // Types the new name and presses "Replace", the current name as the field holds it.
+    void Replace(const QString& newName) {
+        form->NewSceneCollection->setText(newName);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    }
+
+    // Picks the current name, then replaces it with the new one.
+    void Replace(const QString& current, const QString& newName) {
+        PickCurrentName(current);
+        Replace(newName);
+    }
+
+    // Presses "Restore backup…" with the backup at this place in the offered list picked, or the
+    // choice cancelled (nullopt).
+    void Restore(std::optional<std::size_t> pick = 0) {
+        dialogs->pickedBackups = {pick};
+        QTest::mouseClick(form->ButtonRestore, Qt::LeftButton);
     }
 
     QStringList ProfileNames() const {

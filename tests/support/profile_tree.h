@@ -2,6 +2,7 @@
 
 #include "temp_folder.h"
 #include "test_files.h"
+#include "tree_snapshot.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -40,17 +41,15 @@ inline QByteArray ReadBytes(const QString& path) {
 }
 
 // Marks a folder in a TreeState, so that empty folders count too.
-inline const QByteArray kFolderMark = QByteArrayLiteral("<folder>");
+inline const QByteArray kFolderMark = QByteArray(kFolderEntry);
 
-// Every entry below the folder, hidden ones included, by its path relative to the folder: a file
-// with its bytes, a folder with kFolderMark. Two states compare in one expectation.
+// TreeSnapshot in the types Qt gives: every entry below the folder by its relative path, a file with
+// its bytes, a folder with kFolderMark, a link with "-> " and its target. Two states compare in one
+// expectation.
 inline std::map<QString, QByteArray> TreeState(const QString& folder) {
     std::map<QString, QByteArray> state;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        state[QDir(folder).relativeFilePath(path)] = it.fileInfo().isDir() ? kFolderMark : ReadBytes(path);
+    for (const auto& [relative, content] : TreeSnapshot(fs::path(folder.toStdU16String()))) {
+        state[QString::fromStdString(relative)] = QByteArray::fromStdString(content);
     }
     return state;
 }

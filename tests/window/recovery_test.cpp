@@ -99,9 +99,8 @@ private slots:
         FormUnderTest form(std::move(pump));
         form->CheckBox2->setChecked(true);
         form->FormCreate();
-        QTest::mouseClick(form->Button4, Qt::LeftButton);
-        form->CurrentSceneCollection->setText("Old");
-        form->NewSceneCollection->setText("New");
+        form.Analyse();
+        form.PickCurrentName("Old");
         bool seenWhileChanging = false;
         watching->watch = [&] {
             const QString last = form.LogLines().value(form.LogLines().size() - 1);
@@ -109,15 +108,14 @@ private slots:
                 seenWhileChanging = seenWhileChanging || RunRecordsBelow(base_).size() == 1;
             }
         };
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form.Replace("New");
         QVERIFY(seenWhileChanging);
         QCOMPARE(ReadBytes(profiles_ + "/A.sdProfile/manifest.json"),
                  QByteArray(R"({"Name":"Alpha","collection":"New"})"));
         QCOMPARE(RunRecordsBelow(base_), QStringList());
 
         seenWhileChanging = false;
-        form.dialogs->pickedBackups = {0};
-        QTest::mouseClick(form->ButtonRestore, Qt::LeftButton);
+        form.Restore(0);
         QVERIFY(seenWhileChanging);
         QCOMPARE(ReadBytes(profiles_ + "/A.sdProfile/manifest.json"), kBefore);
         QCOMPARE(RunRecordsBelow(base_), QStringList());
