@@ -14,6 +14,14 @@ QString LastPathPart(const QString& path) {
     return path.mid(path.lastIndexOf(QChar(platform::kPathDelim)) + 1);
 }
 
+QStringList PathNames(const QString& path) {
+    QString slashes = path;
+#ifdef _WIN32
+    slashes.replace(u'\\', u'/');
+#endif
+    return slashes.split(u'/');
+}
+
 std::u16string ToPlatformPath(const QString& path) {
     return path.toStdU16String();
 }

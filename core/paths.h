@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ QString JoinWithSlash(const QString& folder, const QString& name);
 
 // What follows the path's last system delimiter; the whole path when it has none.
 QString LastPathPart(const QString& path);
+
+// The names between the path's delimiters ("/", and "\\" too on Windows), empty ones included.
+QStringList PathNames(const QString& path);
 
 // The path as the platform's functions take it, and a path they give back.
 std::u16string ToPlatformPath(const QString& path);

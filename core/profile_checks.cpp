@@ -57,11 +57,7 @@ QString BackupFolderProblem(const QString& profileFolder) {
         return Refusal(folder, QStringLiteral("it ends in more than one path delimiter"));
     }
     // "." and ".." would make the parent folder that the text shows differ from the real one.
-    QString names = stripped.mid(root);
-#ifdef _WIN32
-    names.replace(u'\\', u'/');
-#endif
-    for (const QString& name : names.split(u'/')) {
+    for (const QString& name : PathNames(stripped.mid(root))) {
         if (name == u"." || name == u"..") {
             return Refusal(folder, QStringLiteral("it holds the folder name \"%1\"").arg(name));
         }
