@@ -166,6 +166,7 @@ private:
     bool UserAgrees(const ReplaceRequest& request);
     bool LoadAndCheck(ReplaceRun& run);
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
+    bool RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     bool EndRun(const ReplaceRun& run, const QString& record);
     void RestoreSelection(int selectedIndex);

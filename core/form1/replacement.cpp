@@ -40,7 +40,7 @@ void TForm1::Button1Click() {
         return;
     }
     const std::optional<QString> backupFolder = BackUp(request, folders, run);
-    if (!backupFolder) {
+    if (!backupFolder || !RecordRun(run, request, *backupFolder)) {
         return;
     }
 
@@ -119,20 +119,25 @@ std::optional<QString> TForm1::BackUp(const ReplaceRequest& request, const RunFo
     return backupFolder;
 }
 
-// Every file in list order; a failure at any file puts back the files already rewritten. The run's
-// record is on the disk before the first file changes and goes only once the run has ended, done or
-// put back, so that a run cut off at any instant is put back at the next start.
-bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
-    const QString record = RunRecordOf(backupFolder);
+// The run's record is on the disk before the first file changes and goes only once the run has
+// ended, done or put back, so that a run cut off at any instant is put back at the next start.
+// Written before the rewrite's first log line, which starts what the log shows of the rewrite.
+bool TForm1::RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
     try {
         run.PlanAfterBytes(request.currentName, request.newName, *this);
         WriteRunRecord(run.Record(request, backupFolder, clock().Now()));
+        return true;
     } catch (const std::exception& error) {
         dialogs().ShowMessage(QStringLiteral("Replacing \"%1\" with \"%2\" could not start: %3\r\n\r\nNothing was "
                                              "changed. The backup made before the run lies in:\r\n%4")
                                   .arg(request.currentName, request.newName, ErrorText(error), backupFolder));
         return false;
     }
+}
+
+// Every file in list order; a failure at any file puts back the files already rewritten.
+bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
+    const QString record = RunRecordOf(backupFolder);
     const FileNotesToLog notes(*this);
     for (qsizetype i = 0; i < run.Count(); ++i) {
         const RunFile& file = run.File(i);
