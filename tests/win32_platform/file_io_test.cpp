@@ -18,18 +18,6 @@ using test_support::WriteBytes;
 
 using platform::Error;
 
-std::string Utf8(const std::u16string& text) {
-    return platform::ToUtf8(text);
-}
-
-// Replaces every "%T" with the temporary folder.
-std::u16string Expand(std::u16string text, const std::u16string& folder) {
-    for (size_t at = text.find(u"%T"); at != std::u16string::npos; at = text.find(u"%T", at + folder.size())) {
-        text.replace(at, 2, folder);
-    }
-    return text;
-}
-
 std::optional<std::u16string> CheckPathMessage(const std::u16string& path, bool requireFile) {
     try {
         platform::CheckPath(path, requireFile);

@@ -17,17 +17,6 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-std::string Utf8(const std::u16string& text) {
-    return platform::ToUtf8(text);
-}
-
-std::u16string Expand(std::u16string text, const std::u16string& folder) {
-    for (size_t at = text.find(u"%T"); at != std::u16string::npos; at = text.find(u"%T", at + folder.size())) {
-        text.replace(at, 2, folder);
-    }
-    return text;
-}
-
 // A drive letter that names no drive here.
 std::u16string MissingDrive() {
     DWORD drives = GetLogicalDrives();

@@ -20,10 +20,6 @@ using test_support::ReadBytes;
 using test_support::TempFolder;
 using test_support::WriteBytes;
 
-std::string Utf8(const std::u16string& text) {
-    return platform::ToUtf8(text);
-}
-
 // The holder program, holding one file for the given time from the moment it is constructed.
 class HeldFile {
 public:

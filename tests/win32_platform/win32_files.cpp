@@ -1,5 +1,7 @@
 #include "win32_files.h"
 
+#include "platform/utf.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +10,17 @@
 std::wstring W(std::u16string_view text) {
     return std::wstring(text.begin(), text.end());
 }
+std::string Utf8(const std::u16string& text) {
+    return platform::ToUtf8(text);
+}
+
+std::u16string Expand(std::u16string text, const std::u16string& folder) {
+    for (size_t at = text.find(u"%T"); at != std::u16string::npos; at = text.find(u"%T", at + folder.size())) {
+        text.replace(at, 2, folder);
+    }
+    return text;
+}
+
 std::u16string U(std::wstring_view text) {
     return std::u16string(text.begin(), text.end());
 }

@@ -10,6 +10,10 @@
 #include <vector>
 
 std::wstring W(std::u16string_view text);
+// A path in UTF-8, as the shared file helpers take it.
+std::string Utf8(const std::u16string& text);
+// The text with every "%T" replaced by the folder.
+std::u16string Expand(std::u16string text, const std::u16string& folder);
 std::u16string U(std::wstring_view text);
 
 void MakeFolder(const std::u16string& path);
