@@ -10,11 +10,11 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
+#include "platform/leftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -52,28 +52,18 @@ void CollectEnding(const QString& folder, const QString& suffix, int depth, QStr
     }
 }
 
-// Removes the files below `root` whose own names match; gives how many went.
-int RemoveMatching(const QString& root, const QRegularExpression& pattern) {
+// Removes the files below `root` whose own names are of the kind; gives how many went.
+int RemoveMatching(const QString& root, bool (*isOfKind)(std::u16string_view name)) {
     int removed = 0;
     for (const platform::TreeEntry& entry : platform::ListFolderTree(ToPlatformPath(root))) {
         const QString path = FromPlatformPath(entry.path);
         const QString name = LastPathPart(path);
-        if (entry.kind == platform::TreeEntry::Kind::file && pattern.match(name).hasMatch()) {
+        if (entry.kind == platform::TreeEntry::Kind::file && isOfKind(ToPlatformPath(name))) {
             platform::RemoveFile(ToPlatformPath(Under(root, path)));
             ++removed;
         }
     }
     return removed;
-}
-
-const QRegularExpression& WriteLeftover() {
-    static const QRegularExpression pattern(QStringLiteral("^\\.qv-[0-9]+-[0-9]+\\.tmp$"));
-    return pattern;
-}
-
-const QRegularExpression& CopyLeftover() {
-    static const QRegularExpression pattern(QStringLiteral("^\\.quorvel-copy-.{6}$"));
-    return pattern;
 }
 
 // What one listed entry needs.
@@ -233,7 +223,7 @@ QStringList FindIncompleteBackups(const QString& backupBaseFolder) {
 }
 
 int RemoveCopyLeftovers(const QString& backupFolder) {
-    const int removed = RemoveMatching(backupFolder, CopyLeftover());
+    const int removed = RemoveMatching(backupFolder, platform::IsCopyLeftover);
     if (removed > 0) {
         platform::SyncVolume(ToPlatformPath(backupFolder));
     }
@@ -268,9 +258,9 @@ PutBackReport PutBackSteps(const RunRecord& record, const std::vector<Step>& ste
     for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
         Act(record, record.entries[*it], steps[*it], hooks);
     }
-    report.leftovers = RemoveMatching(record.profileFolder, WriteLeftover());
+    report.leftovers = RemoveMatching(record.profileFolder, platform::IsWriteLeftover);
     if (QFileInfo::exists(IncompleteMarkerOf(record.backupFolder))) {
-        report.leftovers += RemoveMatching(record.backupFolder, CopyLeftover());
+        report.leftovers += RemoveMatching(record.backupFolder, platform::IsCopyLeftover);
     }
     for (const QString& changed : report.changedSince) {
         hooks.Logme(QStringLiteral("  Left alone (changed by another program since): ") + changed);

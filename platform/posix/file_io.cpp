@@ -2,6 +2,7 @@
 
 #include "platform/durability.h"
 #include "platform/error.h"
+#include "platform/leftovers.h"
 #include "platform/utf.h"
 
 #include <atomic>
@@ -136,8 +137,9 @@ void RequireVersion(const std::u16string& path, bool exists, const struct stat& 
 // goes through the umask, as for any new file.
 int CreateTemporary(int folder, std::string& name, mode_t mode) {
     static std::atomic<unsigned> counter{0};
+    static const std::string prefix = ToUtf8(kWriteLeftoverPrefix);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = ".qv-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+        name = prefix + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
         const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;

@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include "platform/error.h"
+#include "platform/leftovers.h"
 #include "platform/utf.h"
 
 #include <cerrno>
@@ -219,7 +220,7 @@ private:
             return;
         }
         const size_t slash = to.rfind('/');
-        std::string temp = to.substr(0, slash + 1) + ".quorvel-copy-XXXXXX";
+        std::string temp = to.substr(0, slash + 1) + ToUtf8(kCopyLeftoverPrefix) + "XXXXXX";
         const int out = mkstemp(temp.data());
         if (out < 0) {
             Fail(from, errno);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/error.h"
+#include "platform/leftovers.h"
 #include "platform/win32/flush.h"
 #include "platform/win32/in_use.h"
 #include "platform/win32/system.h"
@@ -92,7 +93,7 @@ std::u16string TemporaryPathBeside(const std::u16string& path) {
         name.remove_prefix(1);
     }
     std::u16string temporary(path.substr(0, path.size() - name.size()));
-    temporary += u"~qv-";
+    temporary += kWriteLeftoverPrefix;
     temporary += FromUtf8(std::to_string(GetCurrentProcessId()));
     temporary += u'-';
     temporary += FromUtf8(std::to_string(counter++));

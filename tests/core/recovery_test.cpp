@@ -2,11 +2,13 @@
 // file a cut-off run left is judged and put back.
 
 #include "backups_folder.h"
+#include "core/paths.h"
 #include "core/recovery.h"
 #include "core/replace_run.h"
 #include "core/restore_plan.h"
 #include "core/run_record.h"
 #include "platform/error.h"
+#include "platform/leftovers.h"
 #include "profile_tree.h"
 #include "recording_hooks.h"
 
@@ -113,7 +115,9 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteBytes(File("A/b.json"), c.left));
         ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
-        tree_.Write("ProfilesV2/A/.qv-123-4.tmp", "half");
+        // Under the name a cut-off write of this system leaves.
+        const QString leftover = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) + "123-4.tmp";
+        tree_.Write("ProfilesV2/" + leftover, "half");
         const PutBackReport report = PutFolderBack(record_, hooks_);
 
         EXPECT_EQ(report.files, 3);
@@ -123,7 +127,7 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         EXPECT_EQ(ReadBytes(File("A/b.json")), c.putBack ? before : c.left);
         EXPECT_EQ(report.changedSince, changedSince ? QStringList{File("A/b.json")} : QStringList());
         EXPECT_EQ(ReadBytes(File("A/c.json")), before);
-        EXPECT_FALSE(QFile::exists(File("A/.qv-123-4.tmp")));
+        EXPECT_FALSE(QFile::exists(File(leftover)));
     }
 }
 

@@ -3,8 +3,10 @@
 #include "form_under_test.h"
 
 #include "core/locations.h"
+#include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/run_record.h"
+#include "platform/leftovers.h"
 #include "user_home.h"
 
 #include <QCheckBox>
@@ -23,6 +25,11 @@ using test_support::WriteBytes;
 
 const QByteArray kBefore = R"({"Name":"Alpha","collection":"Old"})";
 const QByteArray kAfter = R"({"Name":"Alpha","collection":"New"})";
+
+// A write's new bytes under the name a cut-off write of this system leaves.
+QString WriteLeftover() {
+    return FromPlatformPath(platform::kWriteLeftoverPrefix) + "99-1.tmp";
+}
 
 // Calls the test back at every pump, so that it can look at the disk in the middle of a run.
 class WatchingPump : public EventPump {
@@ -65,7 +72,7 @@ class RecoveryTest : public QObject {
         [&] {
             QVERIFY(WriteBytes(profiles + "/A.sdProfile/manifest.json", first));
             QVERIFY(WriteBytes(profiles + "/A.sdProfile/Profiles/P1/manifest.json", second));
-            QVERIFY(WriteBytes(profiles + "/A.sdProfile/.qv-99-1.tmp", "half"));
+            QVERIFY(WriteBytes(profiles + "/A.sdProfile/" + WriteLeftover(), "half"));
         }();
         RunRecord record;
         record.profileFolder = QDir::toNativeSeparators(profiles);
@@ -157,7 +164,7 @@ private slots:
                  qPrintable(message));
         QCOMPARE(ReadBytes(v3 + "/A.sdProfile/manifest.json"), kBefore);
         QCOMPARE(ReadBytes(v3 + "/A.sdProfile/Profiles/P1/manifest.json"), QByteArray(R"({"edited":"elsewhere"})"));
-        QVERIFY(!QFile::exists(v3 + "/A.sdProfile/.qv-99-1.tmp"));
+        QVERIFY(!QFile::exists(v3 + "/A.sdProfile/" + WriteLeftover()));
         QCOMPARE(TreeState(profiles_), v2State);
         QCOMPARE(RunRecordsBelow(base_), QStringList());
     }
