@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
 #include "platform/leftovers.h"
+#include "platform/process_lookup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -207,6 +208,21 @@ QStringList FindRunRecords(const QString& backupBaseFolder) {
     QStringList found;
     CollectEnding(backupBaseFolder, QString::fromLatin1(kRunRecordSuffix), 1, found);
     return found;
+}
+
+int RemoveEndedWritesLeftovers(const QString& backupBaseFolder) {
+    QStringList found;
+    CollectEnding(backupBaseFolder, QStringLiteral(".tmp"), 1, found);
+    int removed = 0;
+    for (const QString& path : found) {
+        const std::optional<std::uint64_t> writer = platform::WriterOfLeftover(ToPlatformPath(LastPathPart(path)));
+        if (writer && !platform::ProcessExists(*writer)) {
+            platform::RemoveFile(ToPlatformPath(path));
+            ++removed;
+        }
+    }
+    // Not synced: a removal that a crash takes back is simply made again at the next start.
+    return removed;
 }
 
 QStringList FindIncompleteBackups(const QString& backupBaseFolder) {

@@ -21,6 +21,11 @@ QStringList FindIncompleteBackups(const QString& backupBaseFolder);
 // backup stays marked as incomplete.
 int RemoveCopyLeftovers(const QString& backupFolder);
 
+// The new bytes of writes in the backups folder (a run's record, a backup's marker or source note)
+// that were cut off: those whose writing process has ended are removed; one whose writer still runs
+// may be another Quorvel's write under way. Gives how many went.
+int RemoveEndedWritesLeftovers(const QString& backupBaseFolder);
+
 // Putting a folder back stopped after it had begun to change it (PutFolderBack).
 class PutBackStopped : public platform::Error {
 public:

@@ -4,28 +4,41 @@ namespace platform {
 
 namespace {
 
-// Takes one or more digits from the front of `text`.
-bool TakeDigits(std::u16string_view& text) {
+// Takes a number of one to nineteen digits from the front of `text`.
+std::optional<std::uint64_t> TakeNumber(std::u16string_view& text) {
     std::size_t count = 0;
-    while (count < text.size() && text[count] >= u'0' && text[count] <= u'9') {
+    std::uint64_t number = 0;
+    while (count < text.size() && count < 19 && text[count] >= u'0' && text[count] <= u'9') {
+        number = number * 10 + static_cast<std::uint64_t>(text[count] - u'0');
         ++count;
     }
     text.remove_prefix(count);
-    return count > 0;
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 } // namespace
 
-bool IsWriteLeftover(std::u16string_view name) {
+std::optional<std::uint64_t> WriterOfLeftover(std::u16string_view name) {
     if (!name.starts_with(kWriteLeftoverPrefix)) {
-        return false;
+        return std::nullopt;
     }
     name.remove_prefix(kWriteLeftoverPrefix.size());
-    if (!TakeDigits(name) || !name.starts_with(u'-')) {
-        return false;
+    const std::optional<std::uint64_t> writer = TakeNumber(name);
+    if (!writer || !name.starts_with(u'-')) {
+        return std::nullopt;
     }
     name.remove_prefix(1);
-    return TakeDigits(name) && name == u".tmp";
+    if (!TakeNumber(name) || name != u".tmp") {
+        return std::nullopt;
+    }
+    return writer;
+}
+
+bool IsWriteLeftover(std::u16string_view name) {
+    return WriterOfLeftover(name).has_value();
 }
 
 bool IsCopyLeftover(std::u16string_view name) {

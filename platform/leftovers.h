@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -15,6 +17,8 @@ inline constexpr std::u16string_view kWriteLeftoverPrefix = u"~qv-";
 inline constexpr std::u16string_view kWriteLeftoverPrefix = u".qv-";
 #endif
 bool IsWriteLeftover(std::u16string_view name);
+// The id of the process whose write left this name; nothing for a name no write leaves.
+std::optional<std::uint64_t> WriterOfLeftover(std::u16string_view name);
 
 // A folder copy keeps each file's bytes under PREFIX and six characters until they take the file's
 // name (POSIX; Windows copies straight to the name, so the name never occurs there).

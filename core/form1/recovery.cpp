@@ -27,6 +27,15 @@ bool TForm1::RecoverCutOffRuns(const QString& profileFolder) {
             // Leftovers that stay harm nothing: the backup is listed as incomplete and never restored.
         }
     }
+    try {
+        if (const int removed = RemoveEndedWritesLeftovers(base); removed > 0) {
+            Logme(QStringLiteral("Removed %1 temporary files of writes that did not finish in %2")
+                      .arg(removed)
+                      .arg(base));
+        }
+    } catch (const std::exception&) {
+        // Leftovers that stay harm nothing: no listing and no run reads them.
+    }
     const QStringList records = FindRunRecords(base);
     if (records.isEmpty()) {
         return false;

@@ -2,7 +2,9 @@
 
 #include "platform/utf.h"
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
@@ -188,6 +190,14 @@ bool FindProcessByExeName(const std::u16string& exeName) {
     closedir(proc);
     return found;
 #endif
+}
+
+bool ProcessExists(std::uint64_t id) {
+    const auto pid = static_cast<pid_t>(id);
+    if (pid <= 0 || static_cast<std::uint64_t>(pid) != id) {
+        return false;
+    }
+    return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
 } // namespace platform

@@ -35,4 +35,19 @@ bool FindProcessByExeName(const std::u16string& exeName) {
     return false;
 }
 
+bool ProcessExists(std::uint64_t id) {
+    if (id == 0 || id > MAXDWORD) {
+        return false;
+    }
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) {
+        // No such process is ERROR_INVALID_PARAMETER; one of another user's is denied.
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return !ended;
+}
+
 } // namespace platform

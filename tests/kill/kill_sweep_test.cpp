@@ -174,7 +174,7 @@ class KillSweepTest : public QObject {
         }
         QVERIFY2(differences.isEmpty(), qPrintable(where + ": " + differences.join(", ")));
         QVERIFY2(Leftovers(profiles_).isEmpty(), qPrintable(where + ": " + Leftovers(profiles_).join(", ")));
-        QVERIFY2(!Leftovers(base_).filter(".quorvel-copy-").size(), qPrintable(where));
+        QVERIFY2(Leftovers(base_).isEmpty(), qPrintable(where + ": " + Leftovers(base_).join(", ")));
         QCOMPARE(test_support::ReadBytes(linked_), expected.at("A.sdProfile/Profiles/P2/manifest.json"));
         const QStringList messages = form.dialogs->messages();
         if (recordWasThere) {

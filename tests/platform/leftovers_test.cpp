@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -19,22 +21,34 @@ std::u16string Copy(std::u16string_view rest) {
 // Recovery removes exactly the names a cut-off write or copy leaves: a profile's own files that
 // merely look alike stay.
 TEST(Leftovers, OnlyTheNamesACutOffWriteOrCopyLeaves) {
+    constexpr std::nullopt_t none = std::nullopt;
+    // One row a line.
+    // clang-format off
     struct Row {
         std::u16string name;
-        bool write;
+        std::optional<std::uint64_t> writer; // the process a write leftover names
         bool copy;
     } rows[] = {
-        {Write(u"12-0.tmp"), true, false},       {Write(u"4294967295-123456.tmp"), true, false},
-        {Write(u"12-.tmp"), false, false},       {Write(u"-3.tmp"), false, false},
-        {Write(u"12-3.tmp.json"), false, false}, {Write(u"12-3.TMP"), false, false},
-        {Write(u"x2-3.tmp"), false, false},      {u"qv-12-3.tmp", false, false},
-        {u"manifest.json", false, false},        {Copy(u"a1B2c3"), false, true},
-        {Copy(u"a1B2c"), false, false},          {Copy(u"a1B2c3d"), false, false},
-        {u"quorvel-copy-a1B2c3", false, false},
+        {Write(u"12-0.tmp"), 12, false},
+        {Write(u"4294967295-123456.tmp"), 4294967295, false},
+        {Write(u"12-.tmp"), none, false},
+        {Write(u"-3.tmp"), none, false},
+        {Write(u"12-3.tmp.json"), none, false},
+        {Write(u"12-3.TMP"), none, false},
+        {Write(u"x2-3.tmp"), none, false},
+        {Write(u"123456789012345678901-3.tmp"), none, false},
+        {u"qv-12-3.tmp", none, false},
+        {u"manifest.json", none, false},
+        {Copy(u"a1B2c3"), none, true},
+        {Copy(u"a1B2c"), none, false},
+        {Copy(u"a1B2c3d"), none, false},
+        {u"quorvel-copy-a1B2c3", none, false},
     };
+    // clang-format on
     for (const Row& row : rows) {
         const std::string shown(row.name.begin(), row.name.end());
-        EXPECT_EQ(platform::IsWriteLeftover(row.name), row.write) << shown;
+        EXPECT_EQ(platform::WriterOfLeftover(row.name), row.writer) << shown;
+        EXPECT_EQ(platform::IsWriteLeftover(row.name), row.writer.has_value()) << shown;
         EXPECT_EQ(platform::IsCopyLeftover(row.name), row.copy) << shown;
     }
 }
