@@ -10,6 +10,7 @@
 #include "user_home.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,9 +27,9 @@ using test_support::WriteBytes;
 const QByteArray kBefore = R"({"Name":"Alpha","collection":"Old"})";
 const QByteArray kAfter = R"({"Name":"Alpha","collection":"New"})";
 
-// A write's new bytes under the name a cut-off write of this system leaves.
-QString WriteLeftover() {
-    return FromPlatformPath(platform::kWriteLeftoverPrefix) + "99-1.tmp";
+// A write's new bytes under the name a cut-off write of this system leaves, by the process `writer`.
+QString WriteLeftover(qint64 writer = 99) {
+    return FromPlatformPath(platform::kWriteLeftoverPrefix) + QString::number(writer) + "-1.tmp";
 }
 
 // Calls the test back at every pump, so that it can look at the disk in the middle of a run.
@@ -144,6 +145,24 @@ private slots:
         QCOMPARE(form.LogLines().filter(QString(expected).replace("\r\n", " ")).size(), 1);
         QCOMPARE(TreeState(profiles_), TreeState(backup));
         QCOMPARE(RunRecordsBelow(base_), QStringList());
+        QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
+    }
+
+    // Writes cut off in the backups folder (a record, a marker): the leftover of a writer that has
+    // ended goes at the start; one whose writer still runs (this test) may be a write under way.
+    void startRemovesLeftoversOfEndedWritersOnly() {
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        // An id above Linux's highest; Windows' stay far below it.
+        const QString ended = base_ + '/' + WriteLeftover(99999999);
+        const QString running = base_ + '/' + WriteLeftover(QCoreApplication::applicationPid());
+        QVERIFY(WriteBytes(ended, "half"));
+        QVERIFY(WriteBytes(running, "half"));
+        FormUnderTest form;
+        form->FormCreate();
+
+        QVERIFY(!QFile::exists(ended));
+        QVERIFY(QFile::exists(running));
+        QCOMPARE(form.dialogs->messages(), QStringList());
         QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
     }
 
