@@ -10,5 +10,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Static runtime: the test executables then need only system DLLs under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Through a script that tries again when Wine fails to start a program at all.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
