@@ -4,6 +4,23 @@
 #include "core/paths.h"
 #include "platform/process_lookup.h"
 
+namespace {
+
+QString& WatchedName() {
+    static QString name = locations::StreamDeckExeName();
+    return name;
+}
+
+} // namespace
+
 bool StreamDeckIsRunning() {
-    return platform::FindProcessByExeName(ToPlatformPath(locations::StreamDeckExeName()));
+    return platform::FindProcessByExeName(ToPlatformPath(WatchedName()));
+}
+
+QString WatchedStreamDeckExeName() {
+    return WatchedName();
+}
+
+void WatchStreamDeckUnderName(const QString& exeName) {
+    WatchedName() = exeName;
 }

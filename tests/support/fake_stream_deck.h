@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/locations.h"
+#include "own_stream_deck.h"
 #include "temp_folder.h"
 
 #include <QDir>
@@ -9,11 +9,12 @@
 #include <QStandardPaths>
 #include <QString>
 
-// A process that runs under the Stream Deck application's executable name until the test ends: a
-// copy of a program that only waits (sleep on POSIX, the tests' own sleeper on Windows).
+// A process that runs under the name the program looks for as the Stream Deck application (this test
+// program's own, see own_stream_deck.h) until the test ends: a copy of a program that only waits
+// (sleep on POSIX, the tests' own sleeper on Windows).
 class FakeStreamDeck {
 public:
-    explicit FakeStreamDeck(const QString& name = locations::StreamDeckExeName()) {
+    explicit FakeStreamDeck(const QString& name = WatchedStreamDeckExeName()) {
 #ifdef _WIN32
         const QString waiter = QStringLiteral(QUORVEL_SLEEPER_EXE);
 #else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fixed_clock.h"
+#include "own_stream_deck.h"
 #include "profile_tree.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"

@@ -18,7 +18,7 @@ private slots:
 
 void RunningCheckTest::refusesToStartWhileStreamDeckRuns_data() {
     QTest::addColumn<QString>("processName");
-    const QString name = locations::StreamDeckExeName();
+    const QString name = WatchedStreamDeckExeName();
     QTest::newRow("same case") << name;
     QTest::newRow("lower case") << name.toLower();
     QTest::newRow("upper case") << name.toUpper();
