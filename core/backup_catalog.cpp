@@ -1,5 +1,6 @@
 #include "core/backup_catalog.h"
 
+#include "core/backup_layout.h"
 #include "core/backup_source.h"
 #include "core/paths.h"
 #include "core/profile_checks.h"
@@ -17,22 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-// Deep enough for a date format with two "/" in it.
-constexpr int kStampDepth = 3;
-
-QDir::Filters SubfolderFilter() {
-    return QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks;
-}
-
-bool HoldsAProfileFolder(const QString& folder) {
-    for (const QString& sub : QDir(folder).entryList(SubfolderFilter())) {
-        if (QFileInfo(JoinWithSlash(JoinWithSlash(folder, sub), QStringLiteral("manifest.json"))).isFile()) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The profiles as discovery lists them: every readable manifest down to the same depth.
 QStringList ProfileNamesIn(const QString& backupFolder) {
@@ -103,23 +88,14 @@ Found Describe(const Search& search, const QString& name, const QString& backupF
     return backup;
 }
 
-void Collect(const Search& search, const QString& relative, int depth, std::vector<Found>& found) {
-    const QString folder = relative.isEmpty() ? search.base : JoinWithSlash(search.base, relative);
-    for (const QString& sub : QDir(folder).entryList(SubfolderFilter(), QDir::Name)) {
-        const QString name = relative.isEmpty() ? sub : JoinWithSlash(relative, sub);
-        const QString path = JoinWithSlash(folder, sub);
-        if (!HoldsAProfileFolder(path)) {
-            if (depth < kStampDepth) {
-                Collect(search, name, depth + 1, found);
-            }
-            continue;
-        }
+void Collect(const Search& search, std::vector<Found>& found) {
+    for (const QString& path : ListBackupsFolder(search.base).backups) {
         const QString backupFolder = QDir::toNativeSeparators(path);
         const std::optional<QString> source = RecordedSourceOf(backupFolder);
         if (!BelongsTo(source, search)) {
             continue;
         }
-        found.push_back(Describe(search, name, backupFolder, source.has_value()));
+        found.push_back(Describe(search, path.mid(search.base.size() + 1), backupFolder, source.has_value()));
     }
 }
 
@@ -145,7 +121,7 @@ std::vector<BackupInfo> ListBackups(const QString& profileFolder, const QString&
     const Search search{QDir::fromNativeSeparators(BackupBaseFolder(profileFolder)), ResolvedPath(profileFolder),
                         shortDateFormat, longTimeFormat};
     std::vector<Found> found;
-    Collect(search, {}, 1, found);
+    Collect(search, found);
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.info.made != b.info.made) {
             return a.info.made > b.info.made;
