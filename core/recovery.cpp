@@ -1,8 +1,11 @@
 #include "core/recovery.h"
 
 #include "core/backup_catalog.h"
+#include "core/backup_layout.h"
+#include "core/backup_source.h"
 #include "core/message_text.h"
 #include "core/paths.h"
+#include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "core/recovery_texts.h"
@@ -22,9 +25,6 @@
 
 namespace {
 
-// Deep enough for a date format with two "/" in it, as the backup list looks.
-constexpr int kStampDepth = 3;
-
 QString Under(const QString& root, const QString& relative) {
     return JoinPath(WithoutOneTrailingDelimiter(root), relative);
 }
@@ -37,20 +37,22 @@ std::optional<std::string> BytesIfThere(const QString& path) {
     return platform::ReadWholeFile(name);
 }
 
-// The files below `folder`, down to the stamp depth, whose names end with `suffix`.
-void CollectEnding(const QString& folder, const QString& suffix, int depth, QStringList& found) {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (name.endsWith(suffix)) {
-            found << QDir::toNativeSeparators(dir.filePath(name));
+// The files beside the backups in the backups folder whose names end with `suffix`.
+QStringList FilesBesideBackups(const QString& backupBaseFolder, const QString& suffix) {
+    QStringList found;
+    for (const QString& file : ListBackupsFolder(backupBaseFolder).files) {
+        if (file.endsWith(suffix)) {
+            found << QDir::toNativeSeparators(file);
         }
     }
-    if (depth < kStampDepth) {
-        for (const QString& sub :
-             dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name)) {
-            CollectEnding(dir.filePath(sub), suffix, depth + 1, found);
-        }
-    }
+    return found;
+}
+
+// A temporary file is removed only once the process that wrote it has ended: another Quorvel's
+// write may be under way.
+bool IsEndedWriteLeftover(std::u16string_view name) {
+    const std::optional<std::uint64_t> writer = platform::WriterOfLeftover(name);
+    return writer && !platform::ProcessExists(*writer);
 }
 
 // Removes the files below `root` whose own names are of the kind; gives how many went.
@@ -105,6 +107,23 @@ bool IsTornWrite(const RunRecordEntry& entry, const RunRecord& record, const std
     return false;
 }
 
+// What an entry of a file that was there before the run needs, its backup copy taken as sound.
+Step FileStepFrom(const RunRecordEntry& entry, const RunRecord& record, const std::string& before,
+                  const std::optional<std::string>& now) {
+    if (!now) {
+        return entry.change == RunRecordEntry::Change::remove ? Step::writeBefore : Step::changedSince;
+    }
+    if (*now == before) {
+        return Step::none;
+    }
+    if (entry.change == RunRecordEntry::Change::rewrite &&
+        (IsRunsBytes(entry, record, *now) || IsTornWrite(entry, record, before, *now))) {
+        platform::CheckReplaceable(ToPlatformPath(Under(record.profileFolder, entry.path)));
+        return Step::writeBefore;
+    }
+    return Step::changedSince;
+}
+
 Step FileStep(const RunRecordEntry& entry, const RunRecord& record) {
     const QString target = Under(record.profileFolder, entry.path);
     const std::optional<std::string> now = BytesIfThere(target);
@@ -116,16 +135,20 @@ Step FileStep(const RunRecordEntry& entry, const RunRecord& record) {
         throw platform::Error(u"its backup lacks \"" + ToPlatformPath(backupCopy) + u"\"");
     }
     const std::string before = platform::ReadWholeFile(ToPlatformPath(backupCopy));
-    if (!now) {
-        return entry.change == RunRecordEntry::Change::remove ? Step::writeBefore : Step::changedSince;
+    const Step step = FileStepFrom(entry, record, before, now);
+    if (IsBytesBefore(entry, before)) {
+        return step;
     }
-    if (*now == before) {
+    // The copy is damaged: it may be written back nowhere. A file that still holds its bytes from
+    // before needs nothing; one that holds other bytes than the run's is another program's.
+    if (now && IsBytesBefore(entry, *now)) {
         return Step::none;
     }
-    if (entry.change == RunRecordEntry::Change::rewrite &&
-        (IsRunsBytes(entry, record, *now) || IsTornWrite(entry, record, before, *now))) {
-        platform::CheckReplaceable(ToPlatformPath(target));
-        return Step::writeBefore;
+    if (step == Step::writeBefore) {
+        throw platform::Error(u"its backup copy \"" + ToPlatformPath(backupCopy) +
+                              u"\" no longer holds the file's content from before the run (it was changed or "
+                              u"damaged since), so \"" +
+                              ToPlatformPath(target) + u"\" cannot be put back from it");
     }
     return Step::changedSince;
 }
@@ -205,18 +228,13 @@ std::vector<std::size_t> FolderStepsByDepth(const RunRecord& record, const std::
 } // namespace
 
 QStringList FindRunRecords(const QString& backupBaseFolder) {
-    QStringList found;
-    CollectEnding(backupBaseFolder, QString::fromLatin1(kRunRecordSuffix), 1, found);
-    return found;
+    return FilesBesideBackups(backupBaseFolder, QString::fromLatin1(kRunRecordSuffix));
 }
 
 int RemoveEndedWritesLeftovers(const QString& backupBaseFolder) {
-    QStringList found;
-    CollectEnding(backupBaseFolder, QStringLiteral(".tmp"), 1, found);
     int removed = 0;
-    for (const QString& path : found) {
-        const std::optional<std::uint64_t> writer = platform::WriterOfLeftover(ToPlatformPath(LastPathPart(path)));
-        if (writer && !platform::ProcessExists(*writer)) {
+    for (const QString& path : FilesBesideBackups(backupBaseFolder, QStringLiteral(".tmp"))) {
+        if (IsEndedWriteLeftover(ToPlatformPath(LastPathPart(path)))) {
             platform::RemoveFile(ToPlatformPath(path));
             ++removed;
         }
@@ -226,13 +244,10 @@ int RemoveEndedWritesLeftovers(const QString& backupBaseFolder) {
 }
 
 QStringList FindIncompleteBackups(const QString& backupBaseFolder) {
-    QStringList found;
-    CollectEnding(backupBaseFolder, QStringLiteral(".incomplete"), 1, found);
     QStringList backups;
-    for (const QString& marker : found) {
-        const QString backup = marker.chopped(QStringLiteral(".incomplete").size());
-        if (QFileInfo(backup).isDir() && IncompleteMarkerOf(backup) == marker) {
-            backups << backup;
+    for (const QString& backup : ListBackupsFolder(backupBaseFolder).backups) {
+        if (QFileInfo(IncompleteMarkerOf(backup)).isFile()) {
+            backups << QDir::toNativeSeparators(backup);
         }
     }
     return backups;
@@ -250,31 +265,44 @@ namespace {
 
 PutBackReport PutBackSteps(const RunRecord& record, const std::vector<Step>& steps, WorkHooks& hooks) {
     PutBackReport report;
-    // Folders the run removed come back first (outermost first), so that files have a place; then
-    // the files; then the folders the run added go (innermost first), once they are empty.
+    // Whatever the order of the run's own steps, a name the run gave to a file may have been a
+    // folder's before, and the other way round: what the run added goes first (files, then its
+    // folders innermost first, once they are empty), then the folders it removed come back
+    // (outermost first), and only then are files written back into them.
+    const auto isFolder = [](const RunRecordEntry& entry) {
+        return entry.change == RunRecordEntry::Change::createFolder ||
+               entry.change == RunRecordEntry::Change::removeFolder;
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i] == Step::removeFile) {
+            Act(record, record.entries[i], steps[i], hooks);
+            hooks.ProcessPendingEvents();
+        }
+    }
+    const std::vector<std::size_t> removals = FolderStepsByDepth(record, steps, Step::removeFolder);
+    for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
+        Act(record, record.entries[*it], steps[*it], hooks);
+    }
     for (const std::size_t i : FolderStepsByDepth(record, steps, Step::createFolder)) {
         Act(record, record.entries[i], steps[i], hooks);
     }
     for (std::size_t i = steps.size(); i-- > 0;) {
         const RunRecordEntry& entry = record.entries[i];
-        if (entry.change == RunRecordEntry::Change::createFolder ||
-            entry.change == RunRecordEntry::Change::removeFolder) {
+        if (isFolder(entry)) {
             continue;
         }
         ++report.files;
         if (steps[i] == Step::changedSince) {
             report.changedSince.prepend(Under(record.profileFolder, entry.path));
         } else if (steps[i] != Step::none) {
-            Act(record, entry, steps[i], hooks);
+            if (steps[i] == Step::writeBefore) {
+                Act(record, entry, steps[i], hooks);
+                hooks.ProcessPendingEvents();
+            }
             ++report.putBack;
         }
-        hooks.ProcessPendingEvents();
     }
-    const std::vector<std::size_t> removals = FolderStepsByDepth(record, steps, Step::removeFolder);
-    for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
-        Act(record, record.entries[*it], steps[*it], hooks);
-    }
-    report.leftovers = RemoveMatching(record.profileFolder, platform::IsWriteLeftover);
+    report.leftovers = RemoveMatching(record.profileFolder, IsEndedWriteLeftover);
     if (QFileInfo::exists(IncompleteMarkerOf(record.backupFolder))) {
         report.leftovers += RemoveMatching(record.backupFolder, platform::IsCopyLeftover);
     }
@@ -297,34 +325,70 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks) {
     }
 }
 
-QString RecoverRun(const QString& recordFile, const QString& shortDateFormat, const QString& longTimeFormat,
-                   WorkHooks& hooks) {
+QString RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record) {
+    const QString base = ResolvedPath(backupBaseFolder);
+    const QString ownBackup = recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
+    if (!IsSameFolder(ResolvedPath(record.backupFolder), ResolvedPath(ownBackup))) {
+        return QStringLiteral("its backup is recorded as \"%1\", not the folder \"%2\" beside it")
+            .arg(record.backupFolder, ownBackup);
+    }
+    if (!IsSameFolder(ResolvedPath(BackupBaseFolder(record.profileFolder)), base)) {
+        return QStringLiteral("it was made for the profile folder \"%1\", whose backups are not kept where it lies")
+            .arg(record.profileFolder);
+    }
+    if (const std::optional<QString> source = RecordedSourceOf(ownBackup);
+        source && !IsSameFolder(ResolvedPath(*source), ResolvedPath(record.profileFolder))) {
+        return QStringLiteral("its backup was copied from the profile folder \"%1\", not from \"%2\"")
+            .arg(*source, record.profileFolder);
+    }
+    if (!record.sourceFolder.isEmpty() && !IsSameOrInsideFolder(ResolvedPath(record.sourceFolder), base)) {
+        return QStringLiteral("the backup it restored from, \"%1\", does not lie beside it").arg(record.sourceFolder);
+    }
+    return {};
+}
+
+RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseFolder, const QString& shortDateFormat,
+                           const QString& longTimeFormat, WorkHooks& hooks) {
     hooks.Logme(QStringLiteral("Found the record of a run that was cut off: ") + recordFile);
+    RecoveryOutcome outcome;
+    const auto done = [&hooks, &outcome](RecoveryOutcome::Result result, const QString& message) {
+        outcome.result = result;
+        outcome.message = message;
+        hooks.Logme(OneLine(message));
+        return outcome;
+    };
     std::optional<RunRecord> record;
     try {
         record = ReadRunRecord(recordFile);
     } catch (const platform::Error& error) {
-        const QString message = UnreadableRunRecordMessage(recordFile, ToQString(error.message()));
-        hooks.Logme(OneLine(message));
-        return message;
+        return done(RecoveryOutcome::Result::unreadable,
+                    UnreadableRunRecordMessage(recordFile, ToQString(error.message())));
     }
     if (!record) {
-        const QString message =
-            UnreadableRunRecordMessage(recordFile, QStringLiteral("it was not written by this version of Quorvel"));
-        hooks.Logme(OneLine(message));
-        return message;
+        return done(
+            RecoveryOutcome::Result::unreadable,
+            UnreadableRunRecordMessage(recordFile, QStringLiteral("it was not written by this version of Quorvel")));
     }
+    outcome.profileFolder = record->profileFolder;
     const QString started = QLocale().toString(record->started, shortDateFormat + QStringLiteral(" ") + longTimeFormat);
-    QString message;
-    try {
-        const PutBackReport report = PutFolderBack(*record, hooks);
-        RemoveRunRecord(recordFile);
-        message = RunPutBackMessage(*record, started, report);
-    } catch (const PutBackStopped& error) {
-        message = RunPutBackStoppedMessage(*record, started, ToQString(error.message()));
-    } catch (const std::exception& error) {
-        message = RunNotPutBackMessage(*record, started, ErrorText(error));
+    if (const QString problem = RecordPlaceProblem(recordFile, backupBaseFolder, *record); !problem.isEmpty()) {
+        return done(RecoveryOutcome::Result::elsewhere,
+                    RunRecordElsewhereMessage(*record, started, recordFile, problem));
     }
-    hooks.Logme(OneLine(message));
-    return message;
+    PutBackReport report;
+    try {
+        report = PutFolderBack(*record, hooks);
+    } catch (const PutBackStopped& error) {
+        return done(RecoveryOutcome::Result::notPutBack,
+                    RunPutBackStoppedMessage(*record, started, ToQString(error.message())));
+    } catch (const std::exception& error) {
+        return done(RecoveryOutcome::Result::notPutBack, RunNotPutBackMessage(*record, started, ErrorText(error)));
+    }
+    try {
+        RemoveRunRecord(recordFile);
+    } catch (const std::exception& error) {
+        return done(RecoveryOutcome::Result::recordStayed,
+                    RunPutBackRecordStayedMessage(*record, started, report, recordFile, ErrorText(error)));
+    }
+    return done(RecoveryOutcome::Result::putBack, RunPutBackMessage(*record, started, report));
 }

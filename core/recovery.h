@@ -49,8 +49,29 @@ struct PutBackReport {
 // done before it left done. The record itself is not removed.
 PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks);
 
-// One record found: puts its folder back, removes the record, and gives the message that says what
-// was found and done (also logged). Nothing is changed and the record stays when the folder cannot
-// be put right; the message says so.
-QString RecoverRun(const QString& recordFile, const QString& shortDateFormat, const QString& longTimeFormat,
-                   WorkHooks& hooks);
+// Where a record lies and where it says its run worked must agree: a record is applied only to the
+// profile folder whose backups folder holds it, from a backup beside it (its own, named by the
+// record's name, and the source of a Restore), and only when the backup's source note, if it has
+// one, names that folder. A data folder copied or moved while a run was cut off holds records that
+// name the original. Gives why not, or the empty text; links are resolved on both sides.
+QString RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record);
+
+// What handling one record came to.
+struct RecoveryOutcome {
+    enum class Result {
+        putBack,      // the folder is as it was before the run, and the record is gone
+        recordStayed, // the folder is as it was, but the record could not be removed
+        notPutBack,   // the folder could not be put right (or only in part): the record stays
+        unreadable,   // the record cannot be read: it stays, and blocks no folder
+        elsewhere,    // the record was made for another place: it stays, and nothing is changed
+    };
+    Result result = Result::notPutBack;
+    QString profileFolder; // the folder the record names, when it could be read
+    QString message;       // what the user is told (also logged)
+};
+
+// One record found in `backupBaseFolder`: puts its folder back, removes the record, and says what
+// was found and done. Nothing is changed when the folder cannot be put right or the record does not
+// belong where it lies; the record then stays and the message says so and how to go on.
+RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseFolder, const QString& shortDateFormat,
+                           const QString& longTimeFormat, WorkHooks& hooks);

@@ -53,9 +53,63 @@ QString RunNotPutBackMessage(const RunRecord& record, const QString& started, co
 }
 
 QString UnreadableRunRecordMessage(const QString& recordFile, const QString& reason) {
+    const QString backup = recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
     return QStringLiteral("The note \"%1\" says that a run of Quorvel was cut off, but it cannot be read: "
-                          "%2\r\n\r\nNothing was changed.")
-        .arg(recordFile, reason);
+                          "%2\r\n\r\nNothing was changed. The profile folder as it was before that run is in the "
+                          "backup \"%3\". To go back to it, restore that backup with \"Restore backup\u2026\"; then "
+                          "delete the note, which is shown at every start until then.")
+        .arg(recordFile, reason, backup);
+}
+
+QString RunRecordElsewhereMessage(const RunRecord& record, const QString& started, const QString& recordFile,
+                                  const QString& problem) {
+    const QString backup = recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
+    return RunDescription(record, started) +
+           QStringLiteral(", was cut off. Its note \"%1\" does not belong where it lies: %2. The folders may "
+                          "have been copied or moved since.\r\n\r\nNothing was changed, here or elsewhere. The "
+                          "profile folder as it was before that run is in the backup \"%3\" beside the note. Look at "
+                          "the profile folder, restore that backup with \"Restore backup\u2026\" if it needs it, "
+                          "then delete the note, which is shown at every start until then.")
+               .arg(recordFile, problem, backup);
+}
+
+QString RunPutBackRecordStayedMessage(const RunRecord& record, const QString& started, const PutBackReport& report,
+                                      const QString& recordFile, const QString& reason) {
+    return RunPutBackMessage(record, started, report) +
+           QStringLiteral("\r\n\r\nIts note \"%1\" could not be removed: %2\r\nAt its next start Quorvel finds "
+                          "the folder already put back and only removes the note.")
+               .arg(recordFile, reason);
+}
+
+QString RunsWaitForStreamDeckMessage(const QStringList& recordFiles) {
+    return (recordFiles.size() == 1 ? QStringLiteral("A run of Quorvel was cut off and waits to be put back:")
+                                    : QStringLiteral("Runs of Quorvel were cut off and wait to be put back:")) +
+           QStringLiteral("\r\n") + ListedWithMore(recordFiles) +
+           QStringLiteral("\r\n\r\nThe Stream Deck application is running. It keeps its profiles in memory and "
+                          "writes them back when it quits, over a folder put back meanwhile, so Quorvel waits. Quit "
+                          "the Stream Deck application, then press \"Refresh\". Nothing was changed; Replace and "
+                          "Restore stay closed until then.");
+}
+
+QString RunsUnderWayElsewhereMessage(const QStringList& recordFiles, const QString& holder) {
+    return (recordFiles.size() == 1 ? QStringLiteral("A run is under way in another Quorvel window (%1):")
+                                    : QStringLiteral("Runs are under way in another Quorvel window (%1):"))
+               .arg(holder) +
+           QStringLiteral("\r\n") + ListedWithMore(recordFiles) +
+           QStringLiteral("\r\n\r\nIts profile folder is left to it. Nothing was changed here; press \"Refresh\" "
+                          "once the other window has finished.");
+}
+
+QString LockedByAnotherWindowMessage(const QString& command, const QString& holder) {
+    return QStringLiteral("Another Quorvel window (%1) is changing these profiles or their backups right now.\r\n\r\n"
+                          "Nothing was changed. Press \"%2\" again once the other window has finished.")
+        .arg(holder, command);
+}
+
+QString LockNotTakenMessage(const QString& command, const QString& lockFile, const QString& why) {
+    return QStringLiteral("\"%1\" cannot start: Quorvel keeps other Quorvel windows from changing the same profiles "
+                          "at the same time with the lock file \"%2\", and %3.\r\n\r\nNothing was changed.")
+        .arg(command, lockFile, why);
 }
 
 QString RunPutBackStoppedMessage(const RunRecord& record, const QString& started, const QString& reason) {

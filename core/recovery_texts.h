@@ -14,8 +14,26 @@ QString RunPutBackMessage(const RunRecord& record, const QString& started, const
 // The folder could not be put right; nothing was changed and the record stays.
 QString RunNotPutBackMessage(const RunRecord& record, const QString& started, const QString& reason);
 
-// A record file that this version cannot read.
+// A record file that this version cannot read: where it is, and how the user can go on without it.
 QString UnreadableRunRecordMessage(const QString& recordFile, const QString& reason);
+
+// A record that does not belong where it was found (`problem` says why): nothing was changed.
+QString RunRecordElsewhereMessage(const RunRecord& record, const QString& started, const QString& recordFile,
+                                  const QString& problem);
+
+// The folder was put back, but the record could not be removed.
+QString RunPutBackRecordStayedMessage(const RunRecord& record, const QString& started, const PutBackReport& report,
+                                      const QString& recordFile, const QString& reason);
+
+// Records wait while the Stream Deck application runs.
+QString RunsWaitForStreamDeckMessage(const QStringList& recordFiles);
+
+// Records wait while another Quorvel holds the lock of the backups folder (`holder`: which process).
+QString RunsUnderWayElsewhereMessage(const QStringList& recordFiles, const QString& holder);
+
+// A command cannot start: another Quorvel holds the lock, or it cannot be taken (`why`).
+QString LockedByAnotherWindowMessage(const QString& command, const QString& holder);
+QString LockNotTakenMessage(const QString& command, const QString& lockFile, const QString& why);
 
 // Putting the folder back began and then failed; what was done stays done and the record stays.
 QString RunPutBackStoppedMessage(const RunRecord& record, const QString& started, const QString& reason);

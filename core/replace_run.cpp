@@ -9,6 +9,7 @@
 #include "json/json_parse.h"
 #include "json/json_write.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -146,7 +147,10 @@ void ReplaceRun::PlanAfterBytes(const QString& currentName, const QString& newNa
             continue;
         }
         quiet.ProcessPendingEvents();
-        json::TJSONDocument document = json::ParseJSONBytes(platform::ReadWholeFile(ToPlatformPath(file.backupPath)));
+        const std::string copy = platform::ReadWholeFile(ToPlatformPath(file.backupPath));
+        file.beforeSize = static_cast<qint64>(copy.size());
+        file.beforeHash = BytesHash(copy);
+        json::TJSONDocument document = json::ParseJSONBytes(copy);
         json::TJSONObject* object = json::RequireObject(document);
         RetargetPairs(document, object, u"collection", ToView(currentName), ToView(newName), quiet);
         const std::string bytes = json::ToUtf8(*object);
@@ -165,6 +169,7 @@ RunRecord ReplaceRun::Record(const ReplaceRequest& request, const QString& backu
     record.oldName = request.currentName;
     record.newName = request.newName;
     record.started = started;
+    record.writer = QCoreApplication::applicationPid();
     // The same relative path under which the backup holds the file (the checks made sure each
     // file lies below the profile folder).
     const qsizetype rootLength = CleanedPath(request.profileFolder).size() + 1;
@@ -172,7 +177,7 @@ RunRecord ReplaceRun::Record(const ReplaceRequest& request, const QString& backu
         if (file.isJSON) {
             record.entries.push_back({RunRecordEntry::Change::rewrite,
                                       QDir::toNativeSeparators(CleanedPath(file.path).mid(rootLength)), file.afterSize,
-                                      file.afterHash});
+                                      file.afterHash, file.beforeSize, file.beforeHash});
         }
     }
     return record;

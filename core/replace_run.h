@@ -25,6 +25,8 @@ struct RunFile {
     bool rewritten = false;
     qint64 afterSize = -1; // the bytes the run will write, known before the first change
     QByteArray afterHash;
+    qint64 beforeSize = -1; // the bytes its backup copy holds, which a recovery would write back
+    QByteArray beforeHash;
 };
 
 // Names of one file (hard links) share its versions: each write of any of them expects the version
@@ -65,7 +67,8 @@ public:
     void SetBackupFolder(const QString& profileFolder, const QString& backupFolder);
 
     // Works out the bytes each object file will get, from its copy in the backup, without a word in
-    // the log; keeps their size and hash for the run's record. Raises when a copy cannot be read.
+    // the log; keeps their size and hash, and those of the copy itself, for the run's record. Raises
+    // when a copy cannot be read.
     void PlanAfterBytes(const QString& currentName, const QString& newName, WorkHooks& hooks);
 
     // The record of this run, written before its first change: every object file with the bytes

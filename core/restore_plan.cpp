@@ -23,7 +23,10 @@ bool SameBytes(const std::u16string& a, const std::u16string& b) {
 }
 
 RunRecordEntry Change(RunRecordEntry::Change change, const QString& path) {
-    return {change, path, std::nullopt, {}};
+    RunRecordEntry entry;
+    entry.change = change;
+    entry.path = path;
+    return entry;
 }
 
 } // namespace

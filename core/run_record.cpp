@@ -75,6 +75,18 @@ std::optional<RunRecordEntry> ParseEntry(const QByteArray& text) {
     return entry;
 }
 
+// "SIZE HASH": the bytes before, for the entry just read.
+bool ParseBefore(const QByteArray& text, RunRecordEntry& entry) {
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 2) {
+        return false;
+    }
+    bool ok = false;
+    entry.beforeSize = parts[0].toLongLong(&ok);
+    entry.beforeHash = QByteArray::fromHex(parts[1]);
+    return ok && !entry.beforeHash.isEmpty();
+}
+
 } // namespace
 
 QString RunRecordOf(const QString& backupFolder) {
@@ -95,8 +107,14 @@ QByteArray RunRecordText(const RunRecord& record) {
     line("old name", Encoded(record.oldName));
     line("new name", Encoded(record.newName));
     line("started", record.started.toString(Qt::ISODateWithMs).toUtf8());
+    if (record.writer > 0) {
+        line("writer", QByteArray::number(record.writer));
+    }
     for (const RunRecordEntry& entry : record.entries) {
         line("entry", EntryText(entry));
+        if (entry.beforeSize) {
+            line("before", QByteArray::number(*entry.beforeSize) + ' ' + entry.beforeHash.toHex());
+        }
     }
     text += "end\n";
     return text;
@@ -140,12 +158,18 @@ std::optional<RunRecord> ParseRunRecord(const QByteArray& text) {
             record.newName = Decoded(value);
         } else if (key == "started") {
             record.started = QDateTime::fromString(QString::fromUtf8(value), Qt::ISODateWithMs);
+        } else if (key == "writer") {
+            record.writer = value.toLongLong();
         } else if (key == "entry") {
             std::optional<RunRecordEntry> entry = ParseEntry(value);
             if (!entry) {
                 return std::nullopt;
             }
             record.entries.push_back(std::move(*entry));
+        } else if (key == "before") {
+            if (record.entries.empty() || !ParseBefore(value, record.entries.back())) {
+                return std::nullopt;
+            }
         }
     }
     if (!hasCommand || record.profileFolder.isEmpty() || record.backupFolder.isEmpty()) {
@@ -173,4 +197,20 @@ void RemoveRunRecord(const QString& recordFile) {
 QByteArray BytesHash(std::string_view bytes) {
     return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
                                     QCryptographicHash::Sha1);
+}
+
+void NoteBytesBefore(RunRecord& record) {
+    for (RunRecordEntry& entry : record.entries) {
+        if (entry.change == RunRecordEntry::Change::rewrite || entry.change == RunRecordEntry::Change::remove) {
+            const std::string bytes =
+                platform::ReadWholeFile(ToPlatformPath(JoinPath(record.backupFolder, entry.path)));
+            entry.beforeSize = static_cast<qint64>(bytes.size());
+            entry.beforeHash = BytesHash(bytes);
+        }
+    }
+}
+
+bool IsBytesBefore(const RunRecordEntry& entry, std::string_view bytes) {
+    return !entry.beforeSize ||
+           (static_cast<qint64>(bytes.size()) == *entry.beforeSize && BytesHash(bytes) == entry.beforeHash);
 }

@@ -26,6 +26,11 @@ struct RunRecordEntry {
     // The bytes the run writes: their size and hash, or nothing when they lie in the source folder.
     std::optional<qint64> afterSize;
     QByteArray afterHash;
+    // The bytes the file held before the run, which its copy in the run's backup must still hold
+    // before recovery writes that copy back: their size and hash, or nothing for a file the run
+    // adds (and in records written before this was kept).
+    std::optional<qint64> beforeSize;
+    QByteArray beforeHash;
 };
 
 struct RunRecord {
@@ -39,6 +44,7 @@ struct RunRecord {
     QString newName;       // and the one put in its place
     QString sourceMade;    // Restore: the source backup as the list names it
     QDateTime started;
+    qint64 writer = 0; // the process that ran it; 0 in records written before this was kept
     std::vector<RunRecordEntry> entries;
 };
 
@@ -49,7 +55,8 @@ inline constexpr char kRunRecordSuffix[] = ".run";
 // The text of a record and back. The first line names the format and its version; every other line
 // is "key: value" with the value percent-encoded, and the last is "end". A reader skips keys it does
 // not know, so that a later version may add some; a record of a later format version, or one
-// without its end, is refused (nothing).
+// without its end, is refused (nothing). An entry's bytes from before follow it on a line of their
+// own, "before: SIZE HASH", which a version that does not know them skips.
 QByteArray RunRecordText(const RunRecord& record);
 std::optional<RunRecord> ParseRunRecord(const QByteArray& text);
 
@@ -62,5 +69,14 @@ std::optional<RunRecord> ReadRunRecord(const QString& recordFile);
 // Removes the record and syncs its folder: the run counts as ended only then. Raises platform::Error.
 void RemoveRunRecord(const QString& recordFile);
 
-// The hash by which a record knows the bytes a run wrote.
+// The hash by which a record knows the bytes a run wrote, and those a file held before.
 QByteArray BytesHash(std::string_view bytes);
+
+// Notes, for every entry of a file that was there before the run (rewritten or removed), the size
+// and hash of its copy in the run's backup, read one file at a time. Raises platform::Error when a
+// copy cannot be read.
+void NoteBytesBefore(RunRecord& record);
+
+// Whether these bytes are the entry's bytes from before, as far as the record knows them: true when
+// it keeps no size and hash of them.
+bool IsBytesBefore(const RunRecordEntry& entry, std::string_view bytes);

@@ -41,6 +41,10 @@ public:
 // "Cannot open file \"%s\". %s" + PathSuffix, or "Stream read error".
 std::string ReadWholeFile(const std::u16string& path, FileVersion* version = nullptr);
 
+// Raises exactly the error ReadWholeFile would raise on opening the file, without reading it: a
+// command checks that it can read every file before it changes anything.
+void CheckReadable(const std::u16string& path);
+
 // The version the file has now, links followed; nothing when no plain file is there.
 std::optional<FileVersion> CurrentVersion(const std::u16string& path);
 

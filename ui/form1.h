@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/backup_catalog.h"
+#include "core/backups_lock.h"
 #include "core/clock.h"
 #include "core/debug_output.h"
 #include "core/event_pump.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -100,8 +102,32 @@ public:
     static QString GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName);
     void ComboBoxProfiles_newChange();
 
-    // Recovery of cut-off runs (core/form1/recovery.cpp).
+    // Recovery of cut-off runs (core/form1/recovery.cpp). Gives whether the command that asked must
+    // stop: a folder was put back (what was analysed is gone), or a run waits to be put back.
     bool RecoverCutOffRuns(const QString& profileFolder);
+
+    // The lock that keeps other Quorvel windows from changing the same profiles and backups at the
+    // same time (core/form1/backups_lock.cpp). A scope takes it for the backups folder of a profile
+    // folder, unless an enclosing scope of this window holds it already, and lets it go when the
+    // outermost scope ends: a command holds it from its checks to its end, recovery inside it too.
+    class BackupsLockScope {
+    public:
+        BackupsLockScope(TForm1& form, const QString& profileFolder);
+        ~BackupsLockScope();
+        BackupsLockScope(const BackupsLockScope&) = delete;
+        BackupsLockScope& operator=(const BackupsLockScope&) = delete;
+        const BackupsLock& lock() const { return *lock_; }
+        bool held() const { return lock_->state() == BackupsLock::State::held; }
+
+    private:
+        TForm1& form_;
+        BackupsLock* lock_;
+    };
+    // Takes the lock for a command on this profile folder; a folder that cannot be backed up takes
+    // none (the command refuses it with its own message). False after telling the user why the
+    // command cannot start.
+    bool TakeBackupsLockFor(const QString& command, const QString& profileFolder,
+                            std::optional<BackupsLockScope>& scope);
 
     // Small handlers (ui/form1.cpp).
     void RefreshClick();
@@ -174,6 +200,9 @@ private:
     // writes its profiles from memory when it quits. The message names the command to press again.
     bool RefusedWhileStreamDeckRuns(const QString& command);
 
+    // Removes what writes cut off in the backups folder left (core/form1/recovery.cpp).
+    void RemoveLeftovers(const QString& backupBaseFolder);
+
     // The steps of makeBackup (core/form1/backup.cpp).
     std::optional<QString> StartBackup(const QString& profileFolder);
     bool CopyIntoBackup(const QString& profileFolder, const QString& backupFolder);
@@ -215,6 +244,8 @@ private:
     std::unique_ptr<DebugOutput> debugOutput_;
     bool busy_ = false;
     bool terminateRequested_ = false;
+    // The locks this window holds, by their file, and how many scopes hold each.
+    std::map<QString, std::pair<std::unique_ptr<BackupsLock>, int>> backupsLocks_;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;
     QPointer<QWidget> focusBeforeBusy_;
     // The log view repaints at most at a screen's pace, however fast lines arrive (see Logme).

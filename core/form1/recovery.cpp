@@ -3,39 +3,57 @@
 
 #include "ui/form1.h"
 
+#include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/recovery.h"
+#include "core/recovery_texts.h"
 #include "core/stream_deck_process.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Whether an outcome concerns this profile folder: its record could be read, belongs where it lies,
+// and names this folder.
+bool ConcernsFolder(const RecoveryOutcome& outcome, const QString& profileFolder) {
+    if (outcome.result == RecoveryOutcome::Result::unreadable || outcome.result == RecoveryOutcome::Result::elsewhere) {
+        return false;
+    }
+    return IsSameFolder(ResolvedPath(outcome.profileFolder), ResolvedPath(profileFolder));
+}
+
+} // namespace
 
 // Runs at discovery, which FormCreate starts too, and before Replace and Restore: the profile list
 // and an analysis must not show a folder half retargeted, and a command must not work on one. The
 // backups folder may be shared by profile folders side by side (ProfilesV2, ProfilesV3): each record
-// names the folder its run changed, and that folder is put back. Gives whether a record was found.
+// names the folder its run changed, and that folder is put back. Only while this window holds the
+// backups folder's lock: another Quorvel's run may be under way, and its record and temporary files
+// are its own until it ends.
 bool TForm1::RecoverCutOffRuns(const QString& profileFolder) {
     if (WithoutOneTrailingDelimiter(profileFolder).isEmpty()) {
         return false;
     }
     const QString base = BackupBaseFolder(profileFolder);
-    for (const QString& backup : FindIncompleteBackups(base)) {
-        try {
-            if (const int removed = RemoveCopyLeftovers(backup); removed > 0) {
-                Logme(QStringLiteral("Removed %1 temporary files of the backup that did not finish: %2")
-                          .arg(removed)
-                          .arg(backup));
-            }
-        } catch (const std::exception&) {
-            // Leftovers that stay harm nothing: the backup is listed as incomplete and never restored.
-        }
+    if (!QFileInfo(base).isDir()) {
+        return false;
     }
-    try {
-        if (const int removed = RemoveEndedWritesLeftovers(base); removed > 0) {
-            Logme(QStringLiteral("Removed %1 temporary files of writes that did not finish in %2")
-                      .arg(removed)
-                      .arg(base));
+    const BackupsLockScope lock(*this, profileFolder);
+    if (!lock.held()) {
+        const QStringList records = FindRunRecords(base);
+        if (records.isEmpty()) {
+            return false;
         }
-    } catch (const std::exception&) {
-        // Leftovers that stay harm nothing: no listing and no run reads them.
+        Logme(QStringLiteral("A run is under way in another Quorvel window, or the lock \"") + lock.lock().File() +
+              QStringLiteral("\" cannot be taken (") + lock.lock().Why() + QStringLiteral("): ") +
+              records.join(QStringLiteral(", ")));
+        dialogs().ShowMessage(
+            lock.lock().state() == BackupsLock::State::heldElsewhere
+                ? RunsUnderWayElsewhereMessage(records, lock.lock().Why())
+                : LockNotTakenMessage(QStringLiteral("Refresh"), lock.lock().File(), lock.lock().Why()));
+        return true;
     }
+    RemoveLeftovers(base);
     const QStringList records = FindRunRecords(base);
     if (records.isEmpty()) {
         return false;
@@ -45,10 +63,42 @@ bool TForm1::RecoverCutOffRuns(const QString& profileFolder) {
     if (StreamDeckIsRunning()) {
         Logme(QStringLiteral("A run that was cut off is put back once the Stream Deck application is closed: ") +
               records.join(QStringLiteral(", ")));
+        dialogs().ShowMessage(RunsWaitForStreamDeckMessage(records));
         return true;
     }
+    bool stop = false;
     for (const QString& record : records) {
-        dialogs().ShowMessage(RecoverRun(record, clock().ShortDateFormat(), clock().LongTimeFormat(), *this));
+        const RecoveryOutcome outcome =
+            RecoverRun(record, base, clock().ShortDateFormat(), clock().LongTimeFormat(), *this);
+        dialogs().ShowMessage(outcome.message);
+        // A record that cannot be read, or that belongs elsewhere, names no folder here: the user is
+        // told how to go on, and "Restore backup…" stays open as the way.
+        stop = stop || ConcernsFolder(outcome, profileFolder) || outcome.result == RecoveryOutcome::Result::putBack ||
+               outcome.result == RecoveryOutcome::Result::recordStayed;
     }
-    return true;
+    return stop;
+}
+
+// What writes cut off in the backups folder left: the copies of backups that never finished, and
+// the temporary files of ended writers. Leftovers that stay harm nothing: an unfinished backup is
+// listed as incomplete and never restored, and no listing or run reads a temporary file.
+void TForm1::RemoveLeftovers(const QString& base) {
+    for (const QString& backup : FindIncompleteBackups(base)) {
+        try {
+            if (const int removed = RemoveCopyLeftovers(backup); removed > 0) {
+                Logme(QStringLiteral("Removed %1 temporary files of the backup that did not finish: %2")
+                          .arg(removed)
+                          .arg(backup));
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    try {
+        if (const int removed = RemoveEndedWritesLeftovers(base); removed > 0) {
+            Logme(QStringLiteral("Removed %1 temporary files of writes that did not finish in %2")
+                      .arg(removed)
+                      .arg(base));
+        }
+    } catch (const std::exception&) {
+    }
 }

@@ -26,6 +26,11 @@ void TForm1::Button1Click() {
         return;
     }
 
+    // No other Quorvel window changes these profiles from the checks to the end of the run.
+    std::optional<BackupsLockScope> lock;
+    if (!TakeBackupsLockFor(QStringLiteral("Replace"), Edit1->text(), lock)) {
+        return;
+    }
     // A folder put back from a cut-off run is no longer what the analysis saw.
     if (RecoverCutOffRuns(Edit1->text())) {
         return;

@@ -13,7 +13,9 @@
 #include "core/run_record.h"
 #include "platform/durability.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -33,7 +35,9 @@ void TForm1::ButtonRestoreClick() {
         dialogs().ShowMessage(problem);
         return;
     }
-    if (RefusedWhileStreamDeckRuns(kRestoreCommand) || RecoverCutOffRuns(profileFolder)) {
+    std::optional<BackupsLockScope> lock;
+    if (!TakeBackupsLockFor(kRestoreCommand, profileFolder, lock) || RefusedWhileStreamDeckRuns(kRestoreCommand) ||
+        RecoverCutOffRuns(profileFolder)) {
         return;
     }
     const std::optional<BackupInfo> backup = PickBackupToRestore(profileFolder);
@@ -94,7 +98,13 @@ std::optional<FolderListing> TForm1::ReadRestorableBackup(const QString& profile
         return std::nullopt;
     }
     try {
-        return ListFolder(backup.folder);
+        // Every file of the backup opens before anything is done: a file that cannot be read stops the
+        // restore before its fresh backup, and is named as the backup's.
+        FolderListing listing = ListFolder(backup.folder);
+        for (const QString& file : listing.files) {
+            platform::CheckReadable(ToPlatformPath(JoinPath(backup.folder, file)));
+        }
+        return listing;
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(BackupRefusedMessage(backup.folder, ErrorText(error)));
         return std::nullopt;
@@ -131,8 +141,10 @@ std::optional<RunRecord> TForm1::RecordRestore(const QString& profileFolder, con
     record.sourceFolder = backup.folder;
     record.sourceMade = backup.name;
     record.started = clock().Now();
+    record.writer = QCoreApplication::applicationPid();
     try {
         record.entries = PlanRestore(record.profileFolder, ListFolder(record.profileFolder), backup.folder, wanted);
+        NoteBytesBefore(record);
         WriteRunRecord(record);
     } catch (const platform::Error& error) {
         dialogs().ShowMessage(ProfileFolderUnreadableMessage(profileFolder, ErrorText(error), freshBackup));

@@ -332,6 +332,17 @@ std::string ReadWholeFile(const std::u16string& path, FileVersion* version) {
     return bytes;
 }
 
+void CheckReadable(const std::u16string& path) {
+    const Descriptor fd(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        ThrowOpenError(path, errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ThrowOpenError(path, EISDIR);
+    }
+}
+
 std::optional<FileVersion> CurrentVersion(const std::u16string& path) {
     struct stat st {};
     if (::stat(ToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

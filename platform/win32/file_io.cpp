@@ -413,6 +413,15 @@ std::string ReadWholeFile(const std::u16string& path, FileVersion* version) {
     return bytes;
 }
 
+void CheckReadable(const std::u16string& path) {
+    // The same open as ReadWholeFile's, so that it fails for the same reasons.
+    HandleGuard file(CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        RaiseCannot(u"Cannot open file", path, GetLastError());
+    }
+}
+
 std::optional<FileVersion> CurrentVersion(const std::u16string& path) {
     // Asking for attributes alone conflicts with no sharing mode, so a file that another program
     // holds open still answers.

@@ -37,8 +37,9 @@ TEST(RunRecordTest, TextKeepsEveryFieldAndRefusesWhatItCannotRead) {
     record.oldName = "Old name";
     record.newName = "New\r\nname";
     record.started = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7, 42));
-    record.entries.push_back({RunRecordEntry::Change::rewrite, Native("A b/c d.json"), 12, BytesHash("abc")});
-    record.entries.push_back({RunRecordEntry::Change::createFolder, "x", std::nullopt, {}});
+    record.entries.push_back(
+        {RunRecordEntry::Change::rewrite, Native("A b/c d.json"), 12, BytesHash("abc"), 20, BytesHash("xyz")});
+    record.entries.push_back({RunRecordEntry::Change::createFolder, "x", std::nullopt, {}, std::nullopt, {}});
     const QByteArray text = RunRecordText(record);
 
     const std::optional<RunRecord> back = ParseRunRecord(text);
@@ -72,7 +73,8 @@ protected:
 
     void SetUp() override {
         profiles_ = tree_.Path("ProfilesV2");
-        backup_ = tree_.Path("backups/01.03.2024_14.05.07");
+        base_ = tree_.Path(kBackupsFolderName);
+        backup_ = tree_.Path(kBackupsFolderName + "/01.03.2024_14.05.07");
         record_.command = RunRecord::Command::replace;
         record_.profileFolder = profiles_;
         record_.backupFolder = backup_;
@@ -82,9 +84,9 @@ protected:
         record_.started = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7));
         for (const QString name : {"A/a.json", "A/b.json", "A/c.json"}) {
             tree_.Write("ProfilesV2/" + name, before);
-            tree_.Write("backups/01.03.2024_14.05.07/" + name, before);
-            record_.entries.push_back(
-                {RunRecordEntry::Change::rewrite, Native(name), after.size(), BytesHash(after.toStdString())});
+            tree_.Write(kBackupsFolderName + "/01.03.2024_14.05.07/" + name, before);
+            record_.entries.push_back({RunRecordEntry::Change::rewrite, Native(name), after.size(),
+                                       BytesHash(after.toStdString()), before.size(), BytesHash(before.toStdString())});
         }
     }
 
@@ -92,6 +94,7 @@ protected:
 
     ProfileTree tree_;
     QString profiles_;
+    QString base_; // the backups folder beside it
     QString backup_;
     RunRecord record_;
     RecordingHooks hooks_;
@@ -116,7 +119,7 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         ASSERT_TRUE(WriteBytes(File("A/b.json"), c.left));
         ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
         // Under the name a cut-off write of this system leaves.
-        const QString leftover = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) + "123-4.tmp";
+        const QString leftover = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) + "99999999-4.tmp";
         tree_.Write("ProfilesV2/" + leftover, "half");
         const PutBackReport report = PutFolderBack(record_, hooks_);
 
@@ -136,9 +139,9 @@ TEST_F(RecoveryTest, RecoverRunSaysWhatItDidAndRemovesTheRecord) {
     ASSERT_TRUE(WriteBytes(File("A/b.json"), after));
     WriteRunRecord(record_);
     const QString recordFile = RunRecordOf(backup_);
-    ASSERT_EQ(FindRunRecords(tree_.Path("backups")), QStringList{recordFile});
+    ASSERT_EQ(FindRunRecords(tree_.Path(kBackupsFolderName)), QStringList{recordFile});
 
-    const QString message = RecoverRun(recordFile, "dd.MM.yyyy", "HH:mm:ss", hooks_);
+    const QString message = RecoverRun(recordFile, base_, "dd.MM.yyyy", "HH:mm:ss", hooks_).message;
     EXPECT_EQ(message, "A replacement of \"Old\" with \"New\" in profile \"Alpha\", started 01.03.2024 14:05:07, "
                        "was cut off after 2 of 3 files; they were put back as they were. Nothing else was "
                        "changed.\r\n\r\nThe backup made before the run lies in:\r\n" +
@@ -175,25 +178,25 @@ TEST_F(RecoveryTest, NothingChangesWhenTheFolderCannotBePutRight) {
         WriteRunRecord(record_);
         c.spoil();
         const auto state = TreeState(profiles_);
-        const QString message = RecoverRun(RunRecordOf(backup_), "dd.MM.yyyy", "HH:mm:ss", hooks_);
+        const QString message = RecoverRun(RunRecordOf(backup_), base_, "dd.MM.yyyy", "HH:mm:ss", hooks_).message;
         EXPECT_TRUE(message.contains(c.reason)) << message.toStdString();
         EXPECT_TRUE(message.contains("Nothing was changed")) << message.toStdString();
         EXPECT_EQ(TreeState(profiles_), state);
         EXPECT_TRUE(QFile::exists(RunRecordOf(backup_)));
-        tree_.Write("backups/01.03.2024_14.05.07/A/c.json", before);
+        tree_.Write(kBackupsFolderName + "/01.03.2024_14.05.07/A/c.json", before);
     }
 }
 
 // A Restore's record: recovery takes back what it removed, created and rewrote, folders included, and
 // a re-created file gets its backup copy's mode.
 TEST_F(RecoveryTest, PutsBackARestoreWithItsFoldersAndModes) {
-    const QString source = tree_.Path("backups/source");
+    const QString source = tree_.Path(kBackupsFolderName + "/source");
     tree_.Write("ProfilesV2/gone/kept.json", "old kept");
-    tree_.Write("backups/01.03.2024_14.05.07/gone/kept.json", "old kept");
-    tree_.Write("backups/source/A/a.json", after);
-    tree_.Write("backups/source/A/b.json", before);
-    tree_.Write("backups/source/A/c.json", before);
-    tree_.Write("backups/source/new/made.json", "made");
+    tree_.Write(kBackupsFolderName + "/01.03.2024_14.05.07/gone/kept.json", "old kept");
+    tree_.Write(kBackupsFolderName + "/source/A/a.json", after);
+    tree_.Write(kBackupsFolderName + "/source/A/b.json", before);
+    tree_.Write(kBackupsFolderName + "/source/A/c.json", before);
+    tree_.Write(kBackupsFolderName + "/source/new/made.json", "made");
     ASSERT_TRUE(
         QFile::setPermissions(source + "/new/made.json", QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup));
 #ifndef _WIN32
@@ -222,9 +225,9 @@ TEST_F(RecoveryTest, PutsBackARestoreWithItsFoldersAndModes) {
 }
 
 TEST_F(RecoveryTest, IncompleteBackupLosesItsCopyLeftoversOnly) {
-    tree_.Write("backups/01.03.2024_14.05.07.incomplete", "note");
-    tree_.Write("backups/01.03.2024_14.05.07/A/.quorvel-copy-Ab12Cd", "half");
-    ASSERT_EQ(FindIncompleteBackups(tree_.Path("backups")), QStringList{backup_});
+    tree_.Write(kBackupsFolderName + "/01.03.2024_14.05.07.incomplete", "note");
+    tree_.Write(kBackupsFolderName + "/01.03.2024_14.05.07/A/.quorvel-copy-Ab12Cd", "half");
+    ASSERT_EQ(FindIncompleteBackups(tree_.Path(kBackupsFolderName)), QStringList{backup_});
     EXPECT_EQ(RemoveCopyLeftovers(backup_), 1);
     EXPECT_FALSE(QFile::exists(backup_ + "/A/.quorvel-copy-Ab12Cd"));
     EXPECT_TRUE(QFile::exists(backup_ + "/A/a.json"));

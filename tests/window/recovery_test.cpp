@@ -27,8 +27,9 @@ using test_support::WriteBytes;
 const QByteArray kBefore = R"({"Name":"Alpha","collection":"Old"})";
 const QByteArray kAfter = R"({"Name":"Alpha","collection":"New"})";
 
-// A write's new bytes under the name a cut-off write of this system leaves, by the process `writer`.
-QString WriteLeftover(qint64 writer = 99) {
+// A write's new bytes under the name a cut-off write of this system leaves, by the process `writer`
+// (by default an id above Linux's highest; Windows' stay far below it: a writer that has ended).
+QString WriteLeftover(qint64 writer = 99999999) {
     return FromPlatformPath(platform::kWriteLeftoverPrefix) + QString::number(writer) + "-1.tmp";
 }
 
@@ -84,7 +85,8 @@ class RecoveryTest : public QObject {
         record.started = QDateTime(QDate(2024, 2, 28), QTime(9, 30, 0));
         for (const QString name : {"A.sdProfile/manifest.json", "A.sdProfile/Profiles/P1/manifest.json"}) {
             record.entries.push_back({RunRecordEntry::Change::rewrite, QDir::toNativeSeparators(name), kAfter.size(),
-                                      BytesHash(kAfter.toStdString())});
+                                      BytesHash(kAfter.toStdString()), kBefore.size(),
+                                      BytesHash(kBefore.toStdString())});
         }
         WriteRunRecord(record);
         return QDir::toNativeSeparators(backup);
