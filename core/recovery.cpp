@@ -328,13 +328,13 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks) {
 QString RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record) {
     const QString base = ResolvedPath(backupBaseFolder);
     const QString ownBackup = recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
-    if (!IsSameFolder(ResolvedPath(record.backupFolder), ResolvedPath(ownBackup))) {
-        return QStringLiteral("its backup is recorded as \"%1\", not the folder \"%2\" beside it")
-            .arg(record.backupFolder, ownBackup);
-    }
     if (!IsSameFolder(ResolvedPath(BackupBaseFolder(record.profileFolder)), base)) {
         return QStringLiteral("it was made for the profile folder \"%1\", whose backups are not kept where it lies")
             .arg(record.profileFolder);
+    }
+    if (!IsSameFolder(ResolvedPath(record.backupFolder), ResolvedPath(ownBackup))) {
+        return QStringLiteral("its backup is recorded as \"%1\", not the folder \"%2\" beside it")
+            .arg(record.backupFolder, ownBackup);
     }
     if (const std::optional<QString> source = RecordedSourceOf(ownBackup);
         source && !IsSameFolder(ResolvedPath(*source), ResolvedPath(record.profileFolder))) {

@@ -3,9 +3,11 @@
 
 #include "backups_folder.h"
 #include "core/backup_catalog.h"
+#include "core/recovery.h"
 #include "core/profile_paths.h"
 #include "profile_tree.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +64,33 @@ TEST(BackupCatalog, ListsNestedBackupsNewestFirst) {
     EXPECT_EQ(backups[2].made, QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7)));
     EXPECT_EQ(backups[2].folder, tree.Path(base + "3/1/24_2.05.07 PM"));
     EXPECT_FALSE(backups[2].incomplete);
+}
+
+// A copy cut off before its first profile's manifest (a V3 profile's pages come first) is still a
+// backup, marked incomplete; nothing inside a copy is offered as a backup or taken for a run record,
+// whatever its name.
+TEST(BackupCatalog, ACopyIsOneBackupWhateverItHoldsSoFar) {
+    ProfileTree tree;
+    const QString base = kBackupsFolderName + "/";
+    const QString cutOff = base + "01.03.2024_14.05.07";
+    tree.Write(cutOff + ".incomplete", "not whole");
+    tree.Write(cutOff + ".source", "{}");
+    tree.Write(cutOff + "/A.sdProfile/Profiles/P1/manifest.json", R"({"Name":"Page"})");
+    const QString whole = base + "02.03.2024_10.00.00";
+    tree.Profile(whole + "/B.sdProfile", R"({"Name":"Beta"})",
+                 {{"Profiles/P1/manifest.json", R"({"Name":"Page"})"}, {"Profiles/P1/old.run", "not a record"}});
+    tree.Write(whole + "/stray.run", "not a record");
+    tree.Write("ProfilesV2/B.sdProfile/manifest.json", R"({"Name":"Beta"})");
+
+    const std::vector<BackupInfo> backups = ListBackups(tree.Path("ProfilesV2"), "dd.MM.yyyy", "HH:mm:ss");
+    QStringList rows;
+    for (const BackupInfo& backup : backups) {
+        rows << BackupRowTexts(backup).join(" | ");
+    }
+    EXPECT_EQ(rows.join("\n").toStdString(), QStringList({"02.03.2024_10.00.00 (folder unknown) | 4 | Beta",
+                                 "01.03.2024_14.05.07 (incomplete) (folder unknown) | 1 | (no profile)"}).join("\n").toStdString());
+    EXPECT_EQ(FindRunRecords(tree.Path(kBackupsFolderName)), QStringList());
+    EXPECT_EQ(FindIncompleteBackups(tree.Path(kBackupsFolderName)), QStringList{QDir::toNativeSeparators(tree.Path(cutOff))});
 }
 
 } // namespace

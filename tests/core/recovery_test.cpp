@@ -2,6 +2,7 @@
 // file a cut-off run left is judged and put back.
 
 #include "backups_folder.h"
+#include "core/backup_source.h"
 #include "core/paths.h"
 #include "core/recovery.h"
 #include "core/replace_run.h"
@@ -10,8 +11,12 @@
 #include "platform/error.h"
 #include "platform/leftovers.h"
 #include "profile_tree.h"
+#ifdef __linux__
+#include "posix_permissions.h"
+#endif
 #include "recording_hooks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -37,6 +42,7 @@ TEST(RunRecordTest, TextKeepsEveryFieldAndRefusesWhatItCannotRead) {
     record.oldName = "Old name";
     record.newName = "New\r\nname";
     record.started = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7, 42));
+    record.writer = 4242;
     record.entries.push_back(
         {RunRecordEntry::Change::rewrite, Native("A b/c d.json"), 12, BytesHash("abc"), 20, BytesHash("xyz")});
     record.entries.push_back({RunRecordEntry::Change::createFolder, "x", std::nullopt, {}, std::nullopt, {}});
@@ -50,7 +56,19 @@ TEST(RunRecordTest, TextKeepsEveryFieldAndRefusesWhatItCannotRead) {
     EXPECT_EQ(back->started, record.started);
     ASSERT_EQ(back->entries.size(), 2u);
     EXPECT_EQ(back->entries[0].afterHash, BytesHash("abc"));
+    EXPECT_EQ(back->entries[0].beforeSize, 20);
+    EXPECT_EQ(back->entries[0].beforeHash, BytesHash("xyz"));
     EXPECT_FALSE(back->entries[1].afterSize);
+    EXPECT_FALSE(back->entries[1].beforeSize);
+    EXPECT_EQ(back->writer, 4242);
+
+    // A record of the version before the bytes from before were kept still reads, without them.
+    QByteArray older = text;
+    older.replace("before: 20 " + BytesHash("xyz").toHex() + "\n", "").replace("writer: 4242\n", "");
+    const std::optional<RunRecord> olderBack = ParseRunRecord(older);
+    ASSERT_TRUE(olderBack);
+    EXPECT_FALSE(olderBack->entries[0].beforeSize);
+    EXPECT_EQ(olderBack->writer, 0);
 
     // A later version may add keys; this one skips them.
     QByteArray withNewKey = text;
@@ -121,6 +139,10 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         // Under the name a cut-off write of this system leaves.
         const QString leftover = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) + "99999999-4.tmp";
         tree_.Write("ProfilesV2/" + leftover, "half");
+        // One of a writer that still runs (this test) may be another Quorvel's write under way.
+        const QString running = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) +
+                                QString::number(QCoreApplication::applicationPid()) + "-4.tmp";
+        tree_.Write("ProfilesV2/" + running, "half");
         const PutBackReport report = PutFolderBack(record_, hooks_);
 
         EXPECT_EQ(report.files, 3);
@@ -131,6 +153,7 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         EXPECT_EQ(report.changedSince, changedSince ? QStringList{File("A/b.json")} : QStringList());
         EXPECT_EQ(ReadBytes(File("A/c.json")), before);
         EXPECT_FALSE(QFile::exists(File(leftover)));
+        EXPECT_TRUE(QFile::remove(File(running)));
     }
 }
 
@@ -232,6 +255,192 @@ TEST_F(RecoveryTest, IncompleteBackupLosesItsCopyLeftoversOnly) {
     EXPECT_FALSE(QFile::exists(backup_ + "/A/.quorvel-copy-Ab12Cd"));
     EXPECT_TRUE(QFile::exists(backup_ + "/A/a.json"));
 }
+
+// A backup copy that no longer holds the bytes from before is never written over a file: the folder
+// is left as it is and the message names the copy. A record written before those bytes were kept
+// is applied as it always was.
+TEST_F(RecoveryTest, ADamagedBackupCopyIsNeverWrittenBack) {
+    struct Case {
+        const char* what;
+        QByteArray left; // in b.json, whose copy is damaged
+        bool olderRecord;
+        RecoveryOutcome::Result result;
+    };
+    const Case cases[] = {
+        {"file holds the run's bytes", after, false, RecoveryOutcome::Result::notPutBack},
+        {"file never reached", before, false, RecoveryOutcome::Result::putBack},
+        {"record without the bytes from before", after, true, RecoveryOutcome::Result::putBack},
+    };
+    const QByteArray damaged = before.left(before.size() / 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
+        ASSERT_TRUE(WriteBytes(File("A/b.json"), c.left));
+        ASSERT_TRUE(WriteBytes(backup_ + "/A/b.json", damaged));
+        RunRecord record = record_;
+        if (c.olderRecord) {
+            for (RunRecordEntry& entry : record.entries) {
+                entry.beforeSize.reset();
+                entry.beforeHash.clear();
+            }
+        }
+        WriteRunRecord(record);
+        const auto state = TreeState(profiles_);
+
+        const RecoveryOutcome outcome = RecoverRun(RunRecordOf(backup_), base_, "dd.MM.yyyy", "HH:mm:ss", hooks_);
+        EXPECT_EQ(outcome.result, c.result) << outcome.message.toStdString();
+        if (c.result == RecoveryOutcome::Result::notPutBack) {
+            EXPECT_TRUE(outcome.message.contains(Native(backup_ + "/A/b.json") + "\" no longer holds the file's "
+                                                 "content from before the run"))
+                << outcome.message.toStdString();
+            EXPECT_TRUE(outcome.message.contains("Nothing was changed"));
+            EXPECT_EQ(TreeState(profiles_), state);
+            EXPECT_TRUE(QFile::remove(RunRecordOf(backup_)));
+        } else {
+            EXPECT_EQ(ReadBytes(File("A/a.json")), before);
+            EXPECT_EQ(ReadBytes(File("A/b.json")), c.olderRecord ? damaged : before);
+            EXPECT_FALSE(QFile::exists(RunRecordOf(backup_)));
+        }
+        ASSERT_TRUE(WriteBytes(backup_ + "/A/b.json", before));
+        ASSERT_TRUE(WriteBytes(File("A/b.json"), before));
+    }
+}
+
+// A record is applied only to the folder its place implies: a data folder copied while a run was
+// cut off holds a record that names the original, and neither folder may change.
+TEST_F(RecoveryTest, ARecordIsAppliedOnlyWhereItLies) {
+    ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
+    WriteRunRecord(record_);
+    EXPECT_EQ(RecordPlaceProblem(RunRecordOf(backup_), base_, record_), QString());
+
+    struct Case {
+        const char* what;
+        std::function<void(RunRecord&, QString& recordFile)> move;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"record beside another backup",
+         [&](RunRecord&, QString& recordFile) { recordFile = base_ + "/02.03.2024_10.00.00.run"; },
+         "not the folder"},
+        {"data folder copied", [&](RunRecord&, QString&) {}, "whose backups are not kept where it lies"},
+        {"backup copied from another folder",
+         [&](RunRecord&, QString&) {
+             tree_.Write(kBackupsFolderName + "/01.03.2024_14.05.07.source",
+                         SourceRecordBytes(tree_.Path("ProfilesV3")).c_str());
+         },
+         "its backup was copied from the profile folder"},
+        {"restore from a backup elsewhere",
+         [&](RunRecord& record, QString&) {
+             record.command = RunRecord::Command::restore;
+             record.sourceFolder = tree_.Path("elsewhere/01.01.2024_10.00.00");
+         },
+         "does not lie beside it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunRecord record = record_;
+        QString recordFile = RunRecordOf(backup_);
+        QString base = base_;
+        if (QString(c.what) == "data folder copied") {
+            base = tree_.Path("Copy/" + kBackupsFolderName);
+            recordFile = base + "/01.03.2024_14.05.07.run";
+        }
+        c.move(record, recordFile);
+        EXPECT_TRUE(RecordPlaceProblem(recordFile, base, record).contains(c.problem))
+            << RecordPlaceProblem(recordFile, base, record).toStdString();
+        QFile::remove(tree_.Path(kBackupsFolderName + "/01.03.2024_14.05.07.source"));
+    }
+
+    // The copy, opened: nothing changes in either folder, and the message says where the record was
+    // made and how to go on.
+    for (const auto& [relative, bytes] : TreeState(tree_.Path())) {
+        tree_.Write("Copy/" + relative, bytes);
+    }
+    const auto originals = TreeState(tree_.Path());
+    const RecoveryOutcome outcome = RecoverRun(tree_.Path("Copy/" + kBackupsFolderName + "/01.03.2024_14.05.07.run"),
+                                               tree_.Path("Copy/" + kBackupsFolderName), "dd.MM.yyyy", "HH:mm:ss",
+                                               hooks_);
+    EXPECT_EQ(outcome.result, RecoveryOutcome::Result::elsewhere);
+    EXPECT_TRUE(outcome.message.contains("it was made for the profile folder \"" + profiles_ + "\""))
+        << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains("Nothing was changed, here or elsewhere"));
+    EXPECT_EQ(TreeState(tree_.Path()), originals);
+}
+
+// A Restore that turned a file into a folder, or a folder into a file, cut off after any of its
+// steps, is put back: what it added goes before what it removed comes back.
+TEST_F(RecoveryTest, PutsBackFileAndFolderSwapsCutOffAnywhere) {
+    struct Case {
+        const char* what;
+        ProfileTree::Files was;  // the profile folder before the run (beside A/)
+        ProfileTree::Files will; // the backup restored
+    };
+    const Case cases[] = {
+        {"file becomes folder", {{"x", "file x"}}, {{"x/in.json", "in x"}, {"x/deeper/more.json", "more"}}},
+        {"folder becomes file", {{"y/in.json", "in y"}, {"y/deeper/more.json", "more"}}, {{"y", "file y"}}},
+    };
+    for (const Case& c : cases) {
+        ProfileTree tree;
+        const QString profiles = tree.Path("ProfilesV3");
+        const QString base = tree.Path(kBackupsFolderName);
+        const QString fresh = base + "/01.03.2024_14.05.07";
+        const QString source = base + "/02.03.2024_10.00.00";
+        for (const auto& [path, bytes] : c.was) {
+            tree.Write("ProfilesV3/" + path, bytes);
+            tree.Write(kBackupsFolderName + "/01.03.2024_14.05.07/" + path, bytes);
+        }
+        for (const auto& [path, bytes] : c.will) {
+            tree.Write(kBackupsFolderName + "/02.03.2024_10.00.00/" + path, bytes);
+        }
+        const auto beforeState = TreeState(profiles);
+        RunRecord record;
+        record.command = RunRecord::Command::restore;
+        record.profileFolder = profiles;
+        record.backupFolder = fresh;
+        record.sourceFolder = source;
+        record.entries = PlanRestore(profiles, ListFolder(profiles), source, ListFolder(source));
+        NoteBytesBefore(record);
+        for (std::size_t done = 0; done <= record.entries.size(); ++done) {
+            SCOPED_TRACE(std::string(c.what) + ", cut off after step " + std::to_string(done));
+            const std::vector<RunRecordEntry> steps(record.entries.begin(),
+                                                    record.entries.begin() + static_cast<std::ptrdiff_t>(done));
+            ApplyRestore(profiles, source, steps, hooks_);
+            if (done == record.entries.size()) {
+                EXPECT_EQ(TreeState(profiles), TreeState(source));
+            }
+            PutFolderBack(record, hooks_);
+            EXPECT_EQ(TreeState(profiles), beforeState);
+            EXPECT_EQ(ListFolder(profiles), ListFolder(fresh));
+        }
+    }
+}
+
+#ifdef __linux__
+// The folder is put back but the record cannot be removed (its folder cannot change): the message
+// says both, and the next time only the record goes.
+TEST_F(RecoveryTest, PutBackWithTheRecordLeftIsSaidAsSuch) {
+    ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
+    WriteRunRecord(record_);
+    const QByteArray folder = QFile::encodeName(base_);
+    if (!test_support::SetImmutable(folder.constData(), true)) {
+        GTEST_SKIP() << "this file system has no immutable mark, or this user may not set it";
+    }
+    const RecoveryOutcome stayed = RecoverRun(RunRecordOf(backup_), base_, "dd.MM.yyyy", "HH:mm:ss", hooks_);
+    test_support::SetImmutable(folder.constData(), false);
+
+    EXPECT_EQ(stayed.result, RecoveryOutcome::Result::recordStayed);
+    EXPECT_TRUE(stayed.message.contains("was cut off after 1 of 3 files; it was put back as it was."))
+        << stayed.message.toStdString();
+    EXPECT_TRUE(stayed.message.contains("could not be removed")) << stayed.message.toStdString();
+    EXPECT_FALSE(stayed.message.contains("Nothing was changed;"));
+    EXPECT_EQ(ReadBytes(File("A/a.json")), before);
+
+    const RecoveryOutcome next = RecoverRun(RunRecordOf(backup_), base_, "dd.MM.yyyy", "HH:mm:ss", hooks_);
+    EXPECT_EQ(next.result, RecoveryOutcome::Result::putBack);
+    EXPECT_TRUE(next.message.contains("none needed putting back")) << next.message.toStdString();
+    EXPECT_FALSE(QFile::exists(RunRecordOf(backup_)));
+}
+#endif
 
 // Another program's bytes may be anything: a file read again is first held to its version, so that
 // a change is reported as one rather than as a file that is no object.
