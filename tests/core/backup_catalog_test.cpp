@@ -3,8 +3,8 @@
 
 #include "backups_folder.h"
 #include "core/backup_catalog.h"
-#include "core/recovery.h"
 #include "core/profile_paths.h"
+#include "core/recovery.h"
 #include "profile_tree.h"
 
 #include <QDir>
@@ -87,10 +87,14 @@ TEST(BackupCatalog, ACopyIsOneBackupWhateverItHoldsSoFar) {
     for (const BackupInfo& backup : backups) {
         rows << BackupRowTexts(backup).join(" | ");
     }
-    EXPECT_EQ(rows.join("\n").toStdString(), QStringList({"02.03.2024_10.00.00 (folder unknown) | 4 | Beta",
-                                 "01.03.2024_14.05.07 (incomplete) (folder unknown) | 1 | (no profile)"}).join("\n").toStdString());
+    EXPECT_EQ(rows.join("\n").toStdString(),
+              QStringList({"02.03.2024_10.00.00 (folder unknown) | 4 | Beta",
+                           "01.03.2024_14.05.07 (incomplete) (folder unknown) | 1 | (no profile)"})
+                  .join("\n")
+                  .toStdString());
     EXPECT_EQ(FindRunRecords(tree.Path(kBackupsFolderName)), QStringList());
-    EXPECT_EQ(FindIncompleteBackups(tree.Path(kBackupsFolderName)), QStringList{QDir::toNativeSeparators(tree.Path(cutOff))});
+    EXPECT_EQ(FindIncompleteBackups(tree.Path(kBackupsFolderName)),
+              QStringList{QDir::toNativeSeparators(tree.Path(cutOff))});
 }
 
 } // namespace

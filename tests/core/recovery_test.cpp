@@ -291,7 +291,7 @@ TEST_F(RecoveryTest, ADamagedBackupCopyIsNeverWrittenBack) {
         EXPECT_EQ(outcome.result, c.result) << outcome.message.toStdString();
         if (c.result == RecoveryOutcome::Result::notPutBack) {
             EXPECT_TRUE(outcome.message.contains(Native(backup_ + "/A/b.json") + "\" no longer holds the file's "
-                                                 "content from before the run"))
+                                                                                 "content from before the run"))
                 << outcome.message.toStdString();
             EXPECT_TRUE(outcome.message.contains("Nothing was changed"));
             EXPECT_EQ(TreeState(profiles_), state);
@@ -320,8 +320,7 @@ TEST_F(RecoveryTest, ARecordIsAppliedOnlyWhereItLies) {
     };
     const Case cases[] = {
         {"record beside another backup",
-         [&](RunRecord&, QString& recordFile) { recordFile = base_ + "/02.03.2024_10.00.00.run"; },
-         "not the folder"},
+         [&](RunRecord&, QString& recordFile) { recordFile = base_ + "/02.03.2024_10.00.00.run"; }, "not the folder"},
         {"data folder copied", [&](RunRecord&, QString&) {}, "whose backups are not kept where it lies"},
         {"backup copied from another folder",
          [&](RunRecord&, QString&) {
@@ -354,12 +353,16 @@ TEST_F(RecoveryTest, ARecordIsAppliedOnlyWhereItLies) {
     // The copy, opened: nothing changes in either folder, and the message says where the record was
     // made and how to go on.
     for (const auto& [relative, bytes] : TreeState(tree_.Path())) {
-        tree_.Write("Copy/" + relative, bytes);
+        if (bytes == test_support::kFolderMark) {
+            ASSERT_TRUE(QDir().mkpath(tree_.Path("Copy/" + relative)));
+        } else {
+            tree_.Write("Copy/" + relative, bytes);
+        }
     }
     const auto originals = TreeState(tree_.Path());
-    const RecoveryOutcome outcome = RecoverRun(tree_.Path("Copy/" + kBackupsFolderName + "/01.03.2024_14.05.07.run"),
-                                               tree_.Path("Copy/" + kBackupsFolderName), "dd.MM.yyyy", "HH:mm:ss",
-                                               hooks_);
+    const RecoveryOutcome outcome =
+        RecoverRun(tree_.Path("Copy/" + kBackupsFolderName + "/01.03.2024_14.05.07.run"),
+                   tree_.Path("Copy/" + kBackupsFolderName), "dd.MM.yyyy", "HH:mm:ss", hooks_);
     EXPECT_EQ(outcome.result, RecoveryOutcome::Result::elsewhere);
     EXPECT_TRUE(outcome.message.contains("it was made for the profile folder \"" + profiles_ + "\""))
         << outcome.message.toStdString();

@@ -4,6 +4,14 @@
 #include "backups_folder.h"
 #include "fake_stream_deck.h"
 #include "form_under_test.h"
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "posix_permissions.h"
+
+#include <QProcess>
+#include <unistd.h>
+#endif
 #include "user_home.h"
 
 #include <QCheckBox>
@@ -282,6 +290,47 @@ private slots:
             QVERIFY(dialogs().messages().isEmpty());
         }
         QVERIFY(form().ButtonRestore->isEnabled());
+    }
+
+    // A file of the chosen backup that cannot be read stops the restore before its fresh backup is
+    // made, and is named as the backup's.
+    void refusesAnUnreadableBackupBeforeItsFreshBackup() {
+        makeProfile();
+        makeBackup("01.01.2024_10.00.00", "Alpha");
+        const QString unreadable = base() + "/01.01.2024_10.00.00/A.sdProfile/locked.json";
+        tree_->Write(kBackupsFolderName + "/01.01.2024_10.00.00/A.sdProfile/locked.json", "{}");
+        form_->RefreshFrom(profiles());
+#ifdef _WIN32
+        // Open without sharing, as a program that holds the file does.
+        const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(unreadable).utf16()),
+                                        GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        const auto release = qScopeGuard([held] { CloseHandle(held); });
+#else
+        if (::geteuid() != 0) {
+            QSKIP("only root can make a file that the test's own user cannot read");
+        }
+        // The user nobody owns everything but the one file, which only root may read.
+        QProcess::execute("chown", {"-R", "nobody:nogroup", tree_->Path()});
+        QCOMPARE(::chown(QFile::encodeName(unreadable).constData(), 0, 0), 0);
+        QVERIFY(QFile::setPermissions(unreadable, QFile::ReadOwner | QFile::WriteOwner));
+        test_support::AsNobody user;
+        if (!user.switched()) {
+            QSKIP("cannot act as the user nobody here");
+        }
+#endif
+        const auto before = TreeState(base());
+
+        restore();
+        QCOMPARE(dialogs().messages().size(), 1);
+        const QString message = dialogs().messages().first();
+        QVERIFY2(message.startsWith("The backup \"" + QDir::toNativeSeparators(base() + "/01.01.2024_10.00.00") +
+                                    "\" cannot be restored: Cannot open file \"" +
+                                    QDir::toNativeSeparators(unreadable) + "\""),
+                 qPrintable(message));
+        QVERIFY(message.contains("Nothing was changed."));
+        QCOMPARE(backupFolders(), QStringList{"01.01.2024_10.00.00"});
+        QCOMPARE(TreeState(base()), before);
     }
 
     void listsBackupsNewestFirst() {

@@ -2,13 +2,16 @@
 // window puts back, at its start and at discovery, a folder a record names, with one message.
 #include "form_under_test.h"
 
+#include "core/backups_lock.h"
 #include "core/locations.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/run_record.h"
+#include "fake_stream_deck.h"
 #include "platform/leftovers.h"
 #include "user_home.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,7 +19,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <cstdio>
 
 namespace {
 
@@ -53,6 +58,48 @@ QStringList RunRecordsBelow(const QString& folder) {
     }
     return found;
 }
+
+// A second Quorvel stands in for the window whose run is under way: this test program, started again
+// with this switch, takes the lock of a profile folder's backups folder and holds it until its input
+// ends or it is killed.
+constexpr char kHoldLockSwitch[] = "--hold-backups-lock";
+
+int HoldBackupsLock(const QString& profileFolder) {
+    BackupsLock lock(profileFolder);
+    if (lock.Take() != BackupsLock::State::held) {
+        return 2;
+    }
+    std::puts("held");
+    std::fflush(stdout);
+    char c = 0;
+    while (std::fread(&c, 1, 1, stdin) == 1) {
+    }
+    return 0;
+}
+
+class SecondQuorvel {
+public:
+    explicit SecondQuorvel(const QString& profileFolder) {
+        process_.start(QCoreApplication::applicationFilePath(), {kHoldLockSwitch, profileFolder});
+        held_ = process_.waitForReadyRead(30000) && process_.readLine().trimmed() == "held";
+    }
+    ~SecondQuorvel() { Kill(); }
+    SecondQuorvel(const SecondQuorvel&) = delete;
+    SecondQuorvel& operator=(const SecondQuorvel&) = delete;
+    bool Holds() const { return held_; }
+    qint64 Id() const { return process_.processId(); }
+    // Ends as a Quorvel killed in the middle of its run: its lock file stays behind.
+    void Kill() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+private:
+    QProcess process_;
+    bool held_ = false;
+};
 
 } // namespace
 
@@ -168,6 +215,76 @@ private slots:
         QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
     }
 
+    // A second window started while the first one's run goes on leaves that run alone: its record,
+    // its files and its temporary file stay, and the second window says why; once the first has
+    // ended (killed here, as a cut-off run), the next discovery puts its folder back.
+    void aSecondWindowLeavesALiveRunAlone() {
+        const QString backup = leaveCutOffRun(profiles_, "28.02.2024_09.30.00", kAfter, kBefore);
+        SecondQuorvel first(profiles_);
+        QVERIFY2(first.Holds(), "the second process could not take the lock");
+        const auto state = TreeState(profiles_);
+
+        FormUnderTest form;
+        form->FormCreate();
+        QCOMPARE(form.dialogs->messages().size(), 1);
+        const QString message = form.dialogs->messages().value(0);
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("A run is under way in another Quorvel window (process %1):").arg(first.Id())),
+                 qPrintable(message));
+        QVERIFY2(message.contains(RunRecordOf(backup)), qPrintable(message));
+        QCOMPARE(TreeState(profiles_), state);
+        QCOMPARE(RunRecordsBelow(base_).size(), 1);
+        QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
+
+        form.Analyse();
+        form.Replace("Old", "Other");
+        QVERIFY2(form.dialogs->messages().last().startsWith("Another Quorvel window (process"),
+                 qPrintable(form.dialogs->messages().last()));
+        QCOMPARE(TreeState(profiles_), state);
+        form.Restore(0);
+        QVERIFY2(form.dialogs->messages().last().startsWith("Another Quorvel window (process"),
+                 qPrintable(form.dialogs->messages().last()));
+        QCOMPARE(TreeState(profiles_), state);
+        QVERIFY(form->Button1->isEnabled());
+
+        first.Kill();
+        form.dialogs->shown.clear();
+        QTest::mouseClick(form->Refresh, Qt::LeftButton);
+        QVERIFY2(form.dialogs->messages().value(0).contains("it was put back as it was"),
+                 qPrintable(form.dialogs->messages().join(" | ")));
+        QCOMPARE(TreeState(profiles_), TreeState(backup));
+        QCOMPARE(RunRecordsBelow(base_), QStringList());
+        QVERIFY(!QFile::exists(BackupsLockFileOf(profiles_)));
+    }
+
+    // With a record waiting and the Stream Deck application running, Refresh and Replace say so in a
+    // message, logging off, and change nothing.
+    void aWaitingRunIsSaidWhileStreamDeckRuns() {
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/Profiles/P1/manifest.json", kBefore));
+        FormUnderTest form;
+        form->FormCreate();
+        form.Analyse();
+        form.PickCurrentName("Old");
+        const QString backup = leaveCutOffRun(profiles_, "28.02.2024_09.30.00", kAfter, kBefore);
+        FakeStreamDeck streamDeck;
+        QVERIFY(streamDeck.Running());
+        const auto state = TreeState(profiles_);
+
+        QTest::mouseClick(form->Refresh, Qt::LeftButton);
+        form.Replace("Other");
+        const QStringList messages = form.dialogs->messages();
+        QCOMPARE(messages.size(), 2);
+        for (const QString& message : messages) {
+            QVERIFY2(message.startsWith("A run of Quorvel was cut off and waits to be put back:\r\n" +
+                                        RunRecordOf(backup) + "\r\n\r\nThe Stream Deck application is running."),
+                     qPrintable(message));
+        }
+        QCOMPARE(TreeState(profiles_), state);
+        QCOMPARE(RunRecordsBelow(base_).size(), 1);
+        QCOMPARE(form.LogLines(), QStringList());
+    }
+
     // ProfilesV2 and ProfilesV3 share one backups folder: each record's own folder is put back, and
     // a file another program changed since is left alone and named.
     void eachRecordPutsBackItsOwnFolder() {
@@ -191,5 +308,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(RecoveryTest)
+int main(int argc, char** argv) {
+    if (argc == 3 && QByteArray(argv[1]) == kHoldLockSwitch) {
+        const QCoreApplication app(argc, argv);
+        return HoldBackupsLock(QString::fromLocal8Bit(argv[2]));
+    }
+    QApplication app(argc, argv);
+    RecoveryTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "recovery_test.moc"
