@@ -285,6 +285,30 @@ private slots:
         QCOMPARE(form.LogLines(), QStringList());
     }
 
+    // A record that cannot be read says where it is and how to go on, every time, and blocks nothing:
+    // Replace still runs, and "Restore backup…" stays the way back.
+    void anUnreadableRecordBlocksNothing() {
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        const QString record = base_ + "/28.02.2024_09.30.00.run";
+        QVERIFY(WriteBytes(record, "scrambled"));
+        QVERIFY(QDir().mkpath(base_ + "/28.02.2024_09.30.00"));
+        FormUnderTest form;
+        form->FormCreate();
+        const QString expected = "The note \"" + QDir::toNativeSeparators(record) +
+                                 "\" says that a run of Quorvel was cut off, but it cannot be read: it was not "
+                                 "written by this version of Quorvel\r\n\r\nNothing was changed. The profile folder "
+                                 "as it was before that run is in the backup \"" +
+                                 QDir::toNativeSeparators(base_ + "/28.02.2024_09.30.00") +
+                                 "\". To go back to it, restore that backup with \"Restore backup\u2026\"; then "
+                                 "delete the note, which is shown at every start until then.";
+        QCOMPARE(form.dialogs->messages(), QStringList{expected});
+
+        form.Analyse();
+        form.Replace("Old", "New");
+        QCOMPARE(ReadBytes(profiles_ + "/A.sdProfile/manifest.json"), kAfter);
+        QVERIFY(QFile::exists(record));
+    }
+
     // ProfilesV2 and ProfilesV3 share one backups folder: each record's own folder is put back, and
     // a file another program changed since is left alone and named.
     void eachRecordPutsBackItsOwnFolder() {
