@@ -138,6 +138,7 @@ private slots:
         form().CheckBox2->setChecked(true);
     }
     void cleanup() {
+        platform::SetDiskStepObserver(nullptr); // a failed check returns before its own reset
         form_.reset();
         home_.reset();
         tree_.reset();
