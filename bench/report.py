@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the benchmarks' JSON results into the one table that scripts/bench prints.
 
-Usage: report.py ENGINE_JSON [WORKFLOWS_JSON]
+Usage: report.py [ENGINE_JSON] [WORKFLOWS_JSON]
 Each figure is the best of the repeated runs: on a shared machine noise only ever slows a run down.
 """
 
@@ -206,14 +206,18 @@ def machine():
 
 
 def main():
-    context, engine = runs(sys.argv[1])
+    # Each file is the engine's or the workflows', told by its benchmarks' names.
+    results = [runs(path) for path in sys.argv[1:]]
+    engine = next((r for r in results if any(name.startswith("engine/") for name in r[1])), None)
+    workflows = next((r for r in results if r is not engine), None)
+    context = (engine or workflows)[0]
     print(f"{machine()}; {context.get('mhz_per_cpu', '?')} MHz, run {context.get('date', '?')}")
     print()
-    goals = engine_table(engine)
-    if len(sys.argv) > 2:
-        wcontext, workflows = runs(sys.argv[2])
-        goals += workflow_table(workflows, wcontext)
-        goals += restore_table(workflows)
+    goals = engine_table(engine[1]) if engine else []
+    if workflows:
+        if any(name.startswith("workflow/") for name in workflows[1]):
+            goals += workflow_table(workflows[1], workflows[0])
+        goals += restore_table(workflows[1])
     print()
     print("Goals")
     for text, value, ok in goals:

@@ -1,10 +1,11 @@
 // The window's workflows on generated profile folders, each beside the plain file work it cannot do
-// without (its floor): discovery, analysis and replacement with logging off and on, run headless
-// through the real window and its buttons.
+// without (its floor): discovery, analysis and replacement with logging off and on, and Restore
+// against cp -a and sync, run headless through the real window and its buttons.
 //
-// Usage: quorvel_bench_workflows [benchmark flags] WORKDIR GENERATED...
+// Usage: quorvel_bench_workflows [benchmark flags] WORKDIR [GENERATED...]
 // Each GENERATED folder comes from make_profiles.py; it is copied into WORKDIR first and only the
-// copy is rewritten, so the generated tree stays as made.
+// copy is rewritten, so the generated tree stays as made. Restore makes its own folder and backup in
+// WORKDIR (QUORVEL_BENCH_RESTORE_FILES files, 0 for none); without GENERATED folders it runs alone.
 
 #include "heap_meter.h"
 #include "test_dialogs.h"
@@ -310,12 +311,39 @@ void ResetRestore(const RestoreTree& tree, int files, std::size_t size) {
     ::sync();
 }
 
+// Whether every file below `a` is also below `b` with the same bytes, and the other way round.
+bool SameFiles(const fs::path& a, const fs::path& b) {
+    std::size_t count = 0;
+    std::vector<char> left;
+    std::vector<char> right;
+    for (const auto& entry : fs::recursive_directory_iterator(a)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        ++count;
+        const fs::path other = b / fs::relative(entry.path(), a);
+        const std::size_t size = ReadAll(entry.path(), left);
+        if (!fs::is_regular_file(other) || ReadAll(other, right) != size ||
+            !std::equal(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(size), right.begin())) {
+            return false;
+        }
+    }
+    std::size_t counted = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(b)) {
+        counted += entry.is_regular_file() ? 1 : 0;
+    }
+    return count == counted;
+}
+
 void Restore(benchmark::State& state, const RestoreTree& tree, int files, std::size_t size) {
     auto scripted = std::make_unique<TestDialogs>();
     TestDialogs* dialogs = scripted.get();
     TForm1 form(std::move(scripted));
     form.Edit1->setText(QString::fromStdString(tree.profiles.string()));
     form.CheckBox2->setChecked(false);
+    form.CheckBox1->setChecked(false);
+    form.show();
+    QApplication::processEvents();
     std::size_t peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -329,9 +357,12 @@ void Restore(benchmark::State& state, const RestoreTree& tree, int files, std::s
         peak = std::max(peak, bench::heap_meter::Stop());
         state.ResumeTiming();
     }
+    // The last round must have made the folder the backup, byte for byte, and said so.
     const QStringList messages = dialogs->messages();
     if (messages.isEmpty() || !messages.back().contains("now holds what the backup")) {
         Fail(state, messages.isEmpty() ? QString("no message") : messages.back());
+    } else if (!SameFiles(tree.profiles, tree.backup)) {
+        Fail(state, "the folder does not hold what the backup holds");
     }
     state.counters["files"] = tree.files;
     state.counters["tree_MB"] = static_cast<double>(tree.bytes) / (1 << 20);
@@ -348,6 +379,9 @@ void RestoreFloor(benchmark::State& state, const RestoreTree& tree, int files, s
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("cp -a failed");
         }
+    }
+    if (!SameFiles(tree.profiles, tree.backup)) {
+        Fail(state, "cp -a did not make the folder the backup");
     }
     state.counters["files"] = tree.files;
 }

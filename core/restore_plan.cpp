@@ -81,6 +81,11 @@ std::vector<RunRecordEntry> PlanRestore(const QString& root, const FolderListing
 
 void ApplyRestore(const QString& root, const QString& backup, const std::vector<RunRecordEntry>& changes,
                   WorkHooks& hooks) {
+    // A power cut must never leave a name on bytes that are not on the disk: the files' new bytes
+    // all go into temporary files first, one volume sync puts them on the disk, then they take
+    // their names (StagedWrites::PlaceAll), and the caller syncs again before the run counts as done.
+    platform::StagedWrites writes;
+    std::vector<const RunRecordEntry*> created;
     for (const RunRecordEntry& change : changes) {
         const QString shown = JoinPath(root, change.path);
         const std::u16string target = ToPlatformPath(shown);
@@ -100,13 +105,17 @@ void ApplyRestore(const QString& root, const QString& backup, const std::vector<
         case RunRecordEntry::Change::rewrite:
         case RunRecordEntry::Change::create:
             hooks.Logme(QStringLiteral("  Restoring ") + shown);
-            platform::WriteWholeFileUnflushed(target, platform::ReadWholeFile(Under(backup, change.path)));
+            writes.Stage(target, platform::ReadWholeFile(Under(backup, change.path)));
             if (change.change == RunRecordEntry::Change::create) {
-                platform::CopyFileMode(Under(backup, change.path), target);
+                created.push_back(&change);
             }
             break;
         }
         hooks.ProcessPendingEvents();
+    }
+    writes.PlaceAll();
+    for (const RunRecordEntry* change : created) {
+        platform::CopyFileMode(Under(backup, change->path), Under(root, change->path));
     }
 }
 

@@ -31,8 +31,10 @@ std::vector<RunRecordEntry> PlanRestore(const QString& root, const FolderListing
                                         const FolderListing& wanted);
 
 // Makes the changes, each logged and followed by the event pump. Files are written whole or not at
-// all but not flushed one by one: the caller syncs the volume once at the end. A created file gets
-// the mode of its backup copy. Raises the first failure; what was done before it stays done.
+// all, without a flush each: all their new bytes are put on the disk by one volume sync before the
+// first of them takes its name, and the caller syncs the volume again after this returns. A created
+// file gets the mode of its backup copy. Raises the first failure; what was done before it stays
+// done, and no temporary file stays behind.
 void ApplyRestore(const QString& root, const QString& backup, const std::vector<RunRecordEntry>& changes,
                   WorkHooks& hooks);
 

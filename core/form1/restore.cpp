@@ -112,8 +112,9 @@ std::optional<FolderListing> TForm1::ReadRestorableBackup(const QString& profile
 }
 
 // Makes the folder hold what the backup holds and checks it does; after any failure puts back what
-// it held. The run's record is on the disk before the first change; the files are synced once, at the
-// end, before the record goes: until then the fresh backup and the record can put the folder back.
+// it held. The run's record is on the disk before the first change; the files' bytes are synced
+// before they take their names, and the names once more before the record goes: until then the
+// fresh backup and the record can put the folder back.
 bool TForm1::RestoreFrom(const QString& profileFolder, const FolderListing& wanted, const BackupInfo& backup,
                          const QString& freshBackup) {
     const std::optional<RunRecord> record = RecordRestore(profileFolder, wanted, backup, freshBackup);

@@ -57,6 +57,7 @@ void SyncVolume(const std::u16string& folder) {
     if (!synced) {
         Raise(u"Cannot sync folder", folder, error);
     }
+    NoteDiskStep(DiskStep::volumeSync, folder);
 }
 
 void CopyFileMode(const std::u16string& from, const std::u16string& to) {

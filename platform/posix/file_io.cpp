@@ -5,6 +5,7 @@
 #include "platform/leftovers.h"
 #include "platform/utf.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -261,6 +262,7 @@ FileVersion WriteInPlace(const std::u16string& path, const std::string& target, 
         ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &st) == 0) {
         const FileVersion written = VersionOf(st);
         if (fd.Close()) {
+            NoteDiskStep(DiskStep::flushedWrite, path);
             return written;
         }
     } else {
@@ -364,30 +366,60 @@ void CheckReplaceable(const std::u16string& path) {
 
 namespace {
 
-FileVersion WriteWhole(const std::u16string& path, std::string_view bytes, const FileVersion* expected, bool flush) {
-    std::string target = ToUtf8(path);
+// SyncVolume for a folder named in the system's encoding, as a temporary file's folder is.
+void SyncVolumeAt(const std::string& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+#ifdef __APPLE__
+    const bool synced = fd.get() >= 0 && (::sync(), true);
+#else
+    const bool synced = fd.get() >= 0 && ::syncfs(fd.get()) == 0;
+#endif
+    const int error = errno;
+    const std::u16string shown = FromUtf8(folder);
+    if (!synced) {
+        throw Error(u"Cannot sync folder \"" + shown + u"\". " + SystemMessage(error) + PathSuffix(shown));
+    }
+    NoteDiskStep(DiskStep::volumeSync, shown);
+}
+
+// A file's new bytes in a temporary file beside it, not yet under its name.
+struct Staging {
+    std::string target;    // the file, links resolved
+    std::string temporary; // the new bytes; empty when they were written in place instead
+    std::uint64_t volume = 0;
+    bool existed = false;
+    FileVersion written;
+};
+
+// Everything of a write up to the rename: the checks, a temporary file with the old file's owner,
+// permission bits and extended attributes, and the bytes in it, flushed when asked. A file that may
+// not be replaced so is written in place now.
+Staging StageWhole(const std::u16string& path, std::string_view bytes, const FileVersion* expected, bool flush) {
+    Staging staging;
+    staging.target = ToUtf8(path);
 
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    staging.existed = ::stat(staging.target.c_str(), &old) == 0;
+    const bool exists = staging.existed;
     if (exists) {
-        if (const int error = ReplaceableError(target, old); error != 0) {
+        if (const int error = ReplaceableError(staging.target, old); error != 0) {
             ThrowCreateError(path, error);
         }
         // Replace the file a link points to, not the link.
         char resolved[PATH_MAX];
-        if (::realpath(target.c_str(), resolved) != nullptr) {
-            target = resolved;
+        if (::realpath(staging.target.c_str(), resolved) != nullptr) {
+            staging.target = resolved;
         }
     }
     RequireVersion(path, exists, old, expected);
     // Other names of the same file must see the new bytes too.
     if (exists && old.st_nlink > 1) {
-        return WriteInPlace(path, target, bytes, expected);
+        staging.written = WriteInPlace(path, staging.target, bytes, expected);
+        return staging;
     }
 
-    const std::size_t slash = target.find_last_of('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    Descriptor folder(::open(ParentFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string folderPath = ParentFolder(staging.target);
+    Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     std::string tempName;
     // A new file gets what any new file gets (0666 less the umask); a replacement starts private and
     // takes the old file's bits below.
@@ -397,7 +429,8 @@ FileVersion WriteWhole(const std::u16string& path, std::string_view bytes, const
         // A folder where no file may be made (read-only, or another's), or no room for a second copy:
         // the file itself may still take the bytes.
         if (exists && (error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT)) {
-            return WriteInPlace(path, target, bytes, expected);
+            staging.written = WriteInPlace(path, staging.target, bytes, expected);
+            return staging;
         }
         ThrowCreateError(path, error);
     }
@@ -414,7 +447,7 @@ FileVersion WriteWhole(const std::u16string& path, std::string_view bytes, const
             discard();
             ThrowCreateError(path, error);
         }
-        CopyAttributes(path, target, fd.get());
+        CopyAttributes(path, staging.target, fd.get());
     }
     struct stat written {};
     if (!PutAt(fd.get(), bytes) || (flush && ::fsync(fd.get()) != 0) || ::fstat(fd.get(), &written) != 0 ||
@@ -423,42 +456,117 @@ FileVersion WriteWhole(const std::u16string& path, std::string_view bytes, const
         discard();
         // A full disk may still hold the new bytes in the blocks the file has already.
         if (exists && (error == ENOSPC || error == EDQUOT)) {
-            return WriteInPlace(path, target, bytes, expected);
+            staging.written = WriteInPlace(path, staging.target, bytes, expected);
+            return staging;
         }
         throw Error(u"Stream write error");
     }
+    staging.temporary = (folderPath == "/" ? folderPath : folderPath + "/") + tempName;
+    staging.volume = static_cast<std::uint64_t>(written.st_dev);
+    staging.written = VersionOf(written);
+    NoteDiskStep(flush ? DiskStep::flushedWrite : DiskStep::unflushedWrite, path);
+    return staging;
+}
+
+// Gives the staged bytes the file's name; the temporary file goes whatever happens. Where the name
+// cannot be taken (a sticky folder lets only the owner of the file or the folder replace it), the
+// bytes are read back from the temporary file and written in place.
+FileVersion PlaceStaged(const std::u16string& path, const Staging& staging, const FileVersion* expected) {
+    if (staging.temporary.empty()) {
+        return staging.written;
+    }
+    auto discard = [&] { ::unlink(staging.temporary.c_str()); };
     // Checked again as late as possible: whatever another program wrote until now is kept.
     if (expected != nullptr) {
         struct stat now {};
-        const bool stillThere = ::stat(target.c_str(), &now) == 0;
+        const bool stillThere = ::stat(staging.target.c_str(), &now) == 0;
         if (!stillThere || !S_ISREG(now.st_mode) || VersionOf(now) != *expected) {
             discard();
             ThrowChanged(path, !stillThere);
         }
     }
-    if (::renameat(folder.get(), tempName.c_str(), folder.get(), name.c_str()) != 0) {
+    if (::rename(staging.temporary.c_str(), staging.target.c_str()) != 0) {
         const int error = errno;
-        discard();
-        // A sticky folder lets only the owner of the file or the folder replace it.
-        if (exists && (error == EPERM || error == EACCES)) {
-            return WriteInPlace(path, target, bytes, expected);
+        if (staging.existed && (error == EPERM || error == EACCES)) {
+            std::string bytes;
+            Descriptor fd(::open(staging.temporary.c_str(), O_RDONLY | O_CLOEXEC));
+            struct stat st {};
+            const bool read = fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 &&
+                              ReadAll(fd.get(), bytes, static_cast<std::size_t>(st.st_size));
+            discard();
+            if (!read) {
+                throw Error(u"Stream read error");
+            }
+            return WriteInPlace(path, staging.target, bytes, expected);
         }
+        discard();
         ThrowCreateError(path, error);
     }
+    NoteDiskStep(DiskStep::rename, path);
     // The folder is not synced here: until its new entry reaches the disk a crash leaves the old,
     // complete file under the name, never a partial one. A run syncs each folder it changed once,
     // after its last rename there (SyncFolder), instead of once per file.
-    return VersionOf(written);
+    return staging.written;
 }
 
 } // namespace
 
 FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
-    return WriteWhole(path, bytes, expected, true);
+    return PlaceStaged(path, StageWhole(path, bytes, expected, true), expected);
 }
 
-FileVersion WriteWholeFileUnflushed(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
-    return WriteWhole(path, bytes, expected, false);
+StagedWrites::StagedWrites() = default;
+
+StagedWrites::~StagedWrites() {
+    for (const Staged& staged : staged_) {
+        if (!staged.temporary.empty()) {
+            ::unlink(staged.temporary.c_str());
+        }
+    }
+}
+
+void StagedWrites::Stage(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+    Staged& staged = staged_.emplace_back();
+    staged.path = path;
+    staged.checked = expected != nullptr;
+    if (expected != nullptr) {
+        staged.expected = *expected;
+    }
+    try {
+        Staging staging = StageWhole(path, bytes, expected, false);
+        staged.target = std::move(staging.target);
+        staged.temporary = std::move(staging.temporary);
+        staged.volume = staging.volume;
+        staged.existed = staging.existed;
+    } catch (...) {
+        staged_.pop_back();
+        throw;
+    }
+}
+
+// Temporary files, sync, renames: the temporary files were written unflushed, so the volumes that
+// hold them are synced before the first of them takes its file's name. Each name then points to
+// bytes already on the disk; the caller's sync after the last rename makes the names durable.
+void StagedWrites::PlaceAll() {
+    std::vector<std::uint64_t> synced;
+    for (const Staged& staged : staged_) {
+        if (!staged.temporary.empty() && std::find(synced.begin(), synced.end(), staged.volume) == synced.end()) {
+            SyncVolumeAt(ParentFolder(staged.temporary));
+            synced.push_back(staged.volume);
+        }
+    }
+    for (Staged& staged : staged_) {
+        if (staged.temporary.empty()) {
+            continue;
+        }
+        Staging staging;
+        staging.target = staged.target;
+        staging.temporary = staged.temporary;
+        staging.existed = staged.existed;
+        // On failure PlaceStaged has removed this temporary file; the destructor removes the rest.
+        PlaceStaged(staged.path, staging, staged.checked ? &staged.expected : nullptr);
+        staged.temporary.clear();
+    }
 }
 
 } // namespace platform

@@ -7,11 +7,21 @@ namespace platform {
 
 void SyncFolder(const std::u16string&) {}
 
-void SyncVolume(const std::u16string&) {}
-
-FileVersion WriteWholeFileUnflushed(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
-    return WriteWholeFile(path, bytes, expected);
+void SyncVolume(const std::u16string& folder) {
+    NoteDiskStep(DiskStep::volumeSync, folder);
 }
+
+StagedWrites::StagedWrites() = default;
+
+StagedWrites::~StagedWrites() = default;
+
+// Every write is flushed and moved into place with its flush (WriteWholeFile): nothing waits for a
+// volume sync, so nothing is left to place or to remove.
+void StagedWrites::Stage(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+    WriteWholeFile(path, bytes, expected);
+}
+
+void StagedWrites::PlaceAll() {}
 
 void CopyFileMode(const std::u16string&, const std::u16string&) {}
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/leftovers.h"
 #include "platform/win32/flush.h"
@@ -440,7 +441,9 @@ void CheckReplaceable(const std::u16string& path) {
     HandleGuard file(OpenToReplace(path));
 }
 
-FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+namespace {
+
+FileVersion WriteFlushed(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
     const std::wstring target = ApiPath(path);
 
     // Held until just before the replace: meanwhile no other program can change, rename or remove
@@ -513,6 +516,15 @@ FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, c
     }
 
     return ReplaceWithTemporary(temporary, target, path, bytes, expected, written);
+}
+
+} // namespace
+
+FileVersion WriteWholeFile(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+    const FileVersion written = WriteFlushed(path, bytes, expected);
+    // Flushed before its move and again under its name: the whole write is on the disk.
+    NoteDiskStep(DiskStep::flushedWrite, path);
+    return written;
 }
 
 bool FileExists(const std::u16string& path) {

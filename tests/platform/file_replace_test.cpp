@@ -188,6 +188,48 @@ TEST(FileReplace, WritesInPlaceWhereReplacingCannot) {
     EXPECT_EQ(Names(folder), std::vector<std::string>{"p.json"});
 }
 
+// A staged write keeps WriteWholeFile's promises across the wait before it is placed: a file that
+// another program changed meanwhile keeps that program's bytes, and a name the writer may not take (a
+// sticky folder, another's file) still gets the staged bytes, in place. Neither leaves a temporary.
+TEST(FileReplace, StagedWritesKeepTheirPromisesUntilPlaced) {
+    TempFolder temp;
+    const fs::path changed = temp.path() / "changed.json";
+    WriteBytes(changed, "{\"a\":1}");
+    platform::FileVersion read;
+    platform::ReadWholeFile(Text(changed), &read);
+    {
+        platform::StagedWrites writes;
+        writes.Stage(Text(changed), "{\"a\":2}", &read);
+        WriteBytes(changed, "{\"a\":3}");
+        EXPECT_THROW(writes.PlaceAll(), platform::FileChangedError);
+    }
+    EXPECT_EQ(ReadBytes(changed), "{\"a\":3}");
+    EXPECT_EQ(Names(temp.path()), std::vector<std::string>{"changed.json"});
+
+    const fs::path sticky = temp.path() / "shared";
+    const fs::path file = sticky / "root's.json";
+    WriteBytes(file, "{\"old\":\"a longer text than the new one\"}");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(temp.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(sticky.c_str(), 01777), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    {
+        AsNobody nobody;
+        if (!nobody.switched()) {
+            GTEST_SKIP() << "only root can act as another user here, which a sticky folder needs";
+        }
+        platform::StagedWrites writes;
+        writes.Stage(Text(file), "{\"new\":1}");
+        writes.PlaceAll();
+    }
+    EXPECT_EQ(ReadBytes(file), "{\"new\":1}");
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Names(sticky), std::vector<std::string>{"root's.json"});
+}
+
 // The walk names every link (to a file, to a folder, to nowhere, back up the tree) and every name
 // that is no valid UTF-8, never follows a link, and stops at the limit.
 TEST(FileReplace, UnusualEntriesAreFoundWithoutFollowingLinks) {

@@ -4,14 +4,7 @@
 #include "backups_folder.h"
 #include "fake_stream_deck.h"
 #include "form_under_test.h"
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include "posix_permissions.h"
-
-#include <QProcess>
-#include <unistd.h>
-#endif
+#include "platform/durability.h"
 #include "user_home.h"
 
 #include <QCheckBox>
@@ -23,10 +16,22 @@
 #include <QPushButton>
 #include <QtTest>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "posix_permissions.h"
+
+#include <QProcess>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -142,6 +147,7 @@ private slots:
         form().CheckBox2->setChecked(true);
     }
     void cleanup() {
+        platform::SetDiskStepObserver(nullptr); // a failed check returns before its own reset
         form_.reset();
         home_.reset();
         tree_.reset();
@@ -167,6 +173,84 @@ private slots:
         QVERIFY(form_->LogLines().last().endsWith("Found stream deck profile: Alpha"));
         QCOMPARE(form().ListBox2->count(), 0); // the old analysis described the replaced files
         QVERIFY(form().ButtonRestore->isEnabled());
+    }
+
+    // A power cut between any two of the restore's disk steps must leave every name on whole bytes:
+    // each file's new bytes are on the disk (written flushed, or unflushed and then a volume sync)
+    // before its name points to them, and a sync after the last rename comes while the run's record
+    // is still there to put the folder back. Files rewritten, files created in a folder the backup
+    // adds, and a file with a second name outside the folder, which keeps it.
+    void newBytesReachTheDiskBeforeTheirNames() {
+        makeProfile();
+        replaceOldWithNew();
+        const auto wanted = TreeState(base() + "/01.03.2024_14.05.07");
+        QVERIFY(QDir(tree_->Path("ProfilesV2/A.sdProfile/Profiles/P2")).removeRecursively());
+        const QString linked = tree_->Path("linked.json");
+        std::filesystem::create_hard_link(
+            tree_->Path("ProfilesV2/A.sdProfile/Profiles/P1/manifest.json").toStdU16String(), linked.toStdU16String());
+        QStringList restored; // the files whose bytes the restore must write
+        const auto present = TreeState(profiles());
+        for (const auto& [file, bytes] : wanted) {
+            if (bytes != kFolderMark && (!present.contains(file) || present.at(file) != bytes)) {
+                restored << file;
+            }
+        }
+        QVERIFY(restored.contains("A.sdProfile/Profiles/P1/manifest.json"));
+        QVERIFY(restored.contains("A.sdProfile/Profiles/P2/manifest.json"));
+        QVERIFY(restored.size() >= 3);
+
+        struct Step {
+            platform::DiskStep step;
+            QString file; // relative to the profile folder
+            bool recordThere;
+        };
+        std::vector<Step> steps;
+        const QString root = QDir::fromNativeSeparators(profiles()) + '/';
+        platform::SetDiskStepObserver([&](platform::DiskStep step, const std::u16string& path) {
+            const QString full = QDir::fromNativeSeparators(QString::fromStdU16String(path));
+            if (step == platform::DiskStep::volumeSync || full.startsWith(root)) {
+                const bool record = !QDir(base()).entryList({"*.run"}, QDir::Files).isEmpty();
+                steps.push_back({step, full.mid(root.size()), record});
+            }
+        });
+        restore(0);
+        platform::SetDiskStepObserver(nullptr);
+        QCOMPARE(TreeState(profiles()), wanted);
+        QVERIFY(dialogs().messages().last().contains("now holds what the backup made"));
+        QCOMPARE(test_support::ReadBytes(linked), wanted.at("A.sdProfile/Profiles/P1/manifest.json"));
+
+        std::size_t lastChange = 0;
+        for (const QString& file : restored) {
+            std::optional<std::size_t> written;
+            std::optional<std::size_t> synced;
+            bool flushed = false;
+            bool renamed = false;
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                const Step& s = steps[i];
+                if (s.step == platform::DiskStep::volumeSync) {
+                    synced = i;
+                    continue;
+                }
+                if (s.file != file) {
+                    continue;
+                }
+                lastChange = std::max(lastChange, i);
+                if (s.step == platform::DiskStep::rename) {
+                    QVERIFY2(written && (flushed || (synced && *synced > *written)),
+                             qPrintable(file + " took its name before its bytes were on the disk"));
+                    renamed = true;
+                } else {
+                    written = i;
+                    flushed = s.step == platform::DiskStep::flushedWrite;
+                }
+            }
+            QVERIFY2(written, qPrintable(file + " was not written"));
+            QVERIFY2(renamed || flushed, qPrintable(file + " was left unflushed under its name"));
+        }
+        const auto lastSync = std::find_if(steps.begin() + static_cast<std::ptrdiff_t>(lastChange), steps.end(),
+                                           [](const Step& s) { return s.step == platform::DiskStep::volumeSync; });
+        QVERIFY2(lastSync != steps.end(), "no volume sync after the last rename");
+        QVERIFY2(lastSync->recordThere, "the run's record went before the last sync");
     }
 
     void removesWhatTheBackupLacks() {
