@@ -68,8 +68,9 @@ QString RunRecordElsewhereMessage(const RunRecord& record, const QString& starte
            QStringLiteral(", was cut off. Its note \"%1\" does not belong where it lies: %2. The folders may "
                           "have been copied or moved since.\r\n\r\nNothing was changed, here or elsewhere. The "
                           "profile folder as it was before that run is in the backup \"%3\" beside the note. Look at "
-                          "the profile folder, restore that backup with \"Restore backup\u2026\" if it needs it, "
-                          "then delete the note, which is shown at every start until then.")
+                          "the profile folder; if it needs the backup, quit the Stream Deck application and copy the "
+                          "backup's contents over it. Then delete the note, which is shown at every start until "
+                          "then.")
                .arg(recordFile, problem, backup);
 }
 
