@@ -1,7 +1,10 @@
 #include "core/backup_layout.h"
 
+#include "core/backup_catalog.h"
+#include "core/backup_source.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
+#include "core/run_record.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,8 +18,8 @@ constexpr QDir::Filters kSubfolders =
     QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::NoSymLinks;
 
 bool HasNoteBeside(const QString& folder) {
-    for (const QString& suffix : {QStringLiteral(".incomplete"), QStringLiteral(".source"), QStringLiteral(".run")}) {
-        if (QFileInfo(folder + suffix).isFile()) {
+    for (const QString& note : {IncompleteMarkerOf(folder), SourceRecordOf(folder), RunRecordOf(folder)}) {
+        if (QFileInfo(note).isFile()) {
             return true;
         }
     }

@@ -327,7 +327,7 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks) {
 
 QString RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record) {
     const QString base = ResolvedPath(backupBaseFolder);
-    const QString ownBackup = recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
+    const QString ownBackup = BackupOfRunRecord(recordFile);
     if (!IsSameFolder(ResolvedPath(BackupBaseFolder(record.profileFolder)), base)) {
         return QStringLiteral("it was made for the profile folder \"%1\", whose backups are not kept where it lies")
             .arg(record.profileFolder);

@@ -53,7 +53,7 @@ QString RunNotPutBackMessage(const RunRecord& record, const QString& started, co
 }
 
 QString UnreadableRunRecordMessage(const QString& recordFile, const QString& reason) {
-    const QString backup = recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
+    const QString backup = BackupOfRunRecord(recordFile);
     return QStringLiteral("The note \"%1\" says that a run of Quorvel was cut off, but it cannot be read: "
                           "%2\r\n\r\nNothing was changed. The profile folder as it was before that run is in the "
                           "backup \"%3\". To go back to it, restore that backup with \"Restore backup\u2026\"; then "
@@ -63,7 +63,7 @@ QString UnreadableRunRecordMessage(const QString& recordFile, const QString& rea
 
 QString RunRecordElsewhereMessage(const RunRecord& record, const QString& started, const QString& recordFile,
                                   const QString& problem) {
-    const QString backup = recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
+    const QString backup = BackupOfRunRecord(recordFile);
     return RunDescription(record, started) +
            QStringLiteral(", was cut off. Its note \"%1\" does not belong where it lies: %2. The folders may "
                           "have been copied or moved since.\r\n\r\nNothing was changed, here or elsewhere. The "

@@ -93,6 +93,10 @@ QString RunRecordOf(const QString& backupFolder) {
     return WithoutOneTrailingDelimiter(backupFolder) + QString::fromLatin1(kRunRecordSuffix);
 }
 
+QString BackupOfRunRecord(const QString& recordFile) {
+    return recordFile.chopped(QString::fromLatin1(kRunRecordSuffix).size());
+}
+
 QByteArray RunRecordText(const RunRecord& record) {
     QByteArray text = QByteArray(kFormat) + ' ' + QByteArray::number(kVersion) + '\n';
     const auto line = [&text](const char* key, const QByteArray& value) {

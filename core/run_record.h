@@ -50,6 +50,8 @@ struct RunRecord {
 
 // The record of the run that made this backup: the backup folder's name with ".run" added.
 QString RunRecordOf(const QString& backupFolder);
+// And back: the backup folder beside which a record lies, by the record's name.
+QString BackupOfRunRecord(const QString& recordFile);
 inline constexpr char kRunRecordSuffix[] = ".run";
 
 // The text of a record and back. The first line names the format and its version; every other line
