@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/backup_catalog.h"
+#include "core/backup/backup_catalog.h"
 
 #include <QString>
 #include <cstddef>

@@ -3,8 +3,8 @@
 
 #include "ui/form1.h"
 
+#include "core/analysis/profile_analysis.h"
 #include "core/paths.h"
-#include "core/profile_analysis.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "platform/json_file.h"

@@ -2,9 +2,9 @@
 
 #include "ui/form1.h"
 
-#include "core/backup_catalog.h"
-#include "core/backup_folder.h"
-#include "core/backup_source.h"
+#include "core/backup/backup_catalog.h"
+#include "core/backup/backup_folder.h"
+#include "core/backup/backup_source.h"
 #include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"

@@ -3,7 +3,7 @@
 #include "ui/form1.h"
 
 #include "core/profile_checks.h"
-#include "core/recovery_texts.h"
+#include "core/recovery/recovery_texts.h"
 
 TForm1::BackupsLockScope::BackupsLockScope(TForm1& form, const QString& profileFolder) : form_(form) {
     auto& [lock, scopes] = form_.backupsLocks_[BackupsLockFileOf(profileFolder)];

@@ -5,8 +5,8 @@
 
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
-#include "core/recovery.h"
-#include "core/recovery_texts.h"
+#include "core/recovery/recovery.h"
+#include "core/recovery/recovery_texts.h"
 #include "core/stream_deck_process.h"
 
 #include <QFileInfo>

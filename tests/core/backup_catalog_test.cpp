@@ -2,9 +2,9 @@
 // however the date nests them.
 
 #include "backups_folder.h"
-#include "core/backup_catalog.h"
+#include "core/backup/backup_catalog.h"
 #include "core/profile_paths.h"
-#include "core/recovery.h"
+#include "core/recovery/recovery.h"
 #include "profile_tree.h"
 
 #include <QDir>

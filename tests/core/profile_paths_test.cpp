@@ -1,7 +1,7 @@
 // Profile and backup paths from their text, and the checks on the profile folder on a real disk.
 
 #include "backups_folder.h"
-#include "core/backup_folder.h"
+#include "core/backup/backup_folder.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 

@@ -2,12 +2,12 @@
 // file a cut-off run left is judged and put back.
 
 #include "backups_folder.h"
-#include "core/backup_source.h"
+#include "core/backup/backup_source.h"
 #include "core/paths.h"
-#include "core/recovery.h"
-#include "core/replace_run.h"
-#include "core/restore_plan.h"
-#include "core/run_record.h"
+#include "core/recovery/recovery.h"
+#include "core/recovery/run_record.h"
+#include "core/replace/replace_run.h"
+#include "core/restore/restore_plan.h"
 #include "platform/error.h"
 #include "platform/leftovers.h"
 #include "profile_tree.h"

@@ -1,7 +1,7 @@
 // The Replace run without the window: the check before anything changes, and the put-back from
 // the backup after a failure, judged by the files' bytes.
 
-#include "core/replace_run.h"
+#include "core/replace/replace_run.h"
 #include "platform/error.h"
 #include "profile_tree.h"
 #include "recording_hooks.h"

@@ -1,7 +1,7 @@
 // A restore that fails part-way through its writes: whatever failed, it raises, no temporary file
 // stays behind, and every file holds either its old bytes or its new ones, whole.
 
-#include "core/restore_plan.h"
+#include "core/restore/restore_plan.h"
 #include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/leftovers.h"

@@ -1,4 +1,4 @@
-#include "core/restore_texts.h"
+#include "core/restore/restore_texts.h"
 
 #include <gtest/gtest.h>
 

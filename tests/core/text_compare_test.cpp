@@ -1,7 +1,7 @@
 // The text comparisons: which code units fold, and that the fold key finds exactly the repeats
 // that the ASCII case-insensitive comparison calls equal.
 
-#include "core/profile_analysis.h"
+#include "core/analysis/profile_analysis.h"
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 

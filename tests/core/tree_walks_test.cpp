@@ -1,11 +1,11 @@
 // The two tree walks and the top-level lookup: what they find or change, and how often they pump
 // and log, on documents that show each rule.
 
-#include "core/pair_retarget.h"
-#include "core/pair_search.h"
-#include "core/profile_analysis.h"
+#include "core/analysis/pair_search.h"
+#include "core/analysis/profile_analysis.h"
 #include "core/profile_discovery.h"
 #include "core/qt_text.h"
+#include "core/replace/pair_retarget.h"
 #include "recording_hooks.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"

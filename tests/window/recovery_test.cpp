@@ -2,11 +2,11 @@
 // window puts back, at its start and at discovery, a folder a record names, with one message.
 #include "form_under_test.h"
 
-#include "core/backups_lock.h"
+#include "core/backup/backups_lock.h"
 #include "core/locations.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
-#include "core/run_record.h"
+#include "core/recovery/run_record.h"
 #include "fake_stream_deck.h"
 #include "platform/leftovers.h"
 #include "user_home.h"

@@ -1,4 +1,4 @@
-#include "core/recovery_texts.h"
+#include "core/recovery/recovery_texts.h"
 
 #include "core/message_text.h"
 

@@ -1,11 +1,11 @@
-#include "core/replace_run.h"
+#include "core/replace/replace_run.h"
 
 #include "core/message_text.h"
-#include "core/pair_retarget.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
-#include "core/replace_texts.h"
+#include "core/replace/pair_retarget.h"
+#include "core/replace/replace_texts.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/replace_checks.h"
-#include "core/run_record.h"
+#include "core/recovery/run_record.h"
+#include "core/replace/replace_checks.h"
 #include "core/work_hooks.h"
 #include "platform/file_io.h"
 #include "json/json_tree.h"

@@ -1,4 +1,4 @@
-#include "core/profile_analysis.h"
+#include "core/analysis/profile_analysis.h"
 
 #include "core/paths.h"
 #include "core/qt_text.h"

@@ -1,4 +1,4 @@
-#include "core/pair_retarget.h"
+#include "core/replace/pair_retarget.h"
 
 #include "core/qt_text.h"
 #include "core/text_compare.h"

@@ -1,4 +1,4 @@
-#include "core/backups_lock.h"
+#include "core/backup/backups_lock.h"
 
 #include "core/profile_paths.h"
 

@@ -1,4 +1,4 @@
-#include "core/backup_folder.h"
+#include "core/backup/backup_folder.h"
 
 #include "core/message_text.h"
 #include "core/paths.h"

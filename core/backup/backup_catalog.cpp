@@ -1,7 +1,7 @@
-#include "core/backup_catalog.h"
+#include "core/backup/backup_catalog.h"
 
-#include "core/backup_layout.h"
-#include "core/backup_source.h"
+#include "core/backup/backup_layout.h"
+#include "core/backup/backup_source.h"
 #include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_discovery.h"

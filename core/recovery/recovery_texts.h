@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/recovery.h"
-#include "core/run_record.h"
+#include "core/recovery/recovery.h"
+#include "core/recovery/run_record.h"
 
 #include <QString>
 

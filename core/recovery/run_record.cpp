@@ -1,4 +1,4 @@
-#include "core/run_record.h"
+#include "core/recovery/run_record.h"
 
 #include "core/paths.h"
 #include "core/profile_paths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/run_record.h"
+#include "core/recovery/run_record.h"
 #include "core/work_hooks.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/restore_plan.h"
+#include "core/restore/restore_plan.h"
 
 #include "core/paths.h"
 #include "core/qt_text.h"

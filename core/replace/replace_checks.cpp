@@ -1,4 +1,4 @@
-#include "core/replace_checks.h"
+#include "core/replace/replace_checks.h"
 
 #include "core/profile_paths.h"
 #include "core/qt_text.h"

@@ -1,4 +1,4 @@
-#include "core/backup_source.h"
+#include "core/backup/backup_source.h"
 
 #include "core/paths.h"
 #include "core/profile_checks.h"

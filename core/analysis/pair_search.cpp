@@ -1,4 +1,4 @@
-#include "core/pair_search.h"
+#include "core/analysis/pair_search.h"
 
 #include "core/qt_text.h"
 #include "core/text_compare.h"

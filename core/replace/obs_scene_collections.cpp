@@ -1,4 +1,4 @@
-#include "core/obs_scene_collections.h"
+#include "core/replace/obs_scene_collections.h"
 
 #include "base/error.h"
 #include "core/paths.h"

@@ -1,4 +1,4 @@
-#include "core/replace_texts.h"
+#include "core/replace/replace_texts.h"
 
 #include "core/locations.h"
 #include "core/message_text.h"

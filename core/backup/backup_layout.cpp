@@ -1,10 +1,10 @@
-#include "core/backup_layout.h"
+#include "core/backup/backup_layout.h"
 
-#include "core/backup_catalog.h"
-#include "core/backup_source.h"
+#include "core/backup/backup_catalog.h"
+#include "core/backup/backup_source.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
-#include "core/run_record.h"
+#include "core/recovery/run_record.h"
 
 #include <QDir>
 #include <QFileInfo>
