@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
@@ -111,17 +112,17 @@ QString PathInBackup(const QString& file, const QString& profileFolder, const QS
     return QDir::toNativeSeparators(backupFolder + CleanedPath(file).mid(CleanedPath(profileFolder).size()));
 }
 
-bool IsFileListOf(const QString& manifestPath, const QStringList& files) {
-    if (!files.contains(manifestPath)) {
-        return false;
-    }
-    const QString topFolder = TopFolderOfManifest(manifestPath);
-    for (const QString& file : files) {
-        if (!file.startsWith(topFolder)) {
+bool IsFileListOf(const QStringList& manifestPaths, const QStringList& files) {
+    QStringList topFolders;
+    for (const QString& manifestPath : manifestPaths) {
+        if (!files.contains(manifestPath)) {
             return false;
         }
+        topFolders << TopFolderOfManifest(manifestPath);
     }
-    return true;
+    return std::ranges::all_of(files, [&topFolders](const QString& file) {
+        return std::ranges::any_of(topFolders, [&file](const QString& top) { return file.startsWith(top); });
+    });
 }
 
 bool IsSameFolder(const QString& a, const QString& b) {

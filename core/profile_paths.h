@@ -37,9 +37,9 @@ QString BackupStamp(const QDateTime& now, const QString& shortDateFormat, const 
 // Where a file of the profile folder lies in a backup of that folder.
 QString PathInBackup(const QString& file, const QString& profileFolder, const QString& backupFolder);
 
-// The file list belongs to the profile of this manifest when it holds the manifest and nothing
-// outside the folder that holds it.
-bool IsFileListOf(const QString& manifestPath, const QStringList& files);
+// The file list belongs to the profiles of these manifests when it holds every manifest and nothing
+// outside the folders that hold them.
+bool IsFileListOf(const QStringList& manifestPaths, const QStringList& files);
 
 // True when `path` is `folder` itself or lies anywhere below it, with the system's case rule
 // (Windows ignores case, POSIX doesn't). Both are cleaned first; links are not resolved.

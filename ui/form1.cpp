@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -122,6 +123,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     BuildControls();
     BindEvents();
     SetFocusOrder();
+    ShowButtonsOfChosenName();
 
     setMinimumSize(kClientWidth, kClientHeight);
     resize(kClientWidth, kClientHeight);
@@ -178,6 +180,12 @@ QWidget* TForm1::BuildLeftColumn(QWidget* middle) {
     Label2 = MakeLabel(LeftColumn, "Label2", QStringLiteral("Select StreamDeck profile:"));
     ComboBoxProfiles_new = Named(new ProfileList(LeftColumn), "ComboBoxProfiles_new");
     ComboBoxProfiles_new->setFixedHeight(22);
+    // Beside the profile list, on the line of its label, right-aligned (PlaceAllProfilesSwitch).
+    CheckBoxAllProfiles = Named(new QCheckBox(QStringLiteral("All profiles"), LeftColumn), "CheckBoxAllProfiles");
+    CheckBoxAllProfiles->setToolTip(
+        QStringLiteral("Analyze and Replace cover every profile in the list, with one backup for all of them"));
+    CheckBoxAllProfiles->adjustSize();
+    Label2->installEventFilter(this);
     Button4 = Named(new QPushButton(QStringLiteral("Analyze profile"), LeftColumn), "Button4");
     Button4->setFixedHeight(33);
     Label5 = MakeLabel(LeftColumn, "Label5", QStringLiteral("Choose the scene collection name to be changed:"));
@@ -198,7 +206,22 @@ QWidget* TForm1::BuildRightArea(QWidget* middle) {
     // Right area: the after view docked at the right edge, the before view beside it, the log view
     // in what they leave (PlaceRightAreaViews).
     RightArea = Named(new QWidget(middle), "RightArea");
+    RightSplit = Named(new QSplitter(Qt::Vertical, RightArea), "RightSplit");
+    RightSplit->setChildrenCollapsible(false);
+    auto* buttons = Named(new QWidget(RightSplit), "ButtonsPanel");
+    auto* buttonsLayout = new QVBoxLayout(buttons);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    buttonsLayout->setSpacing(4);
+    LabelButtons = Named(new QLabel(buttons), "LabelButtons");
+    LabelButtons->setWordWrap(true);
+    ListViewButtons = Named(new ButtonsView(buttons), "ListViewButtons");
+    buttonsLayout->addWidget(LabelButtons);
+    buttonsLayout->addWidget(ListViewButtons, 1);
+    RightSplit->addWidget(buttons);
     Logmemo = MakeTextView(RightArea, "Logmemo");
+    RightSplit->addWidget(Logmemo);
+    RightSplit->setStretchFactor(0, 1);
+    RightSplit->setStretchFactor(1, 1);
     Memo1 = MakeTextView(RightArea, "Memo1");
     Memo2 = MakeTextView(RightArea, "Memo2");
     for (QPlainTextEdit* json : {Memo1, Memo2}) {
@@ -267,6 +290,9 @@ void TForm1::BindEvents() {
     bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
     // itemClicked comes after the click has moved the selection; moving it by keyboard sends nothing.
     bind(ListBoxSceneCollections, &QListWidget::itemClicked, &TForm1::ListBoxSceneCollectionsClick);
+    // The button list follows the chosen name by mouse and by keyboard alike.
+    bind(ListBoxSceneCollections, &QListWidget::currentRowChanged, &TForm1::ShowButtonsOfChosenName);
+    bind(CheckBoxAllProfiles, &QCheckBox::toggled, &TForm1::CheckBoxAllProfilesClick);
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(ButtonRestore, &QPushButton::clicked, &TForm1::ButtonRestoreClick);
 }
@@ -283,6 +309,8 @@ void TForm1::SetFocusOrder() {
                                    Button4,
                                    ListBoxSceneCollections,
                                    ComboBoxProfiles_new,
+                                   CheckBoxAllProfiles,
+                                   ListViewButtons,
                                    Logmemo,
                                    Memo2,
                                    Memo1,
@@ -299,6 +327,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == BottomBar && type == QEvent::Resize) {
         PlaceBottomBarRightEdge();
+    } else if (watched == Label2 && (type == QEvent::Move || type == QEvent::Resize)) {
+        PlaceAllProfilesSwitch();
     } else if ((watched == RightArea && type == QEvent::Resize) || type == QEvent::ShowToParent ||
                type == QEvent::HideToParent) {
         PlaceRightAreaViews();
@@ -307,8 +337,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Docking from the right edge, each view with margins left 10, top 26, right 15, bottom 10. When
-// the area is too narrow for both JSON views, the log view shrinks to nothing and the before view
-// is cut off at the left, while the after view keeps to the edge.
+// the area is too narrow for both JSON views, the button list and the log view shrink to nothing and
+// the before view is cut off at the left, while the after view keeps to the edge.
 void TForm1::PlaceRightAreaViews() {
     constexpr int left = 10, top = 26, right = 15, bottom = 10, jsonWidth = 250;
     const int height = std::max(0, RightArea->height() - top - bottom);
@@ -321,7 +351,14 @@ void TForm1::PlaceRightAreaViews() {
         json->setGeometry(x, top, jsonWidth, height);
         edge = x - left;
     }
-    Logmemo->setGeometry(left, top, std::max(0, edge - right - left), height);
+    RightSplit->setGeometry(left, top, std::max(0, edge - right - left), height);
+}
+
+// On the line of the profile list's label, at the column's right edge.
+void TForm1::PlaceAllProfilesSwitch() {
+    const QRect label = Label2->geometry();
+    CheckBoxAllProfiles->move(LeftColumn->width() - CheckBoxAllProfiles->width(),
+                              label.center().y() - CheckBoxAllProfiles->height() / 2);
 }
 
 void TForm1::PlaceBottomBarRightEdge() {
@@ -359,8 +396,9 @@ void TForm1::SetBusy(bool busy) {
         focusBeforeBusy_ = QApplication::focusWidget();
         enabledBeforeBusy_.clear();
         for (QWidget* w :
-             std::initializer_list<QWidget*>{Edit1, Button3, Refresh, ComboBoxProfiles_new, Button4,
-                                             ListBoxSceneCollections, NewSceneCollection, Button1, ButtonRestore}) {
+             std::initializer_list<QWidget*>{Edit1, Button3, Refresh, ComboBoxProfiles_new, CheckBoxAllProfiles,
+                                             Button4, ListBoxSceneCollections, NewSceneCollection, Button1,
+                                             ButtonRestore}) {
             enabledBeforeBusy_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }
@@ -422,4 +460,11 @@ void TForm1::ListBoxSceneCollectionsClick() {
         return;
     }
     CurrentSceneCollection->setText(selected.first()->text());
+}
+
+// What Analyze covers changed: the names found before belong to another set of profiles.
+void TForm1::CheckBoxAllProfilesClick() {
+    ListBoxSceneCollections->clear();
+    ShowButtonsOfChosenName();
+    NameAnalyseButton();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/analysis/analysed_buttons.h"
 #include "core/analysis/pair_search.h"
 #include "core/backup/backup_catalog.h"
 #include "core/backup/backups_lock.h"
@@ -11,6 +12,7 @@
 #include "core/restore/restore_plan.h"
 #include "core/work_hooks.h"
 #include "platform/file_io.h"
+#include "ui/buttons_view.h"
 #include "ui/dialogs.h"
 #include "ui/profile_list.h"
 #include "json/json_tree.h"
@@ -32,6 +34,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSizeGrip;
+class QSplitter;
 class QTimer;
 class QEvent;
 
@@ -65,11 +68,15 @@ public:
     // Left column.
     QLabel* Label2;                       // "Select StreamDeck profile:"
     ProfileList* ComboBoxProfiles_new;    // one ProfileEntry per manifest found, and the selected profile
-    QPushButton* Button4;                 // "Analyze <profile>": analyses the selected profile
+    QCheckBox* CheckBoxAllProfiles;       // "All profiles": Analyze and Replace cover every profile listed
+    QPushButton* Button4;                 // "Analyze <profile>" or "Analyze all profiles"
     QLabel* Label5;                       // "Choose the scene collection name to be changed:"
     QListWidget* ListBoxSceneCollections; // the names found by the analysis, without repeats
     // Right area.
-    QPlainTextEdit* Logmemo; // the log view: one line per logged message, oldest first
+    QSplitter* RightSplit;        // the button list above the log view, the user moving the line between
+    QLabel* LabelButtons;         // "7 buttons in 3 profiles", or what to do to see them
+    ButtonsView* ListViewButtons; // the buttons that hold the scene collection name chosen in the list
+    QPlainTextEdit* Logmemo;      // the log view: one line per logged message, oldest first
     QPlainTextEdit* Memo1;   // before view: the last object file of a run, before its change
     QPlainTextEdit* Memo2;   // after view: the same file after its change
     // Bottom bar.
@@ -136,11 +143,19 @@ public:
     void CheckBox2Click();
     void BClick();
     void ListBoxSceneCollectionsClick();
+    void CheckBoxAllProfilesClick();
 
     // Analysis (core/form1/analysis.cpp).
     void Button4Click();
     bool ProcessCollections();
     PairValues GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
+    // The analyse button's caption: the selected profile's name, or all profiles.
+    void NameAnalyseButton();
+    // Fills the button list with the buttons that hold the name chosen in the scene collection list
+    // (a click or the keyboard), or empties it with a hint when none is chosen.
+    void ShowButtonsOfChosenName();
+    // What the last analysis found, for the button list and the Replace confirmation.
+    const AnalysedButtons& analysedButtons() const { return analysedButtons_; }
 
     // Backup (core/form1/backup.cpp).
     // Copies the profile folder into a new dated backup folder and gives that folder, only for a
@@ -155,8 +170,9 @@ public:
     platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                                            const QString& OldCollection, const QString& NewCollection,
                                                            bool AShowViews, const platform::FileVersion& ALoaded);
-    void ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
-                             const QString& OldValue, const QString& NewValue);
+    // Retargets every pair named by a scene collection key; gives how many it changed.
+    int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
+                            const QString& NewValue);
 
     Dialogs& dialogs() { return *dialogs_; }
     const Clock& clock() const { return *clock_; }
@@ -196,6 +212,8 @@ private:
     bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     bool EndRun(const ReplaceRun& run, const QString& record);
     void RestoreSelection(int selectedIndex);
+    // In a run over several profiles, logs the profile whose files come next.
+    void LogProfileOfFile(const ReplaceRequest& request, const QString& file, qsizetype& lastProfile);
     // Replace and Restore refuse with a message while the Stream Deck application runs, since it
     // writes its profiles from memory when it quits. The message names the command to press again.
     bool RefusedWhileStreamDeckRuns(const QString& command);
@@ -233,6 +251,7 @@ private:
     void BindEvents();
     void SetFocusOrder();
     void PlaceBottomBarRightEdge();
+    void PlaceAllProfilesSwitch();
     void PlaceRightAreaViews();
     // The application's default error report: an error ends the handler, its message is shown in
     // the plain message box, and the window goes on.
@@ -244,6 +263,7 @@ private:
     std::unique_ptr<DebugOutput> debugOutput_;
     bool busy_ = false;
     bool terminateRequested_ = false;
+    AnalysedButtons analysedButtons_;
     // The locks this window holds, by their file, and how many scopes hold each.
     std::map<QString, std::pair<std::unique_ptr<BackupsLock>, int>> backupsLocks_;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;

@@ -1,5 +1,6 @@
 #include "core/analysis/pair_search.h"
 
+#include "core/collection_keys.h"
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 #include "core/value_text.h"
@@ -34,7 +35,7 @@ public:
                 hooks_.Logme(QStringLiteral("    \"") + ToQString(pairName) + QStringLiteral("\":\"") +
                              ToQString(value) + QStringLiteral("\""));
             }
-            if (ContainsText(pairName, nameContains_)) {
+            if (ContainsText(pairName, nameContains_) || IsSceneCollectionKey(pairName)) {
                 found_.values.append(ToQString(value));
                 ++found_.matchCounter;
                 hooks_.ProcessPendingEvents();

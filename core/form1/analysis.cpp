@@ -1,8 +1,10 @@
-// Profile analysis: lists the JSON files of the selected profile, finds every value of a pair whose
-// name contains "collection", and shows the names found without repeats.
+// Profile analysis: lists the JSON files of the selected profile (or of every profile), finds every
+// value of a pair whose name contains "collection" or names a scene collection, and shows the names
+// found without repeats, and for the name chosen among them the buttons that hold it.
 
 #include "ui/form1.h"
 
+#include "core/analysis/page_contents.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
@@ -11,8 +13,10 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <string>
 #include <vector>
 
@@ -25,22 +29,45 @@ void TForm1::Button4Click() {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     ProcessPendingEvents();
 
-    const int selected = ComboBoxProfiles_new->ItemIndex();
-    if (selected < 0) {
-        // Without a profile there is no folder to work from; the lists keep the last analysis.
-        dialogs().ShowMessage(QStringLiteral("Select a profile first."));
-        return;
+    std::vector<ProfileEntry> profiles;
+    if (CheckBoxAllProfiles->isChecked()) {
+        for (int i = 0; i < ComboBoxProfiles_new->Count(); ++i) {
+            profiles.push_back(ComboBoxProfiles_new->Entry(i));
+        }
+        if (profiles.empty()) {
+            dialogs().ShowMessage(QStringLiteral("No Stream Deck profile was found in the profile folder, so there is "
+                                                 "nothing to analyse.\r\n\r\nChoose the folder that holds the "
+                                                 "profiles, then press \"Refresh\"."));
+            return;
+        }
+    } else {
+        const int selected = ComboBoxProfiles_new->ItemIndex();
+        if (selected < 0) {
+            // Without a profile there is no folder to work from; the lists keep the last analysis.
+            dialogs().ShowMessage(QStringLiteral("Select a profile first."));
+            return;
+        }
+        profiles.push_back(ComboBoxProfiles_new->Entry(selected));
     }
-    const ProfileEntry profile = ComboBoxProfiles_new->Entry(selected);
-
-    Logme(QStringLiteral(" "));
-    Logme(QStringLiteral("Profile \"") + profile.Text + QStringLiteral("\" selected"));
-    Logme(QStringLiteral("File name  is ") + profile.Detail);
-    const QString topFolder = TopFolderOfManifest(profile.Detail);
-    Logme(QStringLiteral("Top folder is ") + topFolder);
 
     ListBox2->clear();
-    ListBox2->addItems(ProfileJSONFiles(topFolder));
+    analysedButtons_.Clear();
+    // A file lies in one profile's folder; a profile folder inside another's is listed once.
+    QSet<QString> listed;
+    for (const ProfileEntry& profile : profiles) {
+        Logme(QStringLiteral(" "));
+        Logme(QStringLiteral("Profile \"") + profile.Text + QStringLiteral("\" selected"));
+        Logme(QStringLiteral("File name  is ") + profile.Detail);
+        const QString topFolder = TopFolderOfManifest(profile.Detail);
+        Logme(QStringLiteral("Top folder is ") + topFolder);
+        analysedButtons_.AddProfile(profile.Text, topFolder);
+        for (const QString& file : ProfileJSONFiles(topFolder)) {
+            if (!listed.contains(file)) {
+                listed.insert(file);
+                ListBox2->addItem(file);
+            }
+        }
+    }
 
     ProcessCollections();
 }
@@ -64,9 +91,10 @@ bool TForm1::ProcessCollections() {
     QStringList allFound;
     for (int i = 0; i < fileCount; ++i) {
         const std::u16string& file = files[static_cast<std::size_t>(i)];
+        const QString path = FromPlatformPath(file);
         if (logging()) {
             Logme(QStringLiteral(" "));
-            Logme(QStringLiteral("Now checking ") + QString::number(i) + u' ' + FromPlatformPath(file));
+            Logme(QStringLiteral("Now checking ") + QString::number(i) + u' ' + path);
         }
         ProcessPendingEvents();
 
@@ -84,16 +112,35 @@ bool TForm1::ProcessCollections() {
         // Appended per file, so an error in a later file leaves this file's values in the found list.
         ListBox3->addItems(found.values);
         allFound.append(found.values);
+        analysedButtons_.AddFile(analysedButtons_.ProfileOf(path), path, ReadPageContents(document.Root()));
     }
+    analysedButtons_.NamePages();
 
     Logme(QStringLiteral(" "));
     Logme(QString::number(allFound.size()) + QStringLiteral(" total occurences of of \"collection\" found"));
 
     ListBoxSceneCollections->clear();
     ListBoxSceneCollections->addItems(WithoutRepeats(allFound));
+    ShowButtonsOfChosenName();
     return true;
 }
 
 PairValues TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
     return FindPairValues(AJSONValue, ToView(APairName), *this);
+}
+
+void TForm1::ShowButtonsOfChosenName() {
+    const QListWidgetItem* chosen = ListBoxSceneCollections->currentItem();
+    if (chosen == nullptr || !chosen->isSelected()) {
+        ListViewButtons->Empty();
+        LabelButtons->setText(
+            ListBoxSceneCollections->count() == 0
+                ? QStringLiteral("Analyze a profile, then choose a scene collection name: the buttons that use it "
+                                 "are listed here.")
+                : QStringLiteral("Choose a scene collection name to list the buttons that use it."));
+        return;
+    }
+    const ButtonRows rows = analysedButtons_.RowsFor(chosen->text());
+    ListViewButtons->Show(rows);
+    LabelButtons->setText(ButtonCountLine(rows));
 }

@@ -11,6 +11,7 @@
 #include "platform/file_listing.h"
 #include "quorvel_version.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,9 +99,19 @@ QString TForm1::GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, c
 
 void TForm1::ComboBoxProfiles_newChange() {
     ListBoxSceneCollections->clear();
-    const int selected = ComboBoxProfiles_new->ItemIndex();
-    if (selected < 0) {
+    ShowButtonsOfChosenName();
+    NameAnalyseButton();
+}
+
+void TForm1::NameAnalyseButton() {
+    if (CheckBoxAllProfiles->isChecked()) {
+        Button4->setText(QStringLiteral("Analyze all profiles"));
         return;
     }
-    Button4->setText(QStringLiteral("Analyze ") + ComboBoxProfiles_new->Entry(selected).Text);
+    const int selected = ComboBoxProfiles_new->ItemIndex();
+    if (selected >= 0) {
+        Button4->setText(QStringLiteral("Analyze ") + ComboBoxProfiles_new->Entry(selected).Text);
+    } else if (Button4->text() == u"Analyze all profiles") {
+        Button4->setText(QStringLiteral("Analyze profile"));
+    }
 }

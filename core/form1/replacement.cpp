@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "json/json_write.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -66,12 +67,17 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
     for (int i = 0; i < ListBox2->count(); ++i) {
         request.files << ListBox2->item(i)->text();
     }
-    const int profileIndex = ComboBoxProfiles_new->ItemIndex();
-    request.profileSelected = profileIndex >= 0;
-    if (request.profileSelected) {
-        const ProfileEntry profile = ComboBoxProfiles_new->Entry(profileIndex);
-        request.profileName = profile.Text;
-        request.manifestPath = profile.Detail;
+    request.allProfiles = CheckBoxAllProfiles->isChecked();
+    const auto add = [&request](const ProfileEntry& profile) {
+        request.profileNames << profile.Text;
+        request.manifestPaths << profile.Detail;
+    };
+    if (request.allProfiles) {
+        for (int i = 0; i < ComboBoxProfiles_new->Count(); ++i) {
+            add(ComboBoxProfiles_new->Entry(i));
+        }
+    } else if (const int profileIndex = ComboBoxProfiles_new->ItemIndex(); profileIndex >= 0) {
+        add(ComboBoxProfiles_new->Entry(profileIndex));
     }
     request.profileFolder = Edit1->text();
     return request;
@@ -101,7 +107,13 @@ bool TForm1::UserAgrees(const ReplaceRequest& request) {
         !dialogs().Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
         return false;
     }
-    return dialogs().Confirm(ReplaceConfirmation(request.profileName, request.currentName, request.newName));
+    const ButtonRows buttons = analysedButtons_.RowsFor(request.currentName);
+    const QString whatChanges =
+        ButtonCountLine(buttons) + (buttons.rows.empty() ? QStringLiteral(".") : QStringLiteral(" will change."));
+    return dialogs().Confirm(
+        request.allProfiles
+            ? ReplaceAllConfirmation(request.profileNames, request.currentName, request.newName, whatChanges)
+            : ReplaceConfirmation(request.profileNames.front(), request.currentName, request.newName, whatChanges));
 }
 
 bool TForm1::LoadAndCheck(ReplaceRun& run) {
@@ -144,8 +156,10 @@ bool TForm1::RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QSt
 bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
     const QString record = RunRecordOf(backupFolder);
     const FileNotesToLog notes(*this);
+    qsizetype lastProfile = -1;
     for (qsizetype i = 0; i < run.Count(); ++i) {
         const RunFile& file = run.File(i);
+        LogProfileOfFile(request, file.path, lastProfile);
         Logme(QStringLiteral("Processing ") + file.path);
         ProcessPendingEvents();
         if (!file.isJSON) {
@@ -179,6 +193,26 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
     Logme(QStringLiteral("Replace was successful"));
     Logme(QStringLiteral(" "));
     return true;
+}
+
+void TForm1::LogProfileOfFile(const ReplaceRequest& request, const QString& file, qsizetype& lastProfile) {
+    if (!request.allProfiles) {
+        return;
+    }
+    // The innermost profile folder that holds the file.
+    qsizetype profile = -1;
+    qsizetype longest = -1;
+    for (qsizetype p = 0; p < request.manifestPaths.size(); ++p) {
+        const QString top = TopFolderOfManifest(request.manifestPaths[p]);
+        if (file.startsWith(top) && top.size() > longest) {
+            profile = p;
+            longest = top.size();
+        }
+    }
+    if (profile >= 0 && profile != lastProfile) {
+        Logme(QStringLiteral("Profile \"") + request.profileNames[profile] + QStringLiteral("\":"));
+        lastProfile = profile;
+    }
 }
 
 // Removes the run's record once what the run did, or what the put-back did, is on the disk. A record
@@ -223,14 +257,14 @@ platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AF
     if (AShowViews) {
         Memo1->setPlainText(ToQString(json::Format(*object, 4)));
     }
-    ReplaceJSONPairWith(ADocument, object, QStringLiteral("collection"), OldCollection, NewCollection);
+    ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection);
     if (AShowViews) {
         Memo2->setPlainText(ToQString(json::Format(*object, 4)));
     }
     return WriteObjectFile(AFileName, *object, ALoaded);
 }
 
-void TForm1::ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& AName,
-                                 const QString& OldValue, const QString& NewValue) {
-    RetargetPairs(ADocument, AJSONValue, ToView(AName), ToView(OldValue), ToView(NewValue), *this);
+int TForm1::ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
+                                const QString& NewValue) {
+    return RetargetPairs(ADocument, AJSONValue, ToView(OldValue), ToView(NewValue), *this);
 }

@@ -1,5 +1,6 @@
 #include "core/replace/pair_retarget.h"
 
+#include "core/collection_keys.h"
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 #include "core/value_text.h"
@@ -8,9 +9,9 @@ namespace {
 
 class PairRetarget {
 public:
-    PairRetarget(json::TJSONDocument& document, std::u16string_view name, std::u16string_view oldValue,
-                 std::u16string_view newValue, WorkHooks& hooks)
-        : document_(document), name_(name), oldValue_(oldValue), newValue_(newValue), hooks_(hooks) {}
+    PairRetarget(json::TJSONDocument& document, std::u16string_view oldValue, std::u16string_view newValue,
+                 WorkHooks& hooks)
+        : document_(document), oldValue_(oldValue), newValue_(newValue), hooks_(hooks) {}
 
     void Walk(json::TJSONValue* value) {
         if (json::TJSONObject* object = value->AsObject()) {
@@ -24,8 +25,9 @@ public:
                     hooks_.Logme(QStringLiteral("        ############## ") + ToQString(pair.Name()) +
                                  QStringLiteral(" ### ") + ToQString(valueText));
                 }
-                if (SameTextIgnoringAsciiCase(pair.Name(), name_) && SameTextIgnoringAsciiCase(valueText, oldValue_)) {
+                if (IsSceneCollectionKey(pair.Name()) && SameTextIgnoringAsciiCase(valueText, oldValue_)) {
                     json::ReplacePairValue(pair, document_.NewString(newValue_));
+                    ++replaced_;
                 } else {
                     Walk(pair.JsonValue);
                 }
@@ -37,19 +39,24 @@ public:
         }
     }
 
+    int Replaced() const { return replaced_; }
+
 private:
     json::TJSONDocument& document_;
-    std::u16string_view name_;
     std::u16string_view oldValue_;
     std::u16string_view newValue_;
     WorkHooks& hooks_;
+    int replaced_ = 0;
 };
 
 } // namespace
 
-void RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view name,
-                   std::u16string_view oldValue, std::u16string_view newValue, WorkHooks& hooks) {
-    if (root) {
-        PairRetarget(document, name, oldValue, newValue, hooks).Walk(root);
+int RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
+                  std::u16string_view newValue, WorkHooks& hooks) {
+    if (!root) {
+        return 0;
     }
+    PairRetarget retarget(document, oldValue, newValue, hooks);
+    retarget.Walk(root);
+    return retarget.Replaced();
 }

@@ -15,15 +15,24 @@ QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
         return QStringLiteral("You chose the same scene collection name - nothing to change");
     }
 
-    // The confirmation names the selected profile, so the files rewritten must be that profile's.
-    if (!request.profileSelected) {
-        return QStringLiteral("No Stream Deck profile is selected.\r\n\r\nSelect a profile, analyse it, then choose "
-                              "the scene collection name to be replaced.");
+    // The confirmation names the selected profile (or every profile), so the files rewritten must be
+    // that profile's (or theirs).
+    if (request.manifestPaths.isEmpty()) {
+        return request.allProfiles
+                   ? QStringLiteral("No Stream Deck profile is listed.\r\n\r\nChoose the folder that holds the "
+                                    "profiles, press \"Refresh\", then \"Analyze all profiles\". Nothing was changed.")
+                   : QStringLiteral("No Stream Deck profile is selected.\r\n\r\nSelect a profile, analyse it, then "
+                                    "choose the scene collection name to be replaced.");
     }
-    if (!IsFileListOf(request.manifestPath, request.files)) {
+    if (!IsFileListOf(request.manifestPaths, request.files)) {
+        if (request.allProfiles) {
+            return QStringLiteral("The profiles analysed last are not all the profiles listed.\r\n\r\nPress "
+                                  "\"Analyze all profiles\", then choose the scene collection name to be replaced. "
+                                  "Nothing was changed.");
+        }
         return QStringLiteral("The selected profile \"%1\" is not the profile analysed last.\r\n\r\nAnalyse it, then "
                               "choose the scene collection name to be replaced. Nothing was changed.")
-            .arg(request.profileName);
+            .arg(request.profileNames.front());
     }
     // The backup copies the folder in the field; it must hold every file that will be rewritten.
     if (const QString problem = BackupFolderProblem(request.profileFolder); !problem.isEmpty()) {
@@ -37,7 +46,14 @@ QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
                 .arg(request.profileFolder);
         }
     }
-    return LinkProblem(request.profileFolder, request.manifestPath, request.profileName, folders);
+    for (qsizetype i = 0; i < request.manifestPaths.size(); ++i) {
+        if (QString problem =
+                LinkProblem(request.profileFolder, request.manifestPaths[i], request.profileNames[i], folders);
+            !problem.isEmpty()) {
+            return problem;
+        }
+    }
+    return {};
 }
 
 QString StreamDeckRunningMessage(const QString& command) {

@@ -11,16 +11,18 @@ struct ReplaceRequest {
     QString currentName;
     QString newName;
     QStringList files; // the file list of the last analysis
-    bool profileSelected = false;
-    QString profileName;   // the selected profile's display name
-    QString manifestPath;  // and its manifest.json
-    QString profileFolder; // the profile folder field, which the backup copies
+    // "All profiles": every profile listed, else the selected one (none when nothing is selected).
+    bool allProfiles = false;
+    QStringList profileNames;  // display names
+    QStringList manifestPaths; // and their manifest.json, in the same order
+    QString profileFolder;     // the profile folder field, which the backup copies
 };
 
 // The first reason to refuse the run, as the message that tells the user, or the empty text: an
 // empty new or current name, the same name twice (exactly: names that differ in case pass), no
-// profile selected, a file list of another profile than the one the confirmation names, a profile
-// folder that cannot be backed up or does not hold every file, links. Fills `folders` on the way.
+// profile selected, a file list of other profiles than those the confirmation names, a profile
+// folder that cannot be backed up or does not hold every file, links in any of the profiles. Fills
+// `folders` on the way.
 QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
 
 // Why Replace stops while the Stream Deck application runs.

@@ -152,7 +152,7 @@ void ReplaceRun::PlanAfterBytes(const QString& currentName, const QString& newNa
         file.beforeHash = BytesHash(copy);
         json::TJSONDocument document = json::ParseJSONBytes(copy);
         json::TJSONObject* object = json::RequireObject(document);
-        RetargetPairs(document, object, u"collection", ToView(currentName), ToView(newName), quiet);
+        RetargetPairs(document, object, ToView(currentName), ToView(newName), quiet);
         const std::string bytes = json::ToUtf8(*object);
         file.afterSize = static_cast<qint64>(bytes.size());
         file.afterHash = BytesHash(bytes);
@@ -165,7 +165,7 @@ RunRecord ReplaceRun::Record(const ReplaceRequest& request, const QString& backu
     record.command = RunRecord::Command::replace;
     record.profileFolder = WithoutOneTrailingDelimiter(request.profileFolder);
     record.backupFolder = backupFolder;
-    record.profileName = request.profileName;
+    record.profileName = request.profileNames.join(QStringLiteral(", "));
     record.oldName = request.currentName;
     record.newName = request.newName;
     record.started = started;

@@ -26,11 +26,25 @@ QString MissingSceneCollectionWarning(const QString& sceneCollectionFile) {
            QStringLiteral("\r\n\r\nOk to continue?");
 }
 
-QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName) {
+QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,
+                            const QString& whatChanges) {
     return QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"") + profileName +
            QStringLiteral("\"\r\n\r\nAll (or just some!) of its buttons reference scene collection \"") + currentName +
            QStringLiteral("\"\r\n\r\nWe're about to change these references to scene collection named \"") + newName +
-           QStringLiteral("\"\r\n\r\nOk to continue?");
+           QStringLiteral("\"\r\n\r\n") + whatChanges + QStringLiteral("\r\n\r\nOk to continue?");
+}
+
+QString ReplaceAllConfirmation(const QStringList& profileNames, const QString& currentName, const QString& newName,
+                               const QString& whatChanges) {
+    QStringList quoted;
+    for (const QString& name : profileNames) {
+        quoted << u'"' + name + u'"';
+    }
+    return QStringLiteral("Ok, so let' see:\r\nYou chose all %1 stream deck profiles: %2\r\n\r\nAll (or just some!) "
+                          "of their buttons reference scene collection \"%3\"\r\n\r\nWe're about to change these "
+                          "references to scene collection named \"%4\"\r\n\r\n%5\r\n\r\nOk to continue?")
+        .arg(QString::number(profileNames.size()), quoted.join(QStringLiteral(", ")), currentName, newName,
+             whatChanges);
 }
 
 QString UnwritableFilesMessage(const QStringList& reasons) {

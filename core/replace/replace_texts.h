@@ -12,7 +12,12 @@ QString BackupNote(const QString& profileFolder);
 // The warning when OBS Studio has no scene collection file of the new name.
 QString MissingSceneCollectionWarning(const QString& sceneCollectionFile);
 
-QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName);
+// The confirmation names the profile (or, for every profile, all of them by name) and the names, and
+// says what will change: `whatChanges` is the button list's count line.
+QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,
+                            const QString& whatChanges);
+QString ReplaceAllConfirmation(const QStringList& profileNames, const QString& currentName, const QString& newName,
+                               const QString& whatChanges);
 
 // `reasons` holds one error message per file that cannot be written.
 QString UnwritableFilesMessage(const QStringList& reasons);

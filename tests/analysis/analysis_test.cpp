@@ -131,7 +131,10 @@ void SearchIndependently(const QJsonValue& value, QStringList& found, int& anyCa
         if (it.key().contains(QStringLiteral("collection"), Qt::CaseInsensitive)) {
             ++anyCase;
         }
-        if (!it.key().contains(QStringLiteral("collection"))) {
+        const QString key = it.key().toLower();
+        const bool sceneCollectionKey =
+            key == u"collection" || key == u"scenecollection" || key == u"scenecollectionname";
+        if (!it.key().contains(QStringLiteral("collection")) && !sceneCollectionKey) {
             SearchIndependently(it.value(), found, anyCase);
             continue;
         }
@@ -182,8 +185,11 @@ void AnalysisTest::valuesFoundInOneFile_data() {
     QTest::newRow("collections") << QByteArray(R"({"collections":"A"})") << QStringList{"A"};
     QTest::newRow("collectionName") << QByteArray(R"({"collectionName":"B"})") << QStringList{"B"};
     QTest::newRow("my_collection") << QByteArray(R"({"my_collection":"C"})") << QStringList{"C"};
-    QTest::newRow("Collection, other case") << QByteArray(R"({"Collection":"D"})") << QStringList{};
-    QTest::newRow("sceneCollection") << QByteArray(R"({"sceneCollection":"E"})") << QStringList{};
+    QTest::newRow("Collection, other case") << QByteArray(R"({"Collection":"D"})") << QStringList{"D"};
+    QTest::newRow("sceneCollection") << QByteArray(R"({"sceneCollection":"E"})") << QStringList{"E"};
+    QTest::newRow("SCENECOLLECTIONNAME") << QByteArray(R"({"SCENECOLLECTIONNAME":"F"})") << QStringList{"F"};
+    QTest::newRow("other names with Collection") << QByteArray(R"({"MyCollection":"G","SceneCollections":"H"})")
+                                                 << QStringList{};
     QTest::newRow("number") << QByteArray(R"({"collection":3})") << QStringList{"3"};
     QTest::newRow("number as written") << QByteArray(R"({"collection":-1.50E+03})") << QStringList{"-1.50E+03"};
     QTest::newRow("empty string") << QByteArray(R"({"collection":""})") << QStringList{""};
@@ -195,7 +201,7 @@ void AnalysisTest::valuesFoundInOneFile_data() {
     QTest::newRow("array value, not searched")
         << QByteArray(R"({"collection":[{"collection":"inner"},"x"]})") << QStringList{""};
     QTest::newRow("top-level array")
-        << QByteArray(R"([{"collection":"A"},[{"x":{"collection":"B"}}],"collection",{"Collection":"C"}])")
+        << QByteArray(R"([{"collection":"A"},[{"x":{"collection":"B"}}],"collection",{"Collections":"C"}])")
         << QStringList{"A", "B"};
     QTest::newRow("depth first in document order")
         << QByteArray(R"({"a":{"collection":"1"},"collection":"2","b":[{"c":{"collection":"3"}},{"collection":"4"}]})")

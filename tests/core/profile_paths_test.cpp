@@ -94,21 +94,27 @@ TEST(ProfilePaths, FileListBelongsToProfile) {
 #endif
     const QString manifest = top + "manifest.json";
     const QString sibling = top.left(top.size() - 1) + "2" + top.back(); // "A.sdProfile2", same prefix
+    const QString other = sibling + "manifest.json";
     const struct {
         const char* name;
+        QStringList manifests;
         QStringList files;
         bool belongs;
     } cases[] = {
-        {"manifest and files below it", {top + "x/a.json", manifest}, true},
-        {"manifest alone", {manifest}, true},
-        {"no manifest", {top + "a.json"}, false},
-        {"empty list", {}, false},
-        {"a file of a folder whose name starts alike", {manifest, sibling + "a.json"}, false},
-        {"another profile's manifest", {sibling + "manifest.json"}, false},
+        {"manifest and files below it", {manifest}, {top + "x/a.json", manifest}, true},
+        {"manifest alone", {manifest}, {manifest}, true},
+        {"no manifest", {manifest}, {top + "a.json"}, false},
+        {"empty list", {manifest}, {}, false},
+        {"a file of a folder whose name starts alike", {manifest, }, {manifest, sibling + "a.json"}, false},
+        {"another profile's manifest", {manifest}, {other}, false},
+        {"two profiles, each with its files", {manifest, other}, {top + "a.json", manifest, sibling + "b.json", other},
+         true},
+        {"two profiles, one analysed", {manifest, other}, {top + "a.json", manifest}, false},
+        {"one profile, two analysed", {manifest}, {manifest, other}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsFileListOf(manifest, c.files), c.belongs);
+        EXPECT_EQ(IsFileListOf(c.manifests, c.files), c.belongs);
     }
 }
 

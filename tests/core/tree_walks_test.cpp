@@ -26,10 +26,10 @@ TEST(PairSearch, FindsValuesOfPairsWhoseNameContainsTheText) {
         const char16_t* json;
         QStringList values;
     } cases[] = {
-        {"names that contain it, case-sensitive",
+        {"names that contain it, case-sensitive, and the scene collection keys in any case",
          uR"({"collection":"a","collections":"b","collectionName":"c","my_collection":"d",
-              "Collection":"x","sceneCollection":"y"})",
-         {"a", "b", "c", "d"}},
+              "Collection":"e","sceneCollection":"f","SCENECOLLECTIONNAME":"g","MyCollection":"x","SceneCollections":"y"})",
+         {"a", "b", "c", "d", "e", "f", "g"}},
         {"value texts of every kind",
          uR"({"collection":3,"collection":"","collection":true,"collection":null,"collection":{"collection":"inner"},
               "collection":[1]})",
@@ -61,7 +61,9 @@ TEST(PairSearch, EverySearchCountsItsOwnMatches) {
     EXPECT_EQ(FindPairValues(two.Root(), u"collection", hooks).matchCounter, 2);
     EXPECT_EQ(FindPairValues(one.Root(), u"collection", hooks).matchCounter, 1);
     EXPECT_EQ(FindPairValues(nullptr, u"collection", hooks).matchCounter, 0);
-    EXPECT_EQ(FindPairValues(two.Root(), u"", hooks).matchCounter, 0);
+    const json::TJSONDocument noKey = Parse(uR"({"my_collection":"a"})");
+    EXPECT_EQ(FindPairValues(noKey.Root(), u"", hooks).matchCounter, 0);
+    EXPECT_EQ(FindPairValues(two.Root(), u"", hooks).matchCounter, 2); // the keys match whatever is searched
 }
 
 TEST(PairSearch, VerboseLineForEveryPairVisited) {
@@ -84,30 +86,36 @@ struct RetargetCase {
     const char16_t* oldValue;
     const char* expected; // compact form after the walk
     int objectPairs;      // pairs the walk visits, one pump each
+    int replaced;
 };
 
 TEST(PairRetarget, ReplacesMatchingPairsAnywhereAndPumpsPerObjectPair) {
     const RetargetCase cases[] = {
         {"value and name ignore ASCII case", uR"({"collection":"Main","Collection":"MAIN","COLLECTION":"main"})",
-         u"Main", R"({"collection":"New","Collection":"New","COLLECTION":"New"})", 3},
-        {"only the whole name counts", uR"({"sceneCollection":"Main","collection2":"Main","collections":"Main"})",
-         u"Main", R"({"sceneCollection":"Main","collection2":"Main","collections":"Main"})", 3},
+         u"Main", R"({"collection":"New","Collection":"New","COLLECTION":"New"})", 3, 3},
+        {"the three keys in any case, whole names only",
+         uR"({"sceneCollection":"Main","SCENECOLLECTIONNAME":"main","collection2":"Main","collections":"Main",
+              "mySceneCollection":"Main","sceneCollectionNames":"Main"})",
+         u"Main",
+         R"({"sceneCollection":"New","SCENECOLLECTIONNAME":"New","collection2":"Main","collections":"Main",)"
+         R"("mySceneCollection":"Main","sceneCollectionNames":"Main"})",
+         6, 2},
         {"letters outside ASCII do not fold", uR"({"collection":"übung","collection":"Übung"})", u"Übung",
-         R"({"collection":"übung","collection":"New"})", 2},
+         R"({"collection":"übung","collection":"New"})", 2, 1},
         {"a number whose text matches becomes a string", uR"({"collection":7,"collection":true})", u"7",
-         R"({"collection":"New","collection":true})", 2},
-        {"inside a value that does not match", uR"({"collection":{"collection":"Main","x":1}})", u"Main",
-         R"({"collection":{"collection":"New","x":1}})", 3},
+         R"({"collection":"New","collection":true})", 2, 1},
+        {"inside a value that does not match", uR"({"sceneCollection":{"collection":"Main","x":1}})", u"Main",
+         R"({"sceneCollection":{"collection":"New","x":1}})", 3, 1},
         {"arrays inside arrays, no pump per element",
-         uR"({"a":[[{"collection":"Main"}],[[{"b":{"collection":"main"}}]]]})", u"Main",
-         R"({"a":[[{"collection":"New"}],[[{"b":{"collection":"New"}}]]]})", 4},
-        {"nothing to change", uR"({"name":"P","a":[1,2,3]})", u"Main", R"({"name":"P","a":[1,2,3]})", 2},
+         uR"({"a":[[{"collection":"Main"}],[[{"b":{"sceneCollectionName":"main"}}]]]})", u"Main",
+         R"({"a":[[{"collection":"New"}],[[{"b":{"sceneCollectionName":"New"}}]]]})", 4, 2},
+        {"nothing to change", uR"({"name":"P","a":[1,2,3]})", u"Main", R"({"name":"P","a":[1,2,3]})", 2, 0},
     };
     for (const RetargetCase& c : cases) {
         SCOPED_TRACE(c.name);
         json::TJSONDocument document = Parse(c.json);
         RecordingHooks hooks;
-        RetargetPairs(document, document.Root(), u"collection", c.oldValue, u"New", hooks);
+        EXPECT_EQ(RetargetPairs(document, document.Root(), c.oldValue, u"New", hooks), c.replaced);
         EXPECT_EQ(json::ToUtf8(*document.Root()), c.expected);
         EXPECT_EQ(hooks.pumps, c.objectPairs);
         EXPECT_TRUE(hooks.lines.isEmpty());
@@ -118,7 +126,7 @@ TEST(PairRetarget, ReplacesMatchingPairsAnywhereAndPumpsPerObjectPair) {
 TEST(PairRetarget, VerboseLinesShowPairsBeforeTheirChange) {
     json::TJSONDocument document = Parse(uR"({"collection":"Main","n":{"m":2}})");
     RecordingHooks hooks(true);
-    RetargetPairs(document, document.Root(), u"collection", u"main", u"New", hooks);
+    RetargetPairs(document, document.Root(), u"main", u"New", hooks);
     EXPECT_EQ(hooks.lines, (QStringList{"        ############## collection ### Main", "        ############## n ### ",
                                         "        ############## m ### 2"}));
     EXPECT_EQ(hooks.pumps, 3);

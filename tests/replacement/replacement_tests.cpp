@@ -94,7 +94,7 @@ std::u16string AsciiUpper(std::u16string_view text) {
 }
 
 // Walks the tree before and after a run side by side: they must be equal except that each pair
-// named "collection" (any ASCII case) whose value text was the current name now holds the new name
+// named "collection", "sceneCollection" or "sceneCollectionName" (any ASCII case) whose value text was the current name now holds the new name
 // as a string. Counts the replaced pairs; a mismatch is described in `why`.
 bool SameButRetargeted(const json::TJSONValue& before, const json::TJSONValue& after, const std::u16string& current,
                        const std::u16string& renamed, int& replaced, QString& why) {
@@ -116,7 +116,9 @@ bool SameButRetargeted(const json::TJSONValue& before, const json::TJSONValue& a
             if (pb.Name() != pa.Name()) {
                 return fail(QStringLiteral("names differ: ") + QString::fromStdU16String(std::u16string(pb.Name())));
             }
-            const bool isCollection = AsciiUpper(pb.Name()) == u"COLLECTION";
+            const std::u16string name = AsciiUpper(pb.Name());
+            const bool isCollection =
+                name == u"COLLECTION" || name == u"SCENECOLLECTION" || name == u"SCENECOLLECTIONNAME";
             if (isCollection && pb.JsonValue->Kind() != json::JSONKind::Object &&
                 pb.JsonValue->Kind() != json::JSONKind::Array &&
                 AsciiUpper(pb.JsonValue->Value()) == AsciiUpper(current)) {
@@ -390,6 +392,7 @@ private slots:
                      QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"A\"\r\n\r\n"
                                     "All (or just some!) of its buttons reference scene collection \"Main\"\r\n\r\n"
                                     "We're about to change these references to scene collection named \"Show\"\r\n\r\n"
+                                    "1 other pair in 1 profile will change.\r\n\r\n"
                                     "Ok to continue?"));
         }
         QVERIFY(TreeState(profiles()) == before);
@@ -524,7 +527,7 @@ private slots:
                 lastObject = file;
             }
         }
-        QCOMPARE(replaced, 2);
+        QCOMPARE(replaced, 3);
         // Files outside the list are not touched.
         QCOMPARE(ReadBytes(top + "/notes.txt"), QByteArray("not JSON at all"));
         QCOMPARE(ReadBytes(profiles() + "/.hidden"), QByteArray("hidden bytes"));
@@ -567,9 +570,12 @@ private slots:
         QTest::newRow("name in any ASCII case")
             << QByteArray(R"({"Collection":"main","COLLECTION":"MAIN","collection":"Main"})") << "Main"
             << "Show" << QByteArray(R"({"Collection":"Show","COLLECTION":"Show","collection":"Show"})");
-        QTest::newRow("names that only contain the word")
-            << QByteArray(R"({"sceneCollection":"Main","collection2":"Main","my_collection":"Main"})") << "Main"
-            << "Show" << QByteArray(R"({"sceneCollection":"Main","collection2":"Main","my_collection":"Main"})");
+        QTest::newRow("the other two keys; names that only contain the word")
+            << QByteArray(R"({"sceneCollection":"Main","SceneCollectionName":"main","collection2":"Main",)"
+                          R"("my_collection":"Main","sceneCollections":"Main"})")
+            << "Main" << "Show"
+            << QByteArray(R"({"sceneCollection":"Show","SceneCollectionName":"Show","collection2":"Main",)"
+                          R"("my_collection":"Main","sceneCollections":"Main"})");
         QTest::newRow("no folding beyond ASCII")
             << QByteArray(R"({"collection":"übung","x":{"collection":"Übung"}})") << "Übung"
             << "Show" << QByteArray(R"({"collection":"übung","x":{"collection":"Show"}})");

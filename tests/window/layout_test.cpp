@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QSplitter>
 #include <algorithm>
 
 class LayoutTest : public QObject {
@@ -46,11 +47,16 @@ void LayoutTest::controls_data() {
     row("CheckBox1", "QCheckBox", "Verbose logging", "Form1", {479, 63, 0, 0}, true);
     row("Label2", "QLabel", "Select StreamDeck profile:", "LeftColumn", {10, 10, 0, 0}, true);
     row("ComboBoxProfiles_new", "ProfileList", "", "LeftColumn", {10, 0, 335, 22}, true);
+    row("CheckBoxAllProfiles", "QCheckBox", "All profiles", "LeftColumn", {}, true);
     row("Button4", "QPushButton", "Analyze profile", "LeftColumn", {10, 0, 335, 33}, true);
     row("Label5", "QLabel", "Choose the scene collection name to be changed:", "LeftColumn", {10, 0, 0, 0}, true);
     row("ListBoxSceneCollections", "QListWidget", "", "LeftColumn", {10, 0, 335, 0}, true);
-    // The three views are placed by docking once shown (layoutFollowsWindowSize).
-    row("Logmemo", "QPlainTextEdit", "", "RightArea", {}, false);
+    // The views are placed by docking once shown (layoutFollowsWindowSize).
+    row("LabelButtons", "QLabel",
+        "Analyze a profile, then choose a scene collection name: the buttons that use it are listed here.",
+        "ButtonsPanel", {}, true);
+    row("ListViewButtons", "ButtonsView", "", "ButtonsPanel", {}, true);
+    row("Logmemo", "QPlainTextEdit", "", "RightSplit", {}, false);
     row("Memo1", "QPlainTextEdit", "", "RightArea", {}, false);
     row("Memo2", "QPlainTextEdit", "", "RightArea", {}, false);
     row("Label3", "QLabel", "Chosen scene collection name to be replaced:", "BottomBar", {17, 10, 0, 0}, true);
@@ -183,23 +189,38 @@ void LayoutTest::layoutFollowsWindowSize() {
     QCOMPARE(list.bottom(), middle - 10 - 1);
     QCOMPARE(list.width(), 335);
 
-    // Right area: the after view outermost, the before view beside it, the log view takes the rest.
+    // Right area: the after view outermost, the before view beside it, the button list above the log
+    // view in the rest.
     const int right = size.width() - 345;
     QCOMPARE(inWindow(form->RightArea), QRect(345, 57, right, middle));
     const QRect after = form->Memo2->geometry();
     const QRect before = form->Memo1->geometry();
-    const QRect log = form->Logmemo->geometry();
     QCOMPARE(after, QRect(right - 15 - 250, 26, 250, middle - 36));
     QCOMPARE(before, QRect(after.left() - 10 - 15 - 250, 26, 250, middle - 36));
-    QCOMPARE(log, QRect(10, 26, std::max(0, before.left() - 25 - 10), middle - 36));
+    QCOMPARE(form->RightSplit->geometry(), QRect(10, 26, std::max(0, before.left() - 25 - 10), middle - 36));
 
-    // Without the JSON views the log view fills the right area within its margins.
+    // Without the JSON views they fill the right area within its margins, the log view below.
     form->B->setChecked(false);
-    QTRY_COMPARE(form->Logmemo->geometry(), QRect(10, 26, right - 25, middle - 36));
-    // The switches stand just above it and are not covered.
-    QVERIFY(form->CheckBox2->geometry().bottom() < inWindow(form->Logmemo).top());
+    QTRY_COMPARE(form->RightSplit->geometry(), QRect(10, 26, right - 25, middle - 36));
+    const QRect split = inWindow(form->RightSplit);
+    const QRect buttons = inWindow(form->ListViewButtons);
+    QTRY_COMPARE(inWindow(form->Logmemo).bottom(), split.bottom());
+    const QRect log = inWindow(form->Logmemo);
+    QCOMPARE(log.width(), split.width());
+    QVERIFY(buttons.bottom() < log.top());
+    QVERIFY(buttons.height() > 60 && log.height() > 60);
+    // The switches stand just above them and are not covered.
+    QVERIFY(form->CheckBox2->geometry().bottom() < split.top());
     QCOMPARE(form->childAt(form->CheckBox2->geometry().center()), form->CheckBox2);
     QCOMPARE(form->childAt(form->CheckBox1->geometry().center()), form->CheckBox1);
+
+    // With logging off the button list takes the whole height.
+    form->CheckBox2->setChecked(false);
+    QTRY_COMPARE(inWindow(form->ListViewButtons).bottom(), split.bottom());
+    // The "All profiles" switch stands on the line of the profile list's label, within the column.
+    const QRect allProfiles = form->CheckBoxAllProfiles->geometry();
+    QVERIFY(allProfiles.right() <= 345 - 1 && allProfiles.left() > form->Label2->geometry().right());
+    QVERIFY(qAbs(allProfiles.center().y() - form->Label2->geometry().center().y()) <= 1);
 }
 
 void LayoutTest::focusOrder_data() {
@@ -213,7 +234,9 @@ void LayoutTest::focusOrder_data() {
                               "CheckBox1",
                               "Button4",
                               "ListBoxSceneCollections",
-                              "ComboBoxProfiles_new"};
+                              "ComboBoxProfiles_new",
+                              "CheckBoxAllProfiles",
+                              "ListViewButtons"};
     const QStringList tail = {"NewSceneCollection", "CurrentSceneCollection", "Button1", "ButtonRestore", "Edit1"};
     QTest::newRow("views hidden") << false << head + tail;
     QTest::newRow("views shown") << true << head + QStringList{"Logmemo", "Memo2", "Memo1"} + tail;

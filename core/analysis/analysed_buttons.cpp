@@ -1,0 +1,247 @@
+#include "core/analysis/analysed_buttons.h"
+
+#include "core/message_text.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "core/text_compare.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+constexpr int kFolderPageOrder = 10000; // folders after the numbered pages
+constexpr int kOtherFileOrder = 20000;  // files that are not pages after every page
+
+bool SameNameIgnoringCase(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QStringList RelativeParts(const QString& path, const QString& topFolder) {
+    const QString relative = path.startsWith(topFolder) ? path.mid(topFolder.size()) : path;
+    QStringList parts;
+    for (const QString& part : relative.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (!part.isEmpty()) {
+            parts << part;
+        }
+    }
+    return parts;
+}
+
+// Keys first, then dials, each in reading order (row by row); positions as "col,row".
+int PlaceOrder(const PairPlace& place) {
+    const int controller = place.controller == u"Keypad" ? 0 : place.controller == u"Encoder" ? 1 : 2;
+    const QStringList colRow = place.position.split(u',');
+    const int col = colRow.size() == 2 ? colRow[0].trimmed().toInt() : 0;
+    const int row = colRow.size() == 2 ? colRow[1].trimmed().toInt() : 0;
+    return controller * 1000000 + row * 1000 + col;
+}
+
+QString StepText(const PairPlace& place) {
+    QString text = QStringLiteral("step %1 of %2").arg(place.step + 1).arg(place.steps);
+    if (place.routine > 0) {
+        text += QStringLiteral(", list %1").arg(place.routine + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+QString ButtonCountLine(const ButtonRows& rows) {
+    if (rows.rows.empty()) {
+        return QStringLiteral("No button holds this name in a pair that Replace changes");
+    }
+    QStringList parts;
+    if (rows.buttons > 0) {
+        parts << CountOf(rows.buttons, QStringLiteral("button"), QStringLiteral("buttons"));
+    }
+    if (rows.otherPairs > 0) {
+        parts << CountOf(rows.otherPairs, QStringLiteral("other pair"), QStringLiteral("other pairs"));
+    }
+    return parts.join(QStringLiteral(" and ")) + QStringLiteral(" in ") +
+           CountOf(rows.profiles, QStringLiteral("profile"), QStringLiteral("profiles"));
+}
+
+void AnalysedButtons::Clear() {
+    profiles_.clear();
+    files_.clear();
+}
+
+int AnalysedButtons::AddProfile(const QString& name, const QString& topFolder) {
+    profiles_.push_back({name, topFolder});
+    return static_cast<int>(profiles_.size()) - 1;
+}
+
+int AnalysedButtons::ProfileOf(const QString& file) const {
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(profiles_.size()); ++i) {
+        const QString& top = profiles_[static_cast<std::size_t>(i)].topFolder;
+        if (file.startsWith(top) &&
+            (found < 0 || top.size() > profiles_[static_cast<std::size_t>(found)].topFolder.size())) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+void AnalysedButtons::AddFile(int profile, const QString& path, PageContents contents) {
+    files_.push_back({profile, path, QString(), 0, std::move(contents)});
+}
+
+void AnalysedButtons::NamePages() {
+    // What each profile's manifest and folder buttons say about its pages.
+    std::vector<QStringList> pageOrders(profiles_.size());
+    std::vector<QHash<QString, QString>> folderTitles(profiles_.size());
+    for (const File& file : files_) {
+        if (file.profile < 0) {
+            continue;
+        }
+        const auto p = static_cast<std::size_t>(file.profile);
+        const QStringList parts = RelativeParts(file.path, profiles_[p].topFolder);
+        if (parts.size() == 1 && SameNameIgnoringCase(parts[0], QStringLiteral("manifest.json"))) {
+            for (const QString& uuid : file.contents.pageOrder) {
+                pageOrders[p] << uuid.toLower();
+            }
+        }
+        for (const FolderLink& link : file.contents.folders) {
+            folderTitles[p].insert(link.pageUuid.toLower(), link.title);
+        }
+    }
+
+    for (File& file : files_) {
+        const QString topFolder = file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].topFolder
+                                                     : ParentFolder(file.path);
+        const QStringList parts = RelativeParts(file.path, topFolder);
+        file.page = QDir::toNativeSeparators(parts.join(u'/'));
+        file.pageOrder = kOtherFileOrder;
+        if (file.profile < 0 || !file.contents.isPage) {
+            continue;
+        }
+        const auto p = static_cast<std::size_t>(file.profile);
+        if (parts.size() == 1) {
+            // The oldest layout keeps the profile's first page in its manifest.
+            file.page = QStringLiteral("Page 1");
+            file.pageOrder = 1;
+            continue;
+        }
+        if (parts.size() < 3 || !SameNameIgnoringCase(parts[parts.size() - 3], QStringLiteral("Profiles"))) {
+            continue;
+        }
+        const QString folder = parts[parts.size() - 2];
+        const QString uuid = PageUuidOfFolder(folder);
+        const qsizetype number = pageOrders[p].indexOf(uuid);
+        file.pageOrder = number >= 0 ? static_cast<int>(number) + 1 : kFolderPageOrder;
+        if (!file.contents.name.isEmpty()) {
+            file.page = file.contents.name;
+        } else if (number >= 0) {
+            file.page = QStringLiteral("Page %1").arg(number + 1);
+        } else if (const auto title = folderTitles[p].constFind(uuid); title != folderTitles[p].cend()) {
+            file.page = title->isEmpty() ? QStringLiteral("Folder") : QStringLiteral("Folder \"%1\"").arg(*title);
+        } else {
+            file.page = folder;
+        }
+    }
+}
+
+ButtonRows AnalysedButtons::RowsFor(const QString& name) const {
+    ButtonRows result;
+    std::set<std::tuple<std::size_t, QString, QString>> buttons;
+    std::set<int> profiles;
+    for (std::size_t f = 0; f < files_.size(); ++f) {
+        const File& file = files_[f];
+        const std::vector<SceneCollectionPair>& pairs = file.contents.pairs;
+        const auto matches = [&](int i) {
+            return SameTextIgnoringAsciiCase(ToView(pairs[static_cast<std::size_t>(i)].value), ToView(name));
+        };
+        // One row per button or step, however many of its pairs change.
+        std::map<std::tuple<QString, QString, int, int>, std::size_t> rowOfPlace;
+        for (int i = 0; i < static_cast<int>(pairs.size()); ++i) {
+            if (!matches(i)) {
+                continue;
+            }
+            bool heldByMatch = false;
+            for (int outer = pairs[static_cast<std::size_t>(i)].enclosing; outer >= 0 && !heldByMatch;
+                 outer = pairs[static_cast<std::size_t>(outer)].enclosing) {
+                heldByMatch = matches(outer);
+            }
+            if (heldByMatch) {
+                continue;
+            }
+            const SceneCollectionPair& pair = pairs[static_cast<std::size_t>(i)];
+            const PairPlace& place = pair.place;
+            ButtonRow row;
+            row.profile = file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].name : QString();
+            row.profileOrder = file.profile;
+            row.file = file.path;
+            if (place.inButton) {
+                const auto key = std::make_tuple(place.controller, place.position, place.routine, place.step);
+                if (rowOfPlace.contains(key)) {
+                    continue;
+                }
+                rowOfPlace.emplace(key, result.rows.size());
+                buttons.emplace(f, place.controller, place.position);
+                row.page = file.page;
+                row.pageOrder = file.pageOrder;
+                row.place = place.position + u' ' + place.controller;
+                row.placeOrder = PlaceOrder(place);
+                row.action = place.step >= 0 ? place.stepAction.name : place.action.name;
+                row.step = place.step >= 0 ? StepText(place) : QString();
+                row.stepOrder = place.step >= 0 ? (place.routine + 1) * 1000 + place.step : 0;
+                row.title = place.action.title;
+            } else {
+                // Shown by its file: the page column names the file, the action column the pair.
+                row.page = QDir::toNativeSeparators(
+                    RelativeParts(file.path, file.profile >= 0
+                                                 ? profiles_[static_cast<std::size_t>(file.profile)].topFolder
+                                                 : ParentFolder(file.path))
+                        .join(u'/'));
+                row.pageOrder = kOtherFileOrder;
+                row.action = QStringLiteral("\"%1\" pair").arg(pair.key);
+                ++result.otherPairs;
+            }
+            profiles.insert(file.profile);
+            result.rows.push_back(std::move(row));
+        }
+    }
+    result.buttons = static_cast<int>(buttons.size());
+    result.profiles = static_cast<int>(profiles.size());
+    return result;
+}
+
+QString PageUuidOfFolder(const QString& folderName) {
+    QString name = folderName;
+    if (name.endsWith(QStringLiteral(".sdProfile"), Qt::CaseInsensitive)) {
+        name.chop(10);
+    }
+    if (name.size() == 36 && name.count(u'-') == 4) {
+        return name.toLower();
+    }
+    // 26 characters of 5 bits carry the 128 bits of the UUID, the last two bits unused.
+    static const QString kAlphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTVW");
+    if (name.size() != 27 || name.back() != u'Z') {
+        return folderName;
+    }
+    QByteArray bytes;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (qsizetype i = 0; i < 26; ++i) {
+        const qsizetype digit = kAlphabet.indexOf(name[i].toUpper());
+        if (digit < 0) {
+            return folderName;
+        }
+        buffer = (buffer << 5) | static_cast<quint32>(digit);
+        bits += 5;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.append(static_cast<char>((buffer >> bits) & 0xFF));
+        }
+    }
+    const QString hex = QString::fromLatin1(bytes.left(16).toHex());
+    return hex.left(8) + u'-' + hex.mid(8, 4) + u'-' + hex.mid(12, 4) + u'-' + hex.mid(16, 4) + u'-' + hex.mid(20);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/analysis/page_contents.h"
+
+#include <QString>
+#include <vector>
+
+// One line of the button list: a button (or a multi-action step) whose settings name the scene
+// collection, or a pair outside any button, shown by its file.
+struct ButtonRow {
+    QString profile;
+    QString page;  // the page's name, "Page N", the folder button that opens it, or the file's path
+    QString place; // "col,row Keypad" or "col,row Encoder"; empty outside a button
+    QString action;
+    QString step; // inside a multi-action: "step 2 of 4"
+    QString title;
+    QString file; // the full path of the file that holds it
+    // Sort keys: the profile's place in the profile list, the page's in the profile's page order
+    // (folders and other files after the pages), the button's in reading order, dials after keys.
+    int profileOrder = 0;
+    int pageOrder = 0;
+    int placeOrder = 0;
+    int stepOrder = 0;
+};
+
+struct ButtonRows {
+    std::vector<ButtonRow> rows;
+    int buttons = 0;     // different buttons among the rows
+    int otherPairs = 0;  // rows outside any button
+    int profiles = 0;    // different profiles among the rows
+};
+
+// "7 buttons in 3 profiles", "1 button and 2 other pairs in 1 profile"; for none, a line that says
+// no button holds the name.
+QString ButtonCountLine(const ButtonRows& rows);
+
+// What the last analysis found for the button list: the profiles analysed, each file's page, and
+// every pair named by a scene collection key.
+class AnalysedButtons {
+public:
+    void Clear();
+    // Gives the profile's number for AddFile. `topFolder` holds its files, with a trailing delimiter.
+    int AddProfile(const QString& name, const QString& topFolder);
+    // The profile among those added whose folder holds `file` (the innermost one), or -1.
+    int ProfileOf(const QString& file) const;
+    void AddFile(int profile, const QString& path, PageContents contents);
+    // Names every page once all files are in: by its name, its number in the profile's page order,
+    // or the folder button that opens it.
+    void NamePages();
+
+    // Exactly the buttons and pairs that Replace changes for `name`: the pairs whose value text is
+    // `name` ignoring ASCII case, unless a pair that holds them already matches (Replace does not
+    // walk into a value it replaces). One row per button or step, in profile and page order.
+    ButtonRows RowsFor(const QString& name) const;
+
+private:
+    struct Profile {
+        QString name;
+        QString topFolder;
+    };
+    struct File {
+        int profile = -1;
+        QString path;
+        QString page;
+        int pageOrder = 0;
+        PageContents contents;
+    };
+    std::vector<Profile> profiles_;
+    std::vector<File> files_;
+};
+
+// The UUID, lower case, of the page that a page folder holds: V3 names the folder by the page's UUID
+// in upper case, the oldest layout adds ".sdProfile", and V2 writes the UUID's 128 bits in 26
+// characters of its own base 32 alphabet followed by "Z". Any other name is given back as it is.
+QString PageUuidOfFolder(const QString& folderName);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The pair names under which a Stream Deck button names the OBS scene collection it acts on. Replace
+// rewrites the values of these pairs, whatever the letter case of their names (ASCII only).
+inline constexpr std::array<std::u16string_view, 3> kSceneCollectionKeys = {
+    // The OBS Studio plugin's actions (Scene, Source, Scene Collection...) since it moved their settings.
+    u"collection",
+    // The same plugin's settings before that move, and the Streamlabs plugin's scene actions.
+    u"sceneCollection",
+    // The "Set Scene Collection" action of the widely used OBS tools plugin
+    // (com.barraider.obstools.setscenecollection).
+    u"sceneCollectionName",
+};
+
+// `name` is one of the keys above, ignoring ASCII letter case.
+bool IsSceneCollectionKey(std::u16string_view name);
