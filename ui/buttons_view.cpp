@@ -32,8 +32,8 @@ public:
             primary = a.profile.localeAwareCompare(b.profile);
             break;
         case ButtonsView::Page:
-            primary = a.pageOrder != b.pageOrder ? (a.pageOrder < b.pageOrder ? -1 : 1)
-                                                 : a.page.localeAwareCompare(b.page);
+            primary =
+                a.pageOrder != b.pageOrder ? (a.pageOrder < b.pageOrder ? -1 : 1) : a.page.localeAwareCompare(b.page);
             break;
         case ButtonsView::Place:
             primary = a.placeOrder != b.placeOrder ? (a.placeOrder < b.placeOrder ? -1 : 1) : 0;
@@ -59,8 +59,9 @@ private:
 
 ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(ColumnCount);
+    // "Step" is a multi-action's: "2 of 4" is the second of its four actions.
     setHeaderLabels({QStringLiteral("Profile"), QStringLiteral("Page"), QStringLiteral("Button"),
-                     QStringLiteral("Action"), QStringLiteral("Multi-action step"), QStringLiteral("Title")});
+                     QStringLiteral("Action"), QStringLiteral("Step"), QStringLiteral("Title")});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);

@@ -395,10 +395,9 @@ void TForm1::SetBusy(bool busy) {
         // Explore and the two logging switches stay usable: they change nothing a workflow reads.
         focusBeforeBusy_ = QApplication::focusWidget();
         enabledBeforeBusy_.clear();
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{Edit1, Button3, Refresh, ComboBoxProfiles_new, CheckBoxAllProfiles,
-                                             Button4, ListBoxSceneCollections, NewSceneCollection, Button1,
-                                             ButtonRestore}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Button3, Refresh, ComboBoxProfiles_new,
+                                                          CheckBoxAllProfiles, Button4, ListBoxSceneCollections,
+                                                          NewSceneCollection, Button1, ButtonRestore}) {
             enabledBeforeBusy_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }

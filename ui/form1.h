@@ -77,8 +77,8 @@ public:
     QLabel* LabelButtons;         // "7 buttons in 3 profiles", or what to do to see them
     ButtonsView* ListViewButtons; // the buttons that hold the scene collection name chosen in the list
     QPlainTextEdit* Logmemo;      // the log view: one line per logged message, oldest first
-    QPlainTextEdit* Memo1;   // before view: the last object file of a run, before its change
-    QPlainTextEdit* Memo2;   // after view: the same file after its change
+    QPlainTextEdit* Memo1;        // before view: the last object file of a run, before its change
+    QPlainTextEdit* Memo2;        // after view: the same file after its change
     // Bottom bar.
     QLabel* Label3;                    // "Chosen scene collection name to be replaced:"
     QLineEdit* CurrentSceneCollection; // the name to replace, picked from the list (read-only)

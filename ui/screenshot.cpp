@@ -1,12 +1,15 @@
 // Opens the real window on a profile folder, lets discovery run and saves the client area as a
-// picture: quorvel_screenshot FOLDER OUT.png [--logging] [--restore]
-// With --restore the picture is of the list that "Restore backup…" shows for the folder.
+// picture: quorvel_screenshot FOLDER OUT.png [--logging] [--restore] [--all-profiles] [--name NAME]
+// With --restore the picture is of the list that "Restore backup…" shows for the folder. With --name
+// the profile (or with --all-profiles every profile) is analysed and NAME chosen in the list, so that
+// the picture shows the buttons that hold it.
 #include "ui/form1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextStream>
@@ -32,6 +35,17 @@ int main(int argc, char* argv[]) {
     }
     form.Edit1->setText(args.at(1));
     form.Refresh->click();
+    if (args.contains(QStringLiteral("--all-profiles"))) {
+        form.CheckBoxAllProfiles->click();
+    }
+    if (const qsizetype name = args.indexOf(QStringLiteral("--name")); name > 0 && name + 1 < args.size()) {
+        form.Button4->click();
+        const auto found = form.ListBoxSceneCollections->findItems(args.at(name + 1), Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            form.ListBoxSceneCollections->setCurrentItem(found.first());
+            form.CurrentSceneCollection->setText(found.first()->text());
+        }
+    }
     // Let a deferred repaint of the log view land before the picture is taken.
     QEventLoop settle;
     QTimer::singleShot(100, &settle, &QEventLoop::quit);

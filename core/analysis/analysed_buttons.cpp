@@ -44,7 +44,7 @@ int PlaceOrder(const PairPlace& place) {
 }
 
 QString StepText(const PairPlace& place) {
-    QString text = QStringLiteral("step %1 of %2").arg(place.step + 1).arg(place.steps);
+    QString text = QStringLiteral("%1 of %2").arg(place.step + 1).arg(place.steps);
     if (place.routine > 0) {
         text += QStringLiteral(", list %1").arg(place.routine + 1);
     }
@@ -115,8 +115,8 @@ void AnalysedButtons::NamePages() {
     }
 
     for (File& file : files_) {
-        const QString topFolder = file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].topFolder
-                                                     : ParentFolder(file.path);
+        const QString topFolder =
+            file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].topFolder : ParentFolder(file.path);
         const QStringList parts = RelativeParts(file.path, topFolder);
         file.page = QDir::toNativeSeparators(parts.join(u'/'));
         file.pageOrder = kOtherFileOrder;

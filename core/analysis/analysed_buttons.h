@@ -12,7 +12,7 @@ struct ButtonRow {
     QString page;  // the page's name, "Page N", the folder button that opens it, or the file's path
     QString place; // "col,row Keypad" or "col,row Encoder"; empty outside a button
     QString action;
-    QString step; // inside a multi-action: "step 2 of 4"
+    QString step; // inside a multi-action: "2 of 4", its second action of four
     QString title;
     QString file; // the full path of the file that holds it
     // Sort keys: the profile's place in the profile list, the page's in the profile's page order
@@ -25,9 +25,9 @@ struct ButtonRow {
 
 struct ButtonRows {
     std::vector<ButtonRow> rows;
-    int buttons = 0;     // different buttons among the rows
-    int otherPairs = 0;  // rows outside any button
-    int profiles = 0;    // different profiles among the rows
+    int buttons = 0;    // different buttons among the rows
+    int otherPairs = 0; // rows outside any button
+    int profiles = 0;   // different profiles among the rows
 };
 
 // "7 buttons in 3 profiles", "1 button and 2 other pairs in 1 profile"; for none, a line that says

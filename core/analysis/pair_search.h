@@ -13,6 +13,6 @@ struct PairValues {
 };
 
 // The value texts of every pair whose name contains `nameContains` (case-sensitive; an empty text
-// matches nothing) or is a scene collection key (in any ASCII letter case). A match's value is taken whole and not searched further. Per pair visited a
-// verbose line; per match two pumps. `root` may be absent, which finds nothing.
+// matches nothing) or is a scene collection key (in any ASCII letter case). A match's value is taken whole and not
+// searched further. Per pair visited a verbose line; per match two pumps. `root` may be absent, which finds nothing.
 PairValues FindPairValues(const json::TJSONValue* root, std::u16string_view nameContains, WorkHooks& hooks);

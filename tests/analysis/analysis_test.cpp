@@ -188,8 +188,8 @@ void AnalysisTest::valuesFoundInOneFile_data() {
     QTest::newRow("Collection, other case") << QByteArray(R"({"Collection":"D"})") << QStringList{"D"};
     QTest::newRow("sceneCollection") << QByteArray(R"({"sceneCollection":"E"})") << QStringList{"E"};
     QTest::newRow("SCENECOLLECTIONNAME") << QByteArray(R"({"SCENECOLLECTIONNAME":"F"})") << QStringList{"F"};
-    QTest::newRow("other names with Collection") << QByteArray(R"({"MyCollection":"G","SceneCollections":"H"})")
-                                                 << QStringList{};
+    QTest::newRow("other names with Collection")
+        << QByteArray(R"({"MyCollection":"G","SceneCollections":"H"})") << QStringList{};
     QTest::newRow("number") << QByteArray(R"({"collection":3})") << QStringList{"3"};
     QTest::newRow("number as written") << QByteArray(R"({"collection":-1.50E+03})") << QStringList{"-1.50E+03"};
     QTest::newRow("empty string") << QByteArray(R"({"collection":""})") << QStringList{""};

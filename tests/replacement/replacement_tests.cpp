@@ -94,8 +94,8 @@ std::u16string AsciiUpper(std::u16string_view text) {
 }
 
 // Walks the tree before and after a run side by side: they must be equal except that each pair
-// named "collection", "sceneCollection" or "sceneCollectionName" (any ASCII case) whose value text was the current name now holds the new name
-// as a string. Counts the replaced pairs; a mismatch is described in `why`.
+// named "collection", "sceneCollection" or "sceneCollectionName" (any ASCII case) whose value text was the current name
+// now holds the new name as a string. Counts the replaced pairs; a mismatch is described in `why`.
 bool SameButRetargeted(const json::TJSONValue& before, const json::TJSONValue& after, const std::u16string& current,
                        const std::u16string& renamed, int& replaced, QString& why) {
     auto fail = [&](const QString& text) {
@@ -573,7 +573,8 @@ private slots:
         QTest::newRow("the other two keys; names that only contain the word")
             << QByteArray(R"({"sceneCollection":"Main","SceneCollectionName":"main","collection2":"Main",)"
                           R"("my_collection":"Main","sceneCollections":"Main"})")
-            << "Main" << "Show"
+            << "Main"
+            << "Show"
             << QByteArray(R"({"sceneCollection":"Show","SceneCollectionName":"Show","collection2":"Main",)"
                           R"("my_collection":"Main","sceneCollections":"Main"})");
         QTest::newRow("no folding beyond ASCII")

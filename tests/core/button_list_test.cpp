@@ -1,0 +1,279 @@
+// The button list: where a pair that names a scene collection sits in a page (keys, dials,
+// multi-action steps two levels down, folders), the rows shown for a name, and that they are exactly
+// the pairs Replace changes.
+
+#include "core/analysis/analysed_buttons.h"
+#include "core/analysis/page_contents.h"
+#include "core/qt_text.h"
+#include "core/replace/pair_retarget.h"
+#include "recording_hooks.h"
+#include "tests/data/real_profiles.h"
+#include "json/json_parse.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+json::TJSONDocument Parse(const char* text) {
+    json::TJSONDocument document = json::ParseJSONBytes(text);
+    EXPECT_TRUE(document) << text;
+    return document;
+}
+
+PageContents Read(const char* text) {
+    const json::TJSONDocument document = Parse(text);
+    return ReadPageContents(document.Root());
+}
+
+// A V3 page: two keys, a folder, a multi-action whose second step names the collection, a dial.
+constexpr const char* kPage = R"({"Controllers":[
+  {"Actions":{
+    "0,0":{"Name":"Scene","Settings":{"collection":"Main","scene":"Intro"},"State":1,
+           "States":[{"Title":"off"},{"Title":"Intro"}],"UUID":"com.elgato.obsstudio.scene"},
+    "2,1":{"Name":"","Settings":{"SceneCollectionName":"MAIN"},"States":[{}],
+           "UUID":"com.barraider.obstools.setscenecollection"},
+    "3,0":{"Name":"Create Folder","Settings":{"ProfileUUID":"6f1a1a38-1d2e-4b0e-9a55-0a7b3c1d2e3f"},
+           "States":[{"Title":"Scenes"}],"UUID":"com.elgato.streamdeck.profile.openchild"},
+    "1,1":{"Name":"Multi Action","Settings":{},"States":[{"Title":"Go live"}],
+           "UUID":"com.elgato.streamdeck.multiactions.routine",
+           "Actions":[{"Actions":[{"Name":"Delay","Settings":{"delay":500}},
+                                  {"Name":"Scene","Settings":{"collection":"main","scene":"Live"}},
+                                  {"Name":"Record","Settings":{"collection":"Other"}}]}]}},
+   "Type":"Keypad"},
+  {"Actions":{"1,0":{"Name":"Volume","Settings":{"sceneCollection":"Main"},"States":[{"Title":"Mic"}]}},
+   "Type":"Encoder"}],
+ "Icon":"","Name":""})";
+
+TEST(PageContents, FindsEachPairWithItsButton) {
+    const PageContents page = Read(kPage);
+    EXPECT_TRUE(page.isPage);
+    struct Expected {
+        const char* key;
+        const char* value;
+        const char* controller;
+        const char* position;
+        const char* action;
+        const char* title;
+        int step;
+        const char* stepAction;
+    };
+    const Expected expected[] = {
+        {"collection", "Main", "Keypad", "0,0", "Scene", "Intro", -1, ""},
+        {"SceneCollectionName", "MAIN", "Keypad", "2,1", "com.barraider.obstools.setscenecollection", "", -1, ""},
+        {"collection", "main", "Keypad", "1,1", "Multi Action", "Go live", 1, "Scene"},
+        {"collection", "Other", "Keypad", "1,1", "Multi Action", "Go live", 2, "Record"},
+        {"sceneCollection", "Main", "Encoder", "1,0", "Volume", "Mic", -1, ""},
+    };
+    ASSERT_EQ(page.pairs.size(), std::size(expected));
+    for (std::size_t i = 0; i < page.pairs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SceneCollectionPair& pair = page.pairs[i];
+        EXPECT_EQ(pair.key, expected[i].key);
+        EXPECT_EQ(pair.value, expected[i].value);
+        EXPECT_TRUE(pair.place.inButton);
+        EXPECT_EQ(pair.place.controller, expected[i].controller);
+        EXPECT_EQ(pair.place.position, expected[i].position);
+        EXPECT_EQ(pair.place.action.name, expected[i].action);
+        EXPECT_EQ(pair.place.action.title, expected[i].title);
+        EXPECT_EQ(pair.place.step, expected[i].step);
+        EXPECT_EQ(pair.place.stepAction.name, expected[i].stepAction);
+        if (pair.place.step >= 0) {
+            EXPECT_EQ(pair.place.steps, 3);
+            EXPECT_EQ(pair.place.routine, 0);
+        }
+    }
+    ASSERT_EQ(page.folders.size(), 1u);
+    EXPECT_EQ(page.folders[0].pageUuid, "6f1a1a38-1d2e-4b0e-9a55-0a7b3c1d2e3f");
+    EXPECT_EQ(page.folders[0].title, "Scenes");
+}
+
+TEST(PageContents, OtherLayoutsAndFiles) {
+    // The oldest layout: one keypad's actions at the top of the page.
+    const PageContents legacy = Read(R"({"Actions":{"4,2":{"Name":"Scene","Settings":{"sceneCollection":"id"},
+                                         "States":[{"Title":"END"}]}},"Name":"Stream","Version":"1.0"})");
+    ASSERT_EQ(legacy.pairs.size(), 1u);
+    EXPECT_TRUE(legacy.isPage);
+    EXPECT_EQ(legacy.pairs[0].place.controller, "Keypad");
+    EXPECT_EQ(legacy.pairs[0].place.position, "4,2");
+    EXPECT_EQ(legacy.pairs[0].place.action.title, "END");
+
+    // A profile manifest: its page order; a pair in it lies in no button.
+    const PageContents manifest =
+        Read(R"({"Name":"P","Pages":{"Current":"b","Pages":["a","b"]},"collection":"Main","Version":"3.0"})");
+    EXPECT_FALSE(manifest.isPage);
+    EXPECT_EQ(manifest.pageOrder, (QStringList{"a", "b"}));
+    ASSERT_EQ(manifest.pairs.size(), 1u);
+    EXPECT_FALSE(manifest.pairs[0].place.inButton);
+
+    // A key whose value holds another key: the inner pair names the outer one as enclosing.
+    const PageContents nested = Read(R"([{"collection":{"sceneCollection":"Main"}},"collection"])");
+    ASSERT_EQ(nested.pairs.size(), 2u);
+    EXPECT_EQ(nested.pairs[0].enclosing, -1);
+    EXPECT_EQ(nested.pairs[1].enclosing, 0);
+
+    EXPECT_TRUE(ReadPageContents(nullptr).pairs.empty());
+}
+
+TEST(PageUuidOfFolder, EveryLayoutsFolderName) {
+    const struct {
+        const char* folder;
+        const char* uuid;
+    } cases[] = {
+        {"6F1A1A38-1D2E-4B0E-9A55-0A7B3C1D2E3F", "6f1a1a38-1d2e-4b0e-9a55-0a7b3c1d2e3f"},           // V3
+        {"3835878C-3BAB-485F-B6EC-A68171CB1C6B.sdProfile", "3835878c-3bab-485f-b6ec-a68171cb1c6b"}, // oldest
+        {"4JKNWA5FR94RP15C8MNQV3O27SZ", "24e97fa8-afda-49bc-84ac-45afaf0f023f"},                    // V2
+        {"Added", "Added"},
+        {"4JKNWA5FR94RP15C8MNQV3O27SY", "4JKNWA5FR94RP15C8MNQV3O27SY"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PageUuidOfFolder(c.folder), c.uuid) << c.folder;
+    }
+}
+
+// Every page that a real V2 profile's manifest lists has the folder that the name stands for.
+TEST(PageUuidOfFolder, RealProfilesPagesAreTheirFolders) {
+    QUORVEL_GTEST_REQUIRE_REAL_PROFILES();
+    int checked = 0;
+    for (const char* fixture : {"gingerpauls-streamlabs-v2", "joshmedeski-obs-v2", "foliue-obs-export-v2"}) {
+        const QDir root(QString::fromStdString(testdata::RealProfilesFolder().string()) + u'/' +
+                        QString::fromLatin1(fixture));
+        const QString profile = root.entryList({"*.sdProfile"}, QDir::Dirs).value(0);
+        QFile manifest(root.filePath(profile + "/manifest.json"));
+        ASSERT_TRUE(manifest.open(QIODevice::ReadOnly)) << fixture;
+        const QByteArray bytes = manifest.readAll();
+        const json::TJSONDocument document = json::ParseJSONBytes(bytes.toStdString());
+        const PageContents contents = ReadPageContents(document.Root());
+        QStringList folderUuids;
+        for (const QString& folder :
+             QDir(root.filePath(profile + "/Profiles")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            folderUuids << PageUuidOfFolder(folder);
+        }
+        for (const QString& page : contents.pageOrder) {
+            EXPECT_TRUE(folderUuids.contains(page)) << fixture << ": " << page.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 6);
+}
+
+// A profile of three pages (the second named), a folder, and a file that is no page.
+AnalysedButtons ThreePageProfile() {
+    AnalysedButtons buttons;
+    const QString top = "/p/A.sdProfile/";
+    const int profile = buttons.AddProfile("Alpha", top);
+    const auto add = [&](const QString& relative, const char* text) {
+        const json::TJSONDocument document = Parse(text);
+        buttons.AddFile(profile, top + relative, ReadPageContents(document.Root()));
+    };
+    add("manifest.json", R"({"Name":"Alpha","Pages":{"Pages":["11111111-2222-3333-4444-555555555555",
+        "aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee","99999999-2222-3333-4444-555555555555"]},"collection":"main"})");
+    add("Profiles/AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE/manifest.json",
+        R"({"Controllers":[{"Actions":{"0,1":{"Name":"Scene","Settings":{"collection":"Main"}}},"Type":"Keypad"}],
+            "Name":"Ending"})");
+    add("Profiles/11111111-2222-3333-4444-555555555555/manifest.json", kPage);
+    add("Profiles/6F1A1A38-1D2E-4B0E-9A55-0A7B3C1D2E3F/manifest.json",
+        R"({"Controllers":[{"Actions":{"10,0":{"Name":"Scene","Settings":{"collection":"MAIN"},
+            "States":[{"Title":"Cam\nFull"}]}},"Type":"Keypad"}],"Name":""})");
+    add("Profiles/99999999-2222-3333-4444-555555555555/manifest.json", R"({"Controllers":[],"Name":""})");
+    buttons.NamePages();
+    return buttons;
+}
+
+TEST(AnalysedButtons, RowsOfAName) {
+    const AnalysedButtons buttons = ThreePageProfile();
+    const ButtonRows rows = buttons.RowsFor("Main");
+    struct Expected {
+        const char* page;
+        const char* place;
+        const char* action;
+        const char* step;
+        const char* title;
+    };
+    const Expected expected[] = {
+        {"manifest.json", "", "\"collection\" pair", "", ""},
+        {"Ending", "0,1 Keypad", "Scene", "", ""},
+        {"Page 1", "0,0 Keypad", "Scene", "", "Intro"},
+        {"Page 1", "2,1 Keypad", "com.barraider.obstools.setscenecollection", "", ""},
+        {"Page 1", "1,1 Keypad", "Scene", "2 of 3", "Go live"},
+        {"Page 1", "1,0 Encoder", "Volume", "", "Mic"},
+        {"Folder \"Scenes\"", "10,0 Keypad", "Scene", "", "Cam\nFull"},
+    };
+    ASSERT_EQ(rows.rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ButtonRow& row = rows.rows[i];
+        EXPECT_EQ(row.profile, "Alpha");
+        EXPECT_EQ(row.page, QDir::toNativeSeparators(expected[i].page));
+        EXPECT_EQ(row.place, expected[i].place);
+        EXPECT_EQ(row.action, expected[i].action);
+        EXPECT_EQ(row.step, expected[i].step);
+        EXPECT_EQ(row.title, expected[i].title);
+    }
+    EXPECT_EQ(rows.buttons, 6);
+    EXPECT_EQ(rows.otherPairs, 1);
+    EXPECT_EQ(ButtonCountLine(rows), "6 buttons and 1 other pair in 1 profile");
+    // The list's order: numbered pages first, then folders, then other files; keys before dials.
+    const auto before = [&](std::size_t a, std::size_t b) {
+        return std::tie(rows.rows[a].pageOrder, rows.rows[a].placeOrder) <
+               std::tie(rows.rows[b].pageOrder, rows.rows[b].placeOrder);
+    };
+    EXPECT_TRUE(before(2, 1) && before(1, 6) && before(6, 0) && before(4, 5));
+
+    EXPECT_EQ(ButtonCountLine(buttons.RowsFor("Other")), "1 button in 1 profile");
+    EXPECT_EQ(ButtonCountLine(buttons.RowsFor("Nowhere")), "No button holds this name in a pair that Replace changes");
+    EXPECT_TRUE(buttons.RowsFor("mäin").rows.empty());
+}
+
+TEST(AnalysedButtons, OneRowPerButtonAndProfilesCounted) {
+    AnalysedButtons buttons;
+    const int a = buttons.AddProfile("A", "/p/A.sdProfile/");
+    const int b = buttons.AddProfile("B", "/p/B.sdProfile/");
+    const char* twoKeys = R"({"Controllers":[{"Actions":{"0,0":{"Name":"Scene","Settings":{"collection":"Main",
+        "sceneCollection":"Main"}},"1,0":{"Name":"Scene","Settings":{"collection":"Main"}}},"Type":"Keypad"}]})";
+    for (const auto& [profile, path] : {std::pair{a, QString("/p/A.sdProfile/Profiles/X/manifest.json")},
+                                        std::pair{b, QString("/p/B.sdProfile/Profiles/Y/manifest.json")}}) {
+        const json::TJSONDocument document = Parse(twoKeys);
+        buttons.AddFile(profile, path, ReadPageContents(document.Root()));
+    }
+    buttons.NamePages();
+    const ButtonRows rows = buttons.RowsFor("main");
+    EXPECT_EQ(rows.rows.size(), 4u);
+    EXPECT_EQ(ButtonCountLine(rows), "4 buttons in 2 profiles");
+    EXPECT_EQ(rows.rows[2].profile, "B");
+    EXPECT_EQ(rows.rows[2].page, "Y"); // a folder no manifest names
+}
+
+// For every name a document holds, the list has rows in exactly the files Replace changes, and as
+// many as Replace changes pairs where each button holds one; also where a key holds another key.
+TEST(AnalysedButtons, RowsAreWhatReplaceChanges) {
+    const char* documents[] = {
+        kPage,
+        R"({"collection":{"collection":"Main","x":"Main"},"sceneCollection":"Main"})",
+        R"({"sceneCollection":[{"collection":"a"},{"SCENECOLLECTION":"A"}],"collection":""})",
+        R"([{"Actions":{"0,0":{"Settings":{"collection":"7"}}}},{"collection":7},{"collection":true}])",
+        R"({"Controllers":[{"Actions":{"0,0":{"Actions":[{"Actions":[{"Settings":{"collection":"x"}}]},
+            {"Actions":[{"Settings":{"collection":"X"}}]}]}}}]})",
+    };
+    for (const char* text : documents) {
+        SCOPED_TRACE(text);
+        const json::TJSONDocument document = Parse(text);
+        AnalysedButtons buttons;
+        const int profile = buttons.AddProfile("P", "/p/");
+        const PageContents contents = ReadPageContents(document.Root());
+        buttons.AddFile(profile, "/p/f.json", contents);
+        buttons.NamePages();
+        for (const SceneCollectionPair& pair : contents.pairs) {
+            if (pair.value.isEmpty()) {
+                continue; // Replace never runs with an empty current name
+            }
+            json::TJSONDocument copy = Parse(text);
+            RecordingHooks hooks;
+            const int changed = RetargetPairs(copy, copy.Root(), ToView(pair.value), u"New", hooks);
+            EXPECT_EQ(static_cast<int>(buttons.RowsFor(pair.value).rows.size()), changed) << pair.value.toStdString();
+        }
+    }
+}
+
+} // namespace
