@@ -41,6 +41,7 @@ public:
     void Clear();
     // Gives the profile's number for AddFile. `topFolder` holds its files, with a trailing delimiter.
     int AddProfile(const QString& name, const QString& topFolder);
+    int ProfileCount() const { return static_cast<int>(profiles_.size()); }
     // The profile among those added whose folder holds `file` (the innermost one), or -1.
     int ProfileOf(const QString& file) const;
     void AddFile(int profile, const QString& path, PageContents contents);

@@ -130,6 +130,8 @@ PairValues TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, co
 }
 
 void TForm1::ShowButtonsOfChosenName() {
+    // The profile column only where the analysis covered more than one.
+    ListViewButtons->setColumnHidden(ButtonsView::Profile, analysedButtons_.ProfileCount() <= 1);
     const QListWidgetItem* chosen = ListBoxSceneCollections->currentItem();
     if (chosen == nullptr || !chosen->isSelected()) {
         ListViewButtons->Empty();

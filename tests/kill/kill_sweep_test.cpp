@@ -268,6 +268,16 @@ private slots:
         sweep({"replace", "Old", "New"}, before_, {}, "A replacement of \"Old\" with \"New\"");
     }
 
+    // Every profile in one run: a second profile's pages are put back with the first one's.
+    void replaceAllCutOffAnywhere() {
+        State two = before_;
+        for (const QString& page : {QStringLiteral("B.sdProfile/manifest.json"),
+                                    QStringLiteral("B.sdProfile/Profiles/Q1/manifest.json")}) {
+            two[page] = Manifest(QFileInfo(page).path(), "old");
+        }
+        sweep({"replace-all", "Old", "New"}, two, {}, "A replacement of \"Old\" with \"New\"");
+    }
+
     void restoreCutOffAnywhere() {
         // The folder as a Replace left it, one page more and one less, and the backup from before.
         reset(before_, {});

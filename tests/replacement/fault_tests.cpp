@@ -8,6 +8,7 @@
 #include "core/locations.h"
 #include "fake_stream_deck.h"
 #include "form_under_test.h"
+#include "hooked_pump.h"
 #include "posix_permissions.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
@@ -43,24 +44,6 @@
 namespace {
 
 const QByteArray kOriginal = R"({ "Actions" : { "0,0" : { "Settings" : { "collection" : "Main" } } } })";
-
-// Runs the test's action at the pump that follows a given log line: "Processing FILE" is logged just
-// before that file is changed, so this is where another program (or a full disk) strikes.
-class HookedPump : public EventPump {
-public:
-    TForm1* form = nullptr;
-    QString afterLine;
-    std::function<void()> action;
-
-    void ProcessEvents() override {
-        if (action && form && form->Logmemo->document()->lastBlock().text().endsWith(afterLine)) {
-            auto run = std::move(action);
-            action = nullptr;
-            run();
-        }
-        QCoreApplication::processEvents();
-    }
-};
 
 // What a folder tree holds (TreeState): every entry by relative path, links as links, files with
 // their bytes.
