@@ -58,6 +58,36 @@ ActionSummary Summarize(const json::TJSONObject& action) {
     return summary;
 }
 
+// Where the walk is: the button and step it is inside, kept as tree nodes, so that an action is
+// summed up only when one of its pairs names a scene collection.
+struct Where {
+    bool inButton = false;
+    QString controller;
+    std::u16string_view position;
+    const json::TJSONObject* action = nullptr;
+    int routine = -1;
+    int step = -1;
+    int steps = 0;
+    const json::TJSONObject* stepAction = nullptr;
+
+    PairPlace Place() const {
+        PairPlace place;
+        place.inButton = inButton;
+        place.controller = controller;
+        place.position = ToQString(position);
+        if (action != nullptr) {
+            place.action = Summarize(*action);
+        }
+        place.routine = routine;
+        place.step = step;
+        place.steps = steps;
+        if (stepAction != nullptr) {
+            place.stepAction = Summarize(*stepAction);
+        }
+        return place;
+    }
+};
+
 class PageReader {
 public:
     PageContents Read(const json::TJSONValue* root) {
@@ -120,14 +150,15 @@ private:
                 Visit(pair, {});
                 continue;
             }
-            PairPlace place;
+            Where place;
             place.inButton = true;
             place.controller = controller;
-            place.position = ToQString(pair.Name());
-            place.action = Summarize(*action);
-            if (TextOf(Member(*action, u"UUID")) == ToQString(kFolderAction)) {
+            place.position = pair.Name();
+            place.action = action;
+            const json::TJSONValue* uuid = Member(*action, u"UUID");
+            if (uuid != nullptr && uuid->AsString() != nullptr && uuid->AsString()->Text() == kFolderAction) {
                 if (const json::TJSONObject* settings = ObjectMember(*action, u"Settings")) {
-                    contents_.folders.push_back({TextOf(Member(*settings, u"ProfileUUID")), place.action.title});
+                    contents_.folders.push_back({TextOf(Member(*settings, u"ProfileUUID")), Summarize(*action).title});
                 }
             }
             Action(*action, place);
@@ -135,7 +166,7 @@ private:
     }
 
     // A multi-action holds its steps two levels down: "Actions":[{"Actions":[step, ...]}, ...].
-    void Action(const json::TJSONObject& action, const PairPlace& place) {
+    void Action(const json::TJSONObject& action, const Where& place) {
         for (const json::TJSONPair& pair : action.Pairs()) {
             if (pair.Name() != kActions || pair.JsonValue == nullptr || !pair.JsonValue->AsArray()) {
                 Visit(pair, place);
@@ -159,23 +190,21 @@ private:
         }
     }
 
-    void Steps(const json::TJSONArray& steps, const PairPlace& button, int routine) {
+    void Steps(const json::TJSONArray& steps, const Where& button, int routine) {
         const auto items = steps.Items();
         for (std::size_t s = 0; s < items.size(); ++s) {
-            PairPlace place = button;
+            Where place = button;
             place.routine = routine;
             place.step = static_cast<int>(s);
             place.steps = static_cast<int>(items.size());
-            if (const json::TJSONObject* step = items[s]->AsObject()) {
-                place.stepAction = Summarize(*step);
-            }
+            place.stepAction = items[s]->AsObject();
             Value(items[s], place);
         }
     }
 
     // The generic walk, as deep as Replace's: a key's value is walked too, since Replace walks it
     // whenever the pair itself does not match.
-    void Visit(const json::TJSONPair& pair, const PairPlace& place) {
+    void Visit(const json::TJSONPair& pair, const Where& place) {
         if (pair.JsonValue == nullptr) {
             return;
         }
@@ -185,14 +214,14 @@ private:
         }
         const int index = static_cast<int>(contents_.pairs.size());
         contents_.pairs.push_back(
-            {ToQString(pair.Name()), ToQString(ValueTextView(*pair.JsonValue)), enclosing_, place});
+            {ToQString(pair.Name()), ToQString(ValueTextView(*pair.JsonValue)), enclosing_, place.Place()});
         const int outer = enclosing_;
         enclosing_ = index;
         Value(pair.JsonValue, place);
         enclosing_ = outer;
     }
 
-    void Value(const json::TJSONValue* value, const PairPlace& place) {
+    void Value(const json::TJSONValue* value, const Where& place) {
         if (value == nullptr) {
             return;
         }
