@@ -271,8 +271,8 @@ private slots:
     // Every profile in one run: a second profile's pages are put back with the first one's.
     void replaceAllCutOffAnywhere() {
         State two = before_;
-        for (const QString& page : {QStringLiteral("B.sdProfile/manifest.json"),
-                                    QStringLiteral("B.sdProfile/Profiles/Q1/manifest.json")}) {
+        for (const QString& page :
+             {QStringLiteral("B.sdProfile/manifest.json"), QStringLiteral("B.sdProfile/Profiles/Q1/manifest.json")}) {
             two[page] = Manifest(QFileInfo(page).path(), "old");
         }
         sweep({"replace-all", "Old", "New"}, two, {}, "A replacement of \"Old\" with \"New\"");
