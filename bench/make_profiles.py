@@ -1,14 +1,26 @@
 #!/usr/bin/env python3
-"""Writes a Stream Deck ProfilesV2 folder shaped like real ones, for the workflow benchmarks.
+"""Writes a Stream Deck profile folder shaped like real ones, for the workflow benchmarks.
 
-The folder holds one large profile of exactly --files JSON files (its manifest and one manifest per
-page), which the benchmarks analyse and rewrite, and --files/100 ordinary profiles of a few pages each,
-so that discovery and the backup copy see a realistic tree. Pages carry OBS Studio actions whose
-settings name their scene collection in "collection" pairs, nested multi-actions, Windows paths with
-escapes, non-ASCII titles, and button images beside them. The same seed always gives the same bytes.
+--layout v2 (the default) writes a ProfilesV2 folder holding one large profile of exactly --files JSON
+files (its manifest and one manifest per page), which the benchmarks analyse and rewrite, and
+--files/100 ordinary profiles of a few pages each, so that discovery and the backup copy see a
+realistic tree. Pages carry OBS Studio actions whose settings name their scene collection in
+"collection" pairs, nested multi-actions, Windows paths with escapes, non-ASCII titles, and button
+images beside them.
+
+--layout v3 writes a ProfilesV3 folder as today's Stream Deck application keeps it: --profiles
+profiles holding --files JSON files in all, for the benchmarks that analyse and rewrite every profile
+at once. Each profile has its manifest (with its current, default and listed pages) and one manifest
+per page and per folder under Profiles/, named by the page's UUID in upper case; pages have a keypad
+and an encoder controller, folders are opened by "open child" actions and lead back with "back to
+parent". Besides "collection", some actions name their scene collection in "sceneCollection" or
+"sceneCollectionName" pairs, some in another letter case. One collection name is used in every profile.
+
+The same seed always gives the same bytes.
 
 Usage: make_profiles.py --files N --out DIR [--seed S]
-Writes DIR/ProfilesV2/... and DIR/bench.json describing what it made.
+       make_profiles.py --layout v3 --profiles P --files N --out DIR [--seed S]
+Writes DIR/ProfilesV2/... or DIR/ProfilesV3/..., and DIR/bench.json describing what it made.
 """
 
 import argparse
@@ -133,6 +145,227 @@ class Generator:
         return folder
 
 
+# Stream Deck models of today's profiles: model, keypad columns and rows, dials (the Stream Deck + has four).
+DEVICES_V3 = [("20GBA9901", 5, 3, 0), ("20GBA9901", 5, 3, 0), ("20GAT9901", 8, 4, 0), ("20GBD9901", 4, 2, 4),
+              ("20GAI9901", 3, 2, 0)]
+# The name every profile uses (at least in a "collection" pair on its first page), always in this letter
+# case so that every round of a rename and back changes the same pairs; the other names vary their case.
+SHARED_COLLECTION = "Main Stream"
+OTHER_COLLECTIONS = ["Just Chatting", "just chatting", "Gaming 1080p", "Podcast", "PODCAST", "Überstream"]
+COLLECTION_PAIRS = ["collection"] * 16 + ["Collection", "sceneCollection", "scenecollection"]
+SET_COLLECTION_PAIRS = ["sceneCollection", "sceneCollectionName", "SceneCollectionName", "scenecollectionname"]
+TITLES_V3 = TITLES + ["Übertragung", "配信開始", "Сцена 1", "Café ☕", "Pausa ⏸"]
+FOLDER_TITLES = ["Szenen", "Scenes", "Audio 🎧", "Caméras", "Más", "Overlays"]
+OBS_PLUGIN = {"Name": "OBS Studio", "UUID": "com.elgato.obsstudio", "Version": "3.0"}
+OBS_TOOLS_PLUGIN = {"Name": "OBS Tools", "UUID": "com.barraider.obstools", "Version": "2.6"}
+SYSTEM_PLUGIN = {"Name": "Stream Deck", "UUID": "com.elgato.streamdeck.system", "Version": "1.0"}
+MULTI_PLUGIN = {"Name": "Multi Action", "UUID": "com.elgato.streamdeck.multiactions", "Version": "1.0"}
+FOLDER_PLUGIN = {"Name": "Create Folder", "UUID": "com.elgato.streamdeck.profile.openchild", "Version": "1.0"}
+PARENT_PLUGIN = {"Name": "Parent Folder", "UUID": "com.elgato.streamdeck.profile.backtoparent", "Version": "1.0"}
+
+
+class GeneratorV3(Generator):
+    """ProfilesV3: pages and folders of every profile under Profiles/, named by their UUIDs."""
+
+    def states_v3(self, images, count=1):
+        states = []
+        for _ in range(count):
+            state = {}
+            if self.rng.random() < 0.5:
+                state = {"FontFamily": "", "FontSize": self.rng.choice([9, 12, 16]), "FontStyle": "",
+                         "FontUnderline": False, "OutlineThickness": 2, "ShowTitle": True,
+                         "TitleAlignment": self.rng.choice(["bottom", "middle", "top"]), "TitleColor": "#ffffff"}
+            if self.rng.random() < 0.03:
+                name = self.page_id() + ".png"
+                images.append(name)
+                state["Image"] = "Images/" + name
+            state["Title"] = self.rng.choice(TITLES_V3)
+            states.append(state)
+        return states
+
+    def action(self, name, plugin, settings, states, uuid):
+        return {"ActionID": self.uuid(), "LinkedTitle": True, "Name": name, "Plugin": plugin, "Resources": None,
+                "Settings": settings, "State": 0, "States": states, "UUID": uuid}
+
+    def collection_name(self):
+        return SHARED_COLLECTION if self.rng.random() < 0.45 else self.rng.choice(OTHER_COLLECTIONS)
+
+    def collection(self):
+        return self.rng.choice(COLLECTION_PAIRS), self.collection_name()
+
+    def obs_action(self, images, shared=False):
+        kind = self.rng.choice(["scene", "scene", "source", "mute", "record", "stream"])
+        pair, name = ("collection", SHARED_COLLECTION) if shared else self.collection()
+        settings = {pair: name}
+        if kind in ("scene", "source"):
+            settings["scene"] = self.rng.choice(SCENES)
+        if kind in ("source", "mute"):
+            settings["source"] = self.rng.choice(SOURCES)
+        if kind == "scene":
+            settings["target"] = self.rng.choice(["program", "preview"])
+        states = self.states_v3(images, 2 if kind in ("mute", "record", "stream") else 1)
+        return self.action(kind.capitalize(), OBS_PLUGIN, settings, states, "com.elgato.obsstudio." + kind)
+
+    def set_collection_action(self, images):
+        settings = {self.rng.choice(SET_COLLECTION_PAIRS): self.collection_name(), "serverInfoExists": True}
+        return self.action("Set Scene Collection", OBS_TOOLS_PLUGIN, settings, self.states_v3(images),
+                           "com.barraider.obstools.setscenecollection")
+
+    def system_action(self, images):
+        kind = self.rng.choice(["website", "open", "hotkey", "text"])
+        if kind == "website":
+            settings = {"openInBrowser": True, "path": "https://www.twitch.tv/dashboard?tab=" + self.page_id()}
+        elif kind == "open":
+            settings = {"path": '"C:\\Program Files\\obs-studio\\bin\\64bit\\obs64.exe" --scene "%s"'
+                        % self.rng.choice(SCENES)}
+        elif kind == "hotkey":
+            settings = {"Coalesce": True, "Hotkeys": [{"KeyCmd": False, "KeyCtrl": True, "KeyModifiers": 2,
+                                                       "KeyOption": False, "KeyShift": self.rng.random() < 0.5,
+                                                       "NativeCode": self.rng.randint(48, 90),
+                                                       "QTKeyCode": self.rng.randint(48, 90), "VKeyCode": -1}]}
+        else:
+            settings = {"isSendingEnter": False, "pastedText": "Danke fürs Zuschauen!\n\tGG \"wp\" \\o/"}
+        return self.action(kind.capitalize(), SYSTEM_PLUGIN, settings, self.states_v3(images),
+                           "com.elgato.streamdeck.system." + kind)
+
+    def step(self, images):
+        roll = self.rng.random()
+        if roll < 0.5:
+            return self.obs_action(images)
+        if roll < 0.6:
+            return self.set_collection_action(images)
+        return self.system_action(images)
+
+    def multi_action(self, images):
+        steps = [self.step(images) for _ in range(self.rng.randint(2, 5))]
+        action = self.action("Multi Action", MULTI_PLUGIN, {}, self.states_v3(images),
+                             "com.elgato.streamdeck.multiactions.routine")
+        action["Actions"] = [{"Actions": steps}]
+        return dict(sorted(action.items()))
+
+    def open_folder_action(self, images, folder):
+        return self.action("Create Folder", FOLDER_PLUGIN, {"ProfileUUID": folder},
+                           [{"Title": self.rng.choice(FOLDER_TITLES)}], "com.elgato.streamdeck.profile.openchild")
+
+    def dial_action(self, images):
+        pair, name = self.collection()
+        settings = {pair: name, "source": self.rng.choice(SOURCES), "step": self.rng.choice([1, 2, 5])}
+        return self.action("Volume", OBS_PLUGIN, settings, self.states_v3(images), "com.elgato.obsstudio.dial.volume")
+
+    def key_action(self, images):
+        roll = self.rng.random()
+        if roll < 0.42:
+            return None
+        if roll < 0.72:
+            return self.obs_action(images)
+        if roll < 0.73:
+            return self.set_collection_action(images)
+        if roll < 0.83:
+            return self.multi_action(images)
+        return self.system_action(images)
+
+    def page(self, device, fixed):
+        """A page or folder; `fixed` holds the actions of the keys that must hold them."""
+        _, columns, rows, dials = device
+        images = []
+        keys = {}
+        for column in range(columns):
+            for row in range(rows):
+                key = "%d,%d" % (column, row)
+                action = fixed[key](images) if key in fixed else self.key_action(images)
+                if action is not None:
+                    keys[key] = action
+        encoder = {}
+        for dial in range(dials):
+            if self.rng.random() < 0.75:
+                encoder["%d,0" % dial] = self.dial_action(images)
+        controllers = [{"Actions": keys, "Type": "Keypad"}, {"Actions": encoder, "Type": "Encoder"}]
+        return {"Controllers": controllers, "Icon": "", "Name": ""}, images
+
+    def profile_v3(self, root, name, json_files):
+        """A profile of exactly `json_files` JSON files: its manifest, its pages and its folders."""
+        device = self.rng.choice(DEVICES_V3)
+        _, columns, rows, _ = device
+        folder = os.path.join(root, self.uuid().upper() + ".sdProfile")
+        boards = json_files - 1
+        folder_count = boards // 4
+        page_ids = [self.uuid() for _ in range(boards - folder_count)]
+        folder_ids = [self.uuid() for _ in range(folder_count)]
+        # Each folder opens from a key of a page or of a folder made before it; never from key 0,0,
+        # which holds the shared collection on the first page and the way back in a folder.
+        boards_ids = page_ids + folder_ids
+        free = {board: ["%d,%d" % (c, r) for c in range(columns) for r in range(rows) if (c, r) != (0, 0)]
+                for board in boards_ids}
+        fixed = {board: {} for board in boards_ids}
+        for i, child in enumerate(folder_ids):
+            parents = [b for b in page_ids + folder_ids[:i] if free[b]]
+            parent = self.rng.choice(parents)
+            key = free[parent].pop(self.rng.randrange(len(free[parent])))
+            fixed[parent][key] = lambda images, child=child: self.open_folder_action(images, child)
+        fixed[page_ids[0]]["0,0"] = lambda images: self.obs_action(images, shared=True)
+        for child in folder_ids:
+            fixed[child]["0,0"] = lambda images: self.action("Parent Folder", PARENT_PLUGIN, {}, [{}],
+                                                             "com.elgato.streamdeck.profile.backtoparent")
+        manifest = {"Device": {"Model": device[0], "UUID": "@(1)[4057/128/DL%s]" % self.page_id()[:10]},
+                    "Name": name, "Pages": {"Current": self.rng.choice(page_ids), "Default": page_ids[0],
+                                            "Pages": page_ids}, "Version": "3.0"}
+        write_json(os.path.join(folder, "manifest.json"), manifest)
+        for board in boards_ids:
+            board_folder = os.path.join(folder, "Profiles", board.upper())
+            page, images = self.page(device, fixed[board])
+            write_json(os.path.join(board_folder, "manifest.json"), page)
+            for image in images:
+                write_bytes(os.path.join(board_folder, "Images", image), self.image())
+        return folder
+
+
+def split_files(rng, files, profiles):
+    """JSON files per profile, `files` in all: at least a manifest and one page each, the rest unevenly."""
+    weights = [rng.uniform(0.3, 1.7) for _ in range(profiles)]
+    rest = files - 2 * profiles
+    counts = [2 + int(rest * w / sum(weights)) for w in weights]
+    for i in range(files - sum(counts)):
+        counts[i % profiles] += 1
+    return counts
+
+
+PROFILE_NAMES = ["Main Stream Deck", "Gaming", "Podcast", "Szenen ä", "Just Chatting", "Stream Deck +", "Música"]
+
+
+def make_v3(args):
+    root = os.path.join(args.out, "ProfilesV3")
+    gen = GeneratorV3(args.seed)
+    folders = []
+    for i, count in enumerate(split_files(gen.rng, args.files, args.profiles)):
+        name = "%s %d" % (PROFILE_NAMES[i % len(PROFILE_NAMES)], i + 1)
+        folders.append(gen.profile_v3(root, name, count))
+
+    json_files = json_bytes = all_files = all_bytes = largest = 0
+    largest_path = ""
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            size = os.path.getsize(path)
+            all_files += 1
+            all_bytes += size
+            if name.endswith(".json"):
+                json_files += 1
+                json_bytes += size
+                if size > largest:
+                    largest, largest_path = size, path
+    # The benchmarks rename the shared collection in all profiles at once: each must use it.
+    marker = json.dumps({"collection": SHARED_COLLECTION}, separators=(",", ":"))[1:-1]
+    using = sum(1 for folder in folders
+                if any(marker in open(os.path.join(f, n), encoding="utf-8").read()
+                       for f, _, ns in os.walk(folder) for n in ns if n.endswith(".json")))
+    assert json_files == args.files and using == args.profiles
+    return {"layout": "v3", "files": json_files, "seed": args.seed, "profiles": os.path.relpath(root, args.out),
+            "profile_count": args.profiles, "collection": SHARED_COLLECTION, "profiles_using_collection": using,
+            "tree_json_files": json_files, "tree_json_bytes": json_bytes, "largest_json_bytes": largest,
+            "largest_json_file": os.path.relpath(largest_path, args.out), "tree_files": all_files,
+            "tree_bytes": all_bytes}
+
+
 def write_bytes(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -144,18 +377,8 @@ def write_json(path, value):
     write_bytes(path, json.dumps(value, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--files", type=int, required=True, help="JSON files of the large profile (at least 1)")
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--seed", type=int, default=20230403)
-    args = parser.parse_args()
-    if args.files < 1:
-        parser.error("--files must be at least 1")
-
+def make_v2(args):
     root = os.path.join(args.out, "ProfilesV2")
-    if os.path.exists(args.out):
-        shutil.rmtree(args.out)
     gen = Generator(args.seed)
     large = gen.profile(root, "Main Stream Deck", args.files - 1)
     for i in range(max(3, args.files // 100)):
@@ -172,10 +395,29 @@ def main():
                 json_bytes += size
     large_bytes = sum(os.path.getsize(os.path.join(f, n)) for f, _, ns in os.walk(large) for n in ns
                       if n.endswith(".json"))
-    info = {"files": args.files, "seed": args.seed, "profiles": os.path.relpath(root, args.out),
+    return {"files": args.files, "seed": args.seed, "profiles": os.path.relpath(root, args.out),
             "analysed_manifest": os.path.relpath(os.path.join(large, "manifest.json"), args.out),
             "analysed_json_bytes": large_bytes, "collection": "Main Stream", "tree_json_files": json_files,
             "tree_json_bytes": json_bytes, "tree_files": all_files, "tree_bytes": all_bytes}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--layout", choices=["v2", "v3"], default="v2")
+    parser.add_argument("--files", type=int, required=True,
+                        help="v2: JSON files of the large profile (at least 1); v3: JSON files in all")
+    parser.add_argument("--profiles", type=int, default=20, help="v3: profiles")
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--seed", type=int, default=20230403)
+    args = parser.parse_args()
+    if args.files < 1:
+        parser.error("--files must be at least 1")
+    if args.layout == "v3" and (args.profiles < 1 or args.files < 2 * args.profiles):
+        parser.error("--layout v3 needs at least one profile and two JSON files per profile")
+
+    if os.path.exists(args.out):
+        shutil.rmtree(args.out)
+    info = make_v3(args) if args.layout == "v3" else make_v2(args)
     with open(os.path.join(args.out, "bench.json"), "w") as f:
         json.dump(info, f, indent=2)
     print(json.dumps(info))
