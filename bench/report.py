@@ -14,12 +14,16 @@ PEERS = ["rapidjson", "rapidjson_str", "nlohmann", "qt", "simdjson"]
 WRITE_GOALS = {"rapidjson": 1.1, "rapidjson_str": 1.0, "nlohmann": 3.0, "qt": 2.0}
 TREE_GOAL = 4.0
 ANALYSIS_GOAL, REPLACEMENT_GOAL, LOGGING_GOAL = 1.5, 2.0, 3.0
+# All profiles at once: analysis and Replace against their floors, peak heap against the largest file.
+ALL_ANALYSIS_GOAL, ALL_REPLACE_GOAL, ALL_MEMORY_GOAL = 2.0, 2.5, 2.0
 
 
 def runs(path):
     with open(path) as f:
         data = json.load(f)
     best = {}
+    # Memory is the most any round held, not the fastest round's.
+    most = defaultdict(dict)
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate":
             continue
@@ -28,9 +32,15 @@ def runs(path):
         if b.get("error_occurred"):
             best[name] = {"error": b.get("error_message", "failed")}
             continue
+        for key, value in b.items():
+            if key.endswith("peak_heap_bytes"):
+                most[name][key] = max(value, most[name].get(key, 0))
         kept = best.get(name)
         if kept is None or ("error" not in kept and b["real_time"] < kept["real_time"]):
             best[name] = b
+    for name, peaks in most.items():
+        if "error" not in best[name]:
+            best[name] = dict(best[name], **{"most_" + key: value for key, value in peaks.items()})
     return data.get("context", {}), best
 
 
@@ -190,6 +200,73 @@ def workflow_table(best, context):
     return goals
 
 
+def all_profiles_table(best):
+    goals = []
+    sizes = sorted({int(name.split("/")[1]) for name in best if name.startswith("all_profiles/")})
+    if not sizes:
+        return goals
+
+    def get(size, name):
+        b = best.get(f"all_profiles/{size}/{name}")
+        return None if b is None or "error" in b else b
+
+    def ms(size, name, kind="real_time"):
+        b = get(size, name)
+        if b is None:
+            return None
+        return b[kind] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+
+    def ratio(a, b):
+        return a / b if a is not None and b else None
+
+    def cell(v, width, fmt, suffix=""):
+        return (format(v, fmt) + suffix).rjust(width) if v is not None else "failed".rjust(width)
+
+    print()
+    print("All profiles of a ProfilesV3 folder at once, through the real window (headless, logging off): ms of")
+    print("wall time, best run, against its floor in the same run (ratio also on CPU time); the most heap any")
+    print("run of the workflow held at once, above what the window held before, against the largest JSON file")
+    print()
+    print(f"{'files':>6}  {'workflow':<10}{'ms':>9}{'floor':>9}{'ratio':>8}{'goal':>7}{'CPU ratio':>10}"
+          f"{'peak KB':>9}{'file KB':>9}{'peak/file':>10}   floor")
+    for size in sizes:
+        copy, flushed = ms(size, "backup/floor"), ms(size, "rewrite/floor_flushed")
+        c_copy, c_flushed = ms(size, "backup/floor", "cpu_time"), ms(size, "rewrite/floor_flushed", "cpu_time")
+        rows = [
+            ("analysis", ms(size, "analysis/floor"), ms(size, "analysis/floor", "cpu_time"), ALL_ANALYSIS_GOAL,
+             "list + read every JSON file"),
+            ("replace", copy + flushed if copy is not None and flushed is not None else None,
+             c_copy + c_flushed if c_copy is not None and c_flushed is not None else None, ALL_REPLACE_GOAL,
+             "copy the folder + read and safely rewrite every JSON file"),
+        ]
+        for workflow, floor, c_floor, goal, what in rows:
+            run = get(size, f"{workflow}/log_off")
+            t, c = ms(size, f"{workflow}/log_off"), ms(size, f"{workflow}/log_off", "cpu_time")
+            r, cr = ratio(t, floor), ratio(c, c_floor)
+            peak = run["most_peak_heap_bytes"] / 1024 if run else None
+            largest = run["largest_file_bytes"] / 1024 if run else None
+            mem = ratio(peak, largest)
+            print(f"{size:>6}  {workflow:<10}{cell(t, 9, '.1f')}{cell(floor, 9, '.1f')}{cell(r, 8, '.2f', 'x')}"
+                  f"{goal:>6g}x{cell(cr, 10, '.2f', 'x')}{cell(peak, 9, '.1f')}{cell(largest, 9, '.1f')}"
+                  f"{cell(mem, 10, '.2f', 'x')}   {what}")
+            failed = best.get(f"all_profiles/{size}/{workflow}/log_off")
+            if failed and "error" in failed:
+                print(f"{'':>8}{workflow} failed: {failed['error']}")
+            if run and "most_first_peak_heap_bytes" in run:
+                first = run["most_first_peak_heap_bytes"] / 1024
+                print(f"{'':>8}{workflow}: the first one in a fresh window (its lists empty before) peaked at "
+                      f"{first:.1f} KB, {first / largest:.2f}x the largest file")
+            goals.append((f"all profiles, {size} files: {workflow} <= {goal:g}x its floor", r,
+                          r is not None and r <= goal))
+            goals.append((f"all profiles, {size} files: {workflow} peak heap < {ALL_MEMORY_GOAL:g}x the largest file",
+                          mem, mem is not None and mem < ALL_MEMORY_GOAL))
+        rewrite = ms(size, "rewrite/floor")
+        if copy is not None and rewrite is not None and flushed is not None:
+            print(f"{'':>8}floor parts: folder copy {copy:.1f} ms, rewrite {rewrite:.1f} ms "
+                  f"(with a flush to disk per file {flushed:.1f} ms)")
+    return goals
+
+
 def machine():
     cpu, cores, memory = "?", 0, "?"
     try:
@@ -217,6 +294,7 @@ def main():
     if workflows:
         if any(name.startswith("workflow/") for name in workflows[1]):
             goals += workflow_table(workflows[1], workflows[0])
+        goals += all_profiles_table(workflows[1])
         goals += restore_table(workflows[1])
     print()
     print("Goals")

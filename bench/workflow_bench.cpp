@@ -1,11 +1,13 @@
 // The window's workflows on generated profile folders, each beside the plain file work it cannot do
-// without (its floor): discovery, analysis and replacement with logging off and on, and Restore
-// against cp -a and sync, run headless through the real window and its buttons.
+// without (its floor): discovery, analysis and replacement with logging off and on, analysis and
+// Replace of all profiles at once with their peak heap, and Restore against cp -a and sync, run
+// headless through the real window and its buttons.
 //
 // Usage: quorvel_bench_workflows [benchmark flags] WORKDIR [GENERATED...]
 // Each GENERATED folder comes from make_profiles.py; it is copied into WORKDIR first and only the
-// copy is rewritten, so the generated tree stays as made. Restore makes its own folder and backup in
-// WORKDIR (QUORVEL_BENCH_RESTORE_FILES files, 0 for none); without GENERATED folders it runs alone.
+// copy is rewritten, so the generated tree stays as made. A ProfilesV2 folder gets the one-profile
+// workflows, a ProfilesV3 folder (--layout v3) the all-profiles ones. Restore makes its own folder and
+// backup in WORKDIR (QUORVEL_BENCH_RESTORE_FILES files, 0 for none); without GENERATED folders it runs alone.
 
 #include "heap_meter.h"
 #include "test_dialogs.h"
@@ -25,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -38,15 +41,22 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Tree {
-    int files = 0;                   // JSON files of the analysed profile
+    int files = 0;                   // JSON files of the analysed profile, or of all profiles
+    bool allProfiles = false;        // a ProfilesV3 folder, analysed and rewritten all at once
     fs::path root;                   // the working copy's folder; backups appear here
-    fs::path profiles;               // its ProfilesV2 folder
-    fs::path manifest;               // the analysed profile's manifest.json
-    QString collection;              // a scene collection name its files use
+    fs::path profiles;               // its ProfilesV2 or ProfilesV3 folder
+    fs::path manifest;               // the analysed profile's manifest.json (the first one for all profiles)
+    QString collection;              // a scene collection name its files use (in every profile for all)
     bool renamed = false;            // the replacement rounds have left the collection renamed
-    std::vector<fs::path> json;      // the analysed profile's JSON files
+    std::vector<fs::path> json;      // the JSON files analysed and rewritten
     std::vector<fs::path> manifests; // the manifests discovery reads
+    std::uintmax_t largestJson = 0;  // bytes of the largest of them
 };
+
+// The analysis walks five levels with the profile's folder as the first: its "*.json" files down to
+// four folder levels below it. Over the profiles folder, every profile's folder is one level deeper.
+constexpr int kProfileDepth = 5;
+constexpr int kAllProfilesDepth = kProfileDepth + 1;
 
 // ---- Floors: the least file work each workflow must do, with the plainest POSIX calls.
 
@@ -246,6 +256,94 @@ void Replacement(benchmark::State& state, Tree& tree, bool logging) {
     state.counters["files"] = tree.files;
 }
 
+// ---- All profiles: every profile of a ProfilesV3 folder analysed and rewritten at once.
+
+// Analyses every profile, as a user does with "All profiles" ticked. The rounds' peak heap is counted
+// above the window as the round found it, the last analysis's lists included; the first analysis in
+// the fresh window, outside the rounds, is counted apart, since it finds the lists empty.
+void AllProfilesAnalysis(benchmark::State& state, const Tree& tree) {
+    Window window(tree);
+    window.form->Refresh->click();
+    window.SelectProfile(tree);
+    window.form->CheckBoxAllProfiles->setChecked(true);
+    bench::heap_meter::Start();
+    window.form->Button4->click();
+    const std::size_t firstPeak = bench::heap_meter::Stop();
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Reset();
+        bench::heap_meter::Start();
+        state.ResumeTiming();
+        window.form->Button4->click();
+        state.PauseTiming();
+        peak = std::max(peak, bench::heap_meter::Stop());
+        state.ResumeTiming();
+    }
+    if (window.form->ListBox2->count() != tree.files) {
+        Fail(state, QString("analysis of all profiles listed %1 files").arg(window.form->ListBox2->count()));
+    } else if (window.form->ListBoxSceneCollections->findItems(tree.collection, Qt::MatchExactly).isEmpty()) {
+        Fail(state, "analysis of all profiles did not find the scene collection");
+    } else if (!window.Unexpected().isEmpty()) {
+        Fail(state, window.Unexpected());
+    }
+    state.counters["files"] = tree.files;
+    state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+    state.counters["first_peak_heap_bytes"] = static_cast<double>(firstPeak);
+    state.counters["largest_file_bytes"] = static_cast<double>(tree.largestJson);
+}
+
+// As Replacement, with "All profiles" ticked: each round analyses all profiles first, outside the
+// measured time, renames the collection in every profile, and the next round renames it back.
+void AllProfilesReplace(benchmark::State& state, Tree& tree) {
+    Window window(tree);
+    window.form->Refresh->click();
+    window.SelectProfile(tree);
+    const QString names[2] = {tree.collection, tree.collection + " (renamed)"};
+    const fs::path backups = tree.root / "Profile backups by Quorvel";
+    bool backedUp = true;
+    int listed = tree.files;
+    std::size_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Reset();
+        fs::remove_all(backups);
+        window.form->CheckBoxAllProfiles->setChecked(true);
+        window.form->Button4->click();
+        listed = std::min(listed, window.form->ListBox2->count());
+        window.form->CurrentSceneCollection->setText(names[tree.renamed]);
+        window.form->NewSceneCollection->setText(names[!tree.renamed]);
+        tree.renamed = !tree.renamed;
+        bench::heap_meter::Start();
+        state.ResumeTiming();
+        window.form->Button1->click();
+        state.PauseTiming();
+        peak = std::max(peak, bench::heap_meter::Stop());
+        backedUp = backedUp && fs::exists(backups) && !fs::is_empty(backups);
+        state.ResumeTiming();
+    }
+    // Every round must have backed the folder up and renamed the collection in every profile.
+    const QString unexpected = window.Unexpected();
+    window.form->CheckBoxAllProfiles->setChecked(true);
+    window.form->Button4->click();
+    const auto found = [&](const QString& name) {
+        return !window.form->ListBoxSceneCollections->findItems(name, Qt::MatchExactly).isEmpty();
+    };
+    if (!unexpected.isEmpty()) {
+        Fail(state, unexpected);
+    } else if (listed != tree.files) {
+        Fail(state, QString("analysis of all profiles listed %1 files").arg(listed));
+    } else if (!backedUp) {
+        Fail(state, "no backup was made");
+    } else if (!found(names[tree.renamed]) || found(names[!tree.renamed])) {
+        Fail(state, "the collection was not renamed in every file");
+    }
+    fs::remove_all(backups);
+    state.counters["files"] = tree.files;
+    state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+    state.counters["largest_file_bytes"] = static_cast<double>(tree.largestJson);
+}
+
 // ---- Restore: a profile folder where every file differs from the backup restored.
 
 struct RestoreTree {
@@ -393,8 +491,10 @@ void DiscoveryFloor(benchmark::State& state, const Tree& tree) {
 }
 
 void ReadFloor(benchmark::State& state, const Tree& tree) {
+    const fs::path& folder = tree.allProfiles ? tree.profiles : tree.manifest.parent_path();
+    const int depth = tree.allProfiles ? kAllProfilesDepth : kProfileDepth;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ListAndRead(tree.manifest.parent_path(), 5, false));
+        benchmark::DoNotOptimize(ListAndRead(folder, depth, false));
     }
 }
 
@@ -424,26 +524,42 @@ Tree Prepare(const fs::path& work, const fs::path& generated) {
 
     Tree tree;
     tree.files = info["files"].toInt();
-    tree.root = fs::absolute(work / std::to_string(tree.files));
+    tree.allProfiles = info["layout"].toString() == "v3";
+    tree.root = fs::absolute(work / ((tree.allProfiles ? "v3-" : "") + std::to_string(tree.files)));
     tree.collection = info["collection"].toString();
     fs::remove_all(tree.root);
     fs::create_directories(tree.root);
     tree.profiles = tree.root / info["profiles"].toString().toStdString();
     fs::copy(generated / info["profiles"].toString().toStdString(), tree.profiles, fs::copy_options::recursive);
-    tree.manifest = tree.root / info["analysed_manifest"].toString().toStdString();
 
-    for (const auto& entry : fs::recursive_directory_iterator(tree.manifest.parent_path())) {
-        if (entry.is_regular_file() && entry.path().extension() == ".json") {
-            tree.json.push_back(entry.path());
-        }
-    }
     for (const auto& entry : fs::directory_iterator(tree.profiles)) {
         if (fs::is_regular_file(entry.path() / "manifest.json")) {
             tree.manifests.push_back(entry.path() / "manifest.json");
         }
     }
+    std::sort(tree.manifests.begin(), tree.manifests.end());
+    if (tree.allProfiles) {
+        if (tree.manifests.empty()) {
+            throw std::runtime_error("the generated folder holds no profile");
+        }
+        tree.manifest = tree.manifests.front();
+    } else {
+        tree.manifest = tree.root / info["analysed_manifest"].toString().toStdString();
+    }
+    // The files the analysis lists: down to the same depth as ListAndRead.
+    const fs::path walked = tree.allProfiles ? tree.profiles : tree.manifest.parent_path();
+    const int depth = tree.allProfiles ? kAllProfilesDepth : kProfileDepth;
+    for (auto it = fs::recursive_directory_iterator(walked); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_directory() && it.depth() + 2 > depth) {
+            it.disable_recursion_pending();
+        }
+        if (it->is_regular_file() && it->path().extension() == ".json") {
+            tree.json.push_back(it->path());
+            tree.largestJson = std::max(tree.largestJson, it->file_size());
+        }
+    }
     if (static_cast<int>(tree.json.size()) != tree.files) {
-        throw std::runtime_error("the generated profile does not hold the files bench.json names");
+        throw std::runtime_error("the generated folder does not hold the files bench.json names");
     }
     return tree;
 }
@@ -472,6 +588,26 @@ void Register(Tree& tree, int rounds) {
     add("replacement/log_on", [&tree](benchmark::State& s) { Replacement(s, tree, true); });
 }
 
+// Each workflow beside its floor: analysis beside reading every JSON file, Replace beside copying the
+// folder (the backup) and safely rewriting every JSON file; the rewrite without flushes for reference.
+void RegisterAllProfiles(Tree& tree, int rounds) {
+    const std::string base = "all_profiles/" + std::to_string(tree.files) + "/";
+    auto add = [&](const std::string& name, auto&& run) {
+        const bool floor = name.ends_with("floor") || name.ends_with("floor_flushed");
+        benchmark::RegisterBenchmark((base + name).c_str(), run)
+            ->Iterations(1)
+            ->Repetitions(floor ? std::max(rounds, 3) : rounds)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("analysis/floor", [&tree](benchmark::State& s) { ReadFloor(s, tree); });
+    add("analysis/log_off", [&tree](benchmark::State& s) { AllProfilesAnalysis(s, tree); });
+    add("backup/floor", [&tree](benchmark::State& s) { CopyFloor(s, tree); });
+    add("rewrite/floor", [&tree](benchmark::State& s) { RewriteFloor(s, tree, false); });
+    add("rewrite/floor_flushed", [&tree](benchmark::State& s) { RewriteFloor(s, tree, true); });
+    add("replace/log_off", [&tree](benchmark::State& s) { AllProfilesReplace(s, tree); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -496,7 +632,11 @@ int main(int argc, char** argv) {
     // Rounds per workflow: QUORVEL_BENCH_ROUNDS, else fewer for the large folders.
     const int rounds = qEnvironmentVariableIntValue("QUORVEL_BENCH_ROUNDS");
     for (const auto& tree : trees) {
-        Register(*tree, rounds > 0 ? rounds : tree->files >= 5000 ? 1 : 3);
+        if (tree->allProfiles) {
+            RegisterAllProfiles(*tree, rounds > 0 ? rounds : 3);
+        } else {
+            Register(*tree, rounds > 0 ? rounds : tree->files >= 5000 ? 1 : 3);
+        }
     }
     // Restore of QUORVEL_BENCH_RESTORE_FILES differing files of about 27 KB (3,000: about 82 MB).
     const int restoreFiles = qEnvironmentVariableIsSet("QUORVEL_BENCH_RESTORE_FILES")
