@@ -210,7 +210,8 @@ private:
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
     bool RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
-    bool EndRun(const ReplaceRun& run, const QString& record);
+    // `foldersSynced`: the rewritten folders were synced after the run's last rename already.
+    bool EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced = false);
     void RestoreSelection(int selectedIndex);
     // In a run over several profiles, logs the profile whose files come next.
     void LogProfileOfFile(const ReplaceRequest& request, const QString& file, qsizetype& lastProfile);

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <map>
@@ -26,9 +25,13 @@ bool SameNameIgnoringCase(const QString& a, const QString& b) {
 QStringList RelativeParts(const QString& path, const QString& topFolder) {
     const QString relative = path.startsWith(topFolder) ? path.mid(topFolder.size()) : path;
     QStringList parts;
-    for (const QString& part : relative.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
-        if (!part.isEmpty()) {
-            parts << part;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= relative.size(); ++i) {
+        if (i == relative.size() || relative[i] == u'/' || relative[i] == u'\\') {
+            if (i > start) {
+                parts << relative.mid(start, i - start);
+            }
+            start = i + 1;
         }
     }
     return parts;

@@ -187,7 +187,7 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
         EndRun(run, record);
         return false;
     }
-    if (!EndRun(run, record)) {
+    if (!EndRun(run, record, true)) {
         return false;
     }
     Logme(QStringLiteral("Replace was successful"));
@@ -217,9 +217,9 @@ void TForm1::LogProfileOfFile(const ReplaceRequest& request, const QString& file
 
 // Removes the run's record once what the run did, or what the put-back did, is on the disk. A record
 // that stays makes the next start put the profile back from the backup; the user is told so.
-bool TForm1::EndRun(const ReplaceRun& run, const QString& record) {
+bool TForm1::EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced) {
     try {
-        for (const QString& folder : run.RewrittenFolders()) {
+        for (const QString& folder : foldersSynced ? QStringList() : run.RewrittenFolders()) {
             platform::SyncFolder(ToPlatformPath(folder));
         }
         RemoveRunRecord(record);

@@ -12,12 +12,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 
 namespace {
 
 // Parsed documents kept from the check for the change. A tree takes about five times its file's
 // size; past this budget a file is read again, which costs far less than its write.
-constexpr std::size_t kKeptDocumentBytes = std::size_t{64} << 20;
+constexpr std::size_t kKeptDocumentBytes = std::size_t{8} << 20;
 
 // The check stage reads every file before anything changes; pumping at a repaint's pace keeps the
 // window live there without costing a pump per file.
@@ -185,10 +186,12 @@ RunRecord ReplaceRun::Record(const ReplaceRequest& request, const QString& backu
 
 QStringList ReplaceRun::RewrittenFolders() const {
     QStringList folders;
+    QSet<QString> seen;
     for (const RunFile& file : files_) {
         if (file.rewritten) {
             const QString folder = ParentFolder(file.path);
-            if (!folders.contains(folder)) {
+            if (!seen.contains(folder)) {
+                seen.insert(folder);
                 folders << folder;
             }
         }
