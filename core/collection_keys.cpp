@@ -5,6 +5,8 @@
 #include <algorithm>
 
 bool IsSceneCollectionKey(std::u16string_view name) {
-    return std::ranges::any_of(kSceneCollectionKeys,
-                               [name](std::u16string_view key) { return SameTextIgnoringAsciiCase(name, key); });
+    // Asked of every pair name of every file: most names are ruled out by their length alone.
+    return std::ranges::any_of(kSceneCollectionKeys, [name](std::u16string_view key) {
+        return key.size() == name.size() && SameTextIgnoringAsciiCase(name, key);
+    });
 }
