@@ -1,20 +1,22 @@
 #include "platform/process_lookup.h"
 
+#include "platform/process_list.h"
 #include "platform/utf.h"
 
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <csignal>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <wctype.h>
 
 #ifdef __APPLE__
 #include <libproc.h>
 #include <sys/param.h>
-#include <vector>
 #include <xlocale.h>
 #else
 #include <cerrno>
@@ -101,11 +103,28 @@ bool IsZombie(const std::string& procDir) {
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
 }
 
+// The executable's path when its link can be read (only the owner or root may read it), without the
+// mark the kernel appends once the file is gone; empty otherwise.
+std::string ExecutablePath(const std::string& procDir) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink((procDir + "/exe").c_str(), target, sizeof target);
+    if (length <= 0) {
+        return {};
+    }
+    std::string_view exe(target, static_cast<size_t>(length));
+    constexpr std::string_view deleted = " (deleted)";
+    if (exe.ends_with(deleted)) {
+        exe.remove_suffix(deleted.size());
+    }
+    return std::string(exe);
+}
+
 // True when one of the names the process is known by matches. The kernel keeps the first 15 bytes of
-// the executed file's name as "comm"; the full name comes from the executable's link, which only the
-// owner (or root) may read, or else from the first word of the command line, provided it begins with
-// "comm" (a process under Wine shows its Windows name there).
-bool ProcessMatches(const std::string& procDir, const std::u32string& wanted) {
+// the executed file's name as "comm"; the full name comes from the executable's link, or else from the
+// first word of the command line, provided it begins with "comm" (a process under Wine shows its
+// Windows name there). `executable` receives the link's target only when it bears the name itself:
+// under Wine it is the loader's, which is no way to reach the application.
+bool ProcessMatches(const std::string& procDir, const std::u32string& wanted, std::string& executable) {
     auto equal = [&](std::string_view name) { return !name.empty() && Folded(FromUtf8(name)) == wanted; };
     constexpr size_t commLimit = 15;
 
@@ -115,17 +134,10 @@ bool ProcessMatches(const std::string& procDir, const std::u32string& wanted) {
     }
     bool found = comm.size() < commLimit && equal(comm);
 
-    if (!found) {
-        char target[PATH_MAX];
-        const ssize_t length = readlink((procDir + "/exe").c_str(), target, sizeof target);
-        if (length > 0) {
-            std::string_view exe(target, static_cast<size_t>(length));
-            constexpr std::string_view deleted = " (deleted)";
-            if (exe.ends_with(deleted)) {
-                exe.remove_suffix(deleted.size());
-            }
-            found = equal(BareName(exe));
-        }
+    std::string exe = ExecutablePath(procDir);
+    if (equal(BareName(exe))) {
+        found = true;
+        executable = std::move(exe);
     }
     if (!found && comm.size() >= commLimit) {
         const std::string cmdline = ReadSmallFile(procDir + "/cmdline");
@@ -139,57 +151,62 @@ bool ProcessMatches(const std::string& procDir, const std::u32string& wanted) {
 
 } // namespace
 
-bool FindProcessByExeName(const std::u16string& exeName) {
+std::vector<AppProcess> detail::ProcessesNamed(const std::u16string& exeName, bool firstOnly) {
+    std::vector<AppProcess> found;
     if (exeName.empty()) {
-        return false;
+        return found;
     }
     const std::u32string wanted = Folded(exeName);
 #ifdef __APPLE__
     const int estimate = proc_listallpids(nullptr, 0);
     if (estimate <= 0) {
-        return false;
+        return found;
     }
     std::vector<pid_t> pids(static_cast<size_t>(estimate) + 64);
     const int count = proc_listallpids(pids.data(), static_cast<int>(pids.size() * sizeof(pid_t)));
-    if (count <= 0) {
-        return false;
-    }
     for (int i = 0; i < count && i < static_cast<int>(pids.size()); ++i) {
+        const auto id = static_cast<std::uint64_t>(pids[i]);
         char path[PROC_PIDPATHINFO_MAXSIZE];
         if (proc_pidpath(pids[i], path, sizeof path) > 0) {
             if (Folded(FromUtf8(BareName(path))) == wanted) {
-                return true;
+                found.push_back({id, FromUtf8(path)});
             }
-            continue;
+        } else {
+            // Without the right to see the path, the short name still serves when it was not cut.
+            char name[2 * MAXCOMLEN + 1];
+            const int length = proc_name(pids[i], name, sizeof name);
+            if (length > 0 && length < MAXCOMLEN &&
+                Folded(FromUtf8(std::string_view(name, static_cast<size_t>(length)))) == wanted) {
+                found.push_back({id, {}});
+            }
         }
-        // Without the right to see the path, the short name still serves when it was not cut.
-        char name[2 * MAXCOMLEN + 1];
-        const int length = proc_name(pids[i], name, sizeof name);
-        if (length > 0 && length < MAXCOMLEN &&
-            Folded(FromUtf8(std::string_view(name, static_cast<size_t>(length)))) == wanted) {
-            return true;
+        if (firstOnly && !found.empty()) {
+            break;
         }
     }
-    return false;
 #else
     DIR* proc = opendir("/proc");
     if (proc == nullptr) {
-        return false;
+        return found;
     }
-    bool found = false;
     while (const dirent* e = readdir(proc)) {
         const std::string_view pid = e->d_name;
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string_view::npos) {
             continue;
         }
-        if (ProcessMatches("/proc/" + std::string(pid), wanted)) {
-            found = true;
-            break;
+        std::uint64_t id = 0;
+        std::from_chars(pid.data(), pid.data() + pid.size(), id);
+        std::string executable;
+        if (ProcessMatches("/proc/" + std::string(pid), wanted, executable)) {
+            found.push_back({id, FromUtf8(executable)});
+            if (firstOnly) {
+                break;
+            }
         }
     }
     closedir(proc);
-    return found;
 #endif
+    return found;
 }
 
 bool ProcessExists(std::uint64_t id) {

@@ -4,7 +4,10 @@
 
 #include <tlhelp32.h>
 
+#include "platform/process_list.h"
 #include "platform/win32/system.h"
+
+#include <vector>
 
 namespace platform {
 
@@ -16,12 +19,32 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
                            static_cast<int>(b.size()), nullptr, nullptr, 0) == CSTR_EQUAL;
 }
 
+// The full path of the process's executable; empty when the process may not be asked (a system
+// process, another user's elevated one) or has ended meanwhile.
+std::u16string ImagePath(DWORD id) {
+    win32::HandleGuard process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+    if (!process.valid()) {
+        return {};
+    }
+    std::wstring path(32768, L'\0'); // the longest path the system has
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &length)) {
+        return {};
+    }
+    path.resize(length);
+    return FromWide(path);
+}
+
 } // namespace
 
-bool FindProcessByExeName(const std::u16string& exeName) {
+std::vector<AppProcess> detail::ProcessesNamed(const std::u16string& exeName, bool firstOnly) {
+    std::vector<AppProcess> found;
+    if (exeName.empty()) {
+        return found;
+    }
     win32::HandleGuard snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot.valid()) {
-        return false;
+        return found;
     }
     const std::wstring wanted = ToWide(exeName);
     PROCESSENTRY32W entry{};
@@ -29,10 +52,13 @@ bool FindProcessByExeName(const std::u16string& exeName) {
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
         std::wstring_view name(entry.szExeFile, wcsnlen(entry.szExeFile, MAX_PATH));
         if (SameName(name, wanted)) {
-            return true;
+            found.push_back({entry.th32ProcessID, ImagePath(entry.th32ProcessID)});
+            if (firstOnly) {
+                break;
+            }
         }
     }
-    return false;
+    return found;
 }
 
 bool ProcessExists(std::uint64_t id) {
