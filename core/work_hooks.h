@@ -17,4 +17,12 @@ public:
 
     // One line of the activity log.
     virtual void Logme(const QString& MyMessage) = 0;
+
+    // How far the work is: `done` of `total` files, `what` naming the step ("Replacing", ...); a total
+    // of 0 when it cannot be counted. Shown whether logging is on or off; nothing by default.
+    virtual void Progress(const QString& what, qsizetype done, qsizetype total) {
+        Q_UNUSED(what);
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
 };

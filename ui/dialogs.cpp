@@ -1,16 +1,21 @@
 #include "ui/dialogs.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -114,4 +119,46 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
         return std::nullopt;
     }
     return static_cast<std::size_t>(list->indexOfTopLevelItem(list->currentItem()));
+}
+
+Dialogs::Answer QtDialogs::ConfirmWithAlways(const QString& text) {
+    YesNoBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, parent_);
+    auto* always = new QCheckBox(QStringLiteral("Always"), &box);
+    always->setToolTip(QStringLiteral("Give this answer without asking again until Quorvel is closed"));
+    box.setCheckBox(always);
+    const bool yes = box.Ask();
+    return {yes, always->isChecked()};
+}
+
+bool QtDialogs::WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) {
+    if (done()) {
+        return true;
+    }
+    // Counts the seconds left; Cancel ends the wait, not what is waited for.
+    QProgressDialog progress(text, QStringLiteral("Cancel"), 0, timeoutMs, parent_);
+    progress.setWindowTitle(QGuiApplication::applicationDisplayName());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setValue(0);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QEventLoop loop;
+    bool ended = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done()) {
+            ended = true;
+            loop.quit();
+        } else if (elapsed.elapsed() >= timeoutMs) {
+            loop.quit();
+        } else {
+            progress.setValue(static_cast<int>(elapsed.elapsed()));
+        }
+    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    poll.start(100);
+    loop.exec();
+    return ended;
 }

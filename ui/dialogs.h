@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,18 @@ public:
     // nothing when cancelled.
     virtual std::optional<std::size_t> PickBackup(const QString& profileFolder,
                                                   const std::vector<BackupInfo>& backups) = 0;
+
+    // A Yes/No question with an "Always" check box under it, which asks to give the same answer
+    // without asking again.
+    struct Answer {
+        bool yes = false;
+        bool always = false;
+    };
+    virtual Answer ConfirmWithAlways(const QString& text) = 0;
+
+    // A small progress dialog with Cancel while something the program cannot hurry happens: `done`
+    // is asked every tenth of a second. True once it says so; false on Cancel or after `timeoutMs`.
+    virtual bool WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) = 0;
 };
 
 // The real Qt dialogs, parented to the given window.
@@ -41,6 +54,8 @@ public:
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
     std::optional<std::size_t> PickBackup(const QString& profileFolder,
                                           const std::vector<BackupInfo>& backups) override;
+    Answer ConfirmWithAlways(const QString& text) override;
+    bool WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) override;
 
 private:
     QWidget* parent_;

@@ -2,11 +2,14 @@
 
 #include "core/message_text.h"
 #include "core/paths.h"
+#include "core/profile_paths.h"
 #include "platform/file_manager.h"
 #include "ui/scene_collection_completer.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
@@ -21,6 +25,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 // Resources of a static library are registered by hand.
 static void RegisterResources() {
@@ -100,9 +105,9 @@ QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, std::unique_ptr<EventPump> pump,
-               std::unique_ptr<DebugOutput> debugOutput, QWidget* parent)
+               std::unique_ptr<DebugOutput> debugOutput, std::unique_ptr<StreamDeckApp> app, QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)), pump_(std::move(pump)),
-      debugOutput_(std::move(debugOutput)) {
+      debugOutput_(std::move(debugOutput)), app_(std::move(app)) {
     if (!dialogs_) {
         dialogs_ = std::make_unique<QtDialogs>(this);
     }
@@ -114,6 +119,9 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     }
     if (!debugOutput_) {
         debugOutput_ = std::make_unique<DebugOutput>();
+    }
+    if (!app_) {
+        app_ = std::make_unique<SystemStreamDeckApp>();
     }
 
     RegisterResources();
@@ -250,6 +258,10 @@ QWidget* TForm1::BuildBottomBar() {
     NewSceneCollection->setCompleter(new SceneCollectionCompleter(NewSceneCollection));
     Button1 = Place(Named(new QPushButton(QStringLiteral("Replace"), BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
+    // Under the two name fields, shown only while a workflow runs.
+    ProgressBar = Place(Named(new QProgressBar(BottomBar), "ProgressBar"), 17, 58, 508, 26);
+    ProgressBar->setTextVisible(true);
+    ProgressBar->hide();
     // Under "Replace", its undo: beside it, up to the logo, the caption does not fit at the smallest
     // window width.
     ButtonRestore = Named(new QPushButton(QStringLiteral("Restore backup…"), BottomBar), "ButtonRestore");
@@ -384,9 +396,21 @@ TForm1::BusyGuard::BusyGuard(TForm1& form) : form_(form), entered_(!form.busy_) 
 }
 
 TForm1::BusyGuard::~BusyGuard() {
-    if (entered_) {
-        form_.SetBusy(false);
+    if (!entered_) {
+        return;
     }
+    form_.SetBusy(false);
+    // The command that quit the Stream Deck application has ended, done or refused. At start-up the
+    // user came to work with Quorvel: the offer waits for the window to close.
+    if (form_.quitDuringCommand_ && !form_.startingUp_) {
+        form_.quitDuringCommand_ = false;
+        form_.OfferStreamDeckRestart();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    OfferStreamDeckRestart();
+    QWidget::closeEvent(event);
 }
 
 void TForm1::SetBusy(bool busy) {
@@ -403,6 +427,7 @@ void TForm1::SetBusy(bool busy) {
         }
         return;
     }
+    ProgressBar->hide();
     for (const auto& [w, enabled] : enabledBeforeBusy_) {
         w->setEnabled(enabled);
     }
@@ -411,6 +436,22 @@ void TForm1::SetBusy(bool busy) {
         focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
     }
     focusBeforeBusy_ = nullptr;
+}
+
+void TForm1::Progress(const QString& what, qsizetype done, qsizetype total) {
+    // Called per file: only what changed is set, and the pumps of the workflow repaint it.
+    const int maximum = static_cast<int>(std::min<qsizetype>(total, std::numeric_limits<int>::max()));
+    if (ProgressBar->maximum() != maximum) {
+        ProgressBar->setRange(0, maximum);
+    }
+    const QString format = total > 0 ? what + QStringLiteral(": %v of %m files") : what + QStringLiteral("…");
+    if (ProgressBar->format() != format) {
+        ProgressBar->setFormat(format);
+    }
+    ProgressBar->setValue(static_cast<int>(std::min<qsizetype>(done, maximum)));
+    if (ProgressBar->isHidden()) {
+        ProgressBar->show();
+    }
 }
 
 void TForm1::RefreshClick() {
@@ -430,11 +471,14 @@ void TForm1::Button3Click() {
     if (!busy) {
         return;
     }
-    if (!dialogs().Confirm(QStringLiteral(
-            "Be careful! Streamdeck assigns folder names automatically. The main profile is stored here in \"v2\", "
-            "and if you create additional pages (aka \"folders\") with the stream deck software, the resulting "
-            "additional profiles will be stored as subdirectories below with their cryptic names. Continue choosing "
-            "another folder?"))) {
+    // The folder the field names (ProfilesV3 or ProfilesV2), where the text once said "v2" for all.
+    const QString folderName = LastPathPart(QDir::toNativeSeparators(WithoutOneTrailingDelimiter(Edit1->text())));
+    if (!dialogs().Confirm(
+            QStringLiteral("Be careful! Streamdeck assigns folder names automatically. The main profile is stored here "
+                           "in \"%1\", and if you create additional pages (aka \"folders\") with the stream deck "
+                           "software, the resulting additional profiles will be stored as subdirectories below with "
+                           "their cryptic names. Continue choosing another folder?")
+                .arg(folderName.isEmpty() ? QStringLiteral("ProfilesV3") : folderName))) {
         return;
     }
     if (const auto folder = dialogs().PickFolder(QStringLiteral("Test"), Edit1->text())) {

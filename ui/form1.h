@@ -10,6 +10,7 @@
 #include "core/replace/replace_checks.h"
 #include "core/replace/replace_run.h"
 #include "core/restore/restore_plan.h"
+#include "core/stream_deck_app.h"
 #include "core/work_hooks.h"
 #include "platform/file_io.h"
 #include "ui/buttons_view.h"
@@ -32,11 +33,13 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QSizeGrip;
 class QSplitter;
 class QTimer;
 class QEvent;
+class QCloseEvent;
 
 // The one window. Its controls hold all working state; its operations (the workflows) live in
 // core/form1/ and hand the work itself to the widget-free functions of core/.
@@ -47,7 +50,7 @@ public:
     // gets the real ones.
     explicit TForm1(std::unique_ptr<Dialogs> dialogs = nullptr, std::unique_ptr<Clock> clock = nullptr,
                     std::unique_ptr<EventPump> pump = nullptr, std::unique_ptr<DebugOutput> debugOutput = nullptr,
-                    QWidget* parent = nullptr);
+                    std::unique_ptr<StreamDeckApp> app = nullptr, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Controls, named as everywhere in the program; each one's objectName is the same name.
@@ -86,6 +89,7 @@ public:
     QLineEdit* NewSceneCollection;     // the name to put in its place, typed by the user
     QPushButton* Button1;              // "Replace": backs up and rewrites the analysed profile
     QPushButton* ButtonRestore;        // "Restore backup…": makes the profile folder one of its backups again
+    QProgressBar* ProgressBar;         // while a workflow runs: its step and files done of files in all
     QLabel* Image1;                    // the logo
     QSizeGrip* SizeGrip1;
     // Hidden working lists.
@@ -99,6 +103,8 @@ public:
     bool VerboseLogging() const override;
     // Lets the window repaint and other handlers run, at the fixed points of the workflows.
     void ProcessPendingEvents() override { pump_->ProcessEvents(); }
+    // Shows how far the workflow under way is, in the bottom bar; hidden again when it ends.
+    void Progress(const QString& what, qsizetype done, qsizetype total) override;
 
     // Start-up and discovery (core/form1/discovery.cpp).
     void FormCreate();
@@ -135,6 +141,18 @@ public:
     // command cannot start.
     bool TakeBackupsLockFor(const QString& command, const QString& profileFolder,
                             std::optional<BackupsLockScope>& scope);
+
+    // The Stream Deck application (core/form1/stream_deck_app.cpp). Where it is met running, the user
+    // may let Quorvel ask it to quit; `situation` is what the window says about it there, `howToGoOn`
+    // what to do once it is quit by hand. True once no process of it runs: at once when none did, or
+    // after it quit on request within the wait. Every other way has been told to the user.
+    bool StreamDeckRuns();
+    bool StreamDeckQuitAgreed(const QString& situation, const QString& howToGoOn);
+    // Once a command that quit the application has ended, and when the window closes: offers to start
+    // it again (its program as the running process named it, else where it is installed).
+    void OfferStreamDeckRestart();
+    // How long the wait for the application to quit lasts; tests shorten it.
+    void SetStreamDeckQuitTimeout(int milliseconds) { quitTimeoutMs_ = milliseconds; }
 
     // Small handlers (ui/form1.cpp).
     void RefreshClick();
@@ -199,6 +217,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The steps of Button1Click (core/form1/replacement.cpp), each ending the command when it
@@ -262,7 +281,16 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<EventPump> pump_;
     std::unique_ptr<DebugOutput> debugOutput_;
+    std::unique_ptr<StreamDeckApp> app_;
     bool busy_ = false;
+    // The application quit on Quorvel's request and has not been started again; its program as the
+    // process named it; the answer "Always" gave; whether the command under way quit it.
+    bool streamDeckQuitByUs_ = false;
+    QString quitExecutable_;
+    std::optional<bool> restartAlways_;
+    bool quitDuringCommand_ = false;
+    bool startingUp_ = false;
+    int quitTimeoutMs_ = 30000;
     bool terminateRequested_ = false;
     AnalysedButtons analysedButtons_;
     // The locks this window holds, by their file, and how many scopes hold each.

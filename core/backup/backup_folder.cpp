@@ -9,12 +9,14 @@
 
 ClaimedFolder ClaimBackupFolder(const QString& stampFolder) {
     platform::ForceDirectories(ToPlatformPath(QFileInfo(stampFolder).absolutePath()));
-    QString backupFolder = stampFolder;
+    // A date format with "/" makes folders of the stamp: the path is named the system's way, so that
+    // messages and the log do not show it with both delimiters.
+    QString backupFolder = QDir::toNativeSeparators(stampFolder);
     for (int n = 2; !QDir().mkdir(backupFolder); ++n) {
         if (!QFileInfo::exists(backupFolder) && !QFileInfo(backupFolder).isSymLink()) {
             return {backupFolder, false};
         }
-        backupFolder = stampFolder + u'_' + QString::number(n);
+        backupFolder = QDir::toNativeSeparators(stampFolder) + u'_' + QString::number(n);
     }
     return {backupFolder, true};
 }

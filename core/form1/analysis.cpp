@@ -92,6 +92,7 @@ bool TForm1::ProcessCollections() {
     for (int i = 0; i < fileCount; ++i) {
         const std::u16string& file = files[static_cast<std::size_t>(i)];
         const QString path = FromPlatformPath(file);
+        Progress(QStringLiteral("Analyzing"), i, fileCount);
         if (logging()) {
             Logme(QStringLiteral(" "));
             Logme(QStringLiteral("Now checking ") + QString::number(i) + u' ' + path);

@@ -43,6 +43,7 @@ std::optional<QString> TForm1::makeBackup() {
     }
     Logme(QStringLiteral("Creating Backup first:"));
     Logme(QStringLiteral("  Stream Deck profile folder is ") + ParentFolder(profileFolder));
+    Progress(QStringLiteral("Backing up the profile folder"), 0, 0);
     const std::optional<QString> backupFolder = StartBackup(profileFolder);
     if (!backupFolder || !CopyIntoBackup(profileFolder, *backupFolder)) {
         return std::nullopt;

@@ -7,7 +7,6 @@
 #include "core/paths.h"
 #include "core/profile_discovery.h"
 #include "core/qt_text.h"
-#include "core/stream_deck_process.h"
 #include "platform/file_listing.h"
 #include "quorvel_version.h"
 
@@ -36,8 +35,14 @@ void TForm1::FormCreate() {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     Logme(QGuiApplication::applicationDisplayName() + QStringLiteral(" started"));
 
-    if (StreamDeckIsRunning()) {
-        dialogs().ShowMessage(QStringLiteral("Stop the Stream Deck Application before you use this tool - DOv"));
+    // Quit at start-up, the application is offered back when the window closes, not after this.
+    startingUp_ = true;
+    const bool quit =
+        StreamDeckQuitAgreed(QStringLiteral("Stop the Stream Deck Application before you use this tool - DOv"),
+                             QStringLiteral("Then start Quorvel again."));
+    startingUp_ = false;
+    quitDuringCommand_ = false;
+    if (!quit) {
         Logme(QStringLiteral("Stop the Stream Deck Application before you use this tool"));
         terminateRequested_ = true;
         QCoreApplication::exit(0);

@@ -7,7 +7,6 @@
 #include "core/profile_paths.h"
 #include "core/recovery/recovery.h"
 #include "core/recovery/recovery_texts.h"
-#include "core/stream_deck_process.h"
 
 #include <QFileInfo>
 
@@ -60,11 +59,16 @@ bool TForm1::RecoverCutOffRuns(const QString& profileFolder) {
     }
     // The application writes its profiles from memory when it quits: a folder put back now would
     // be overwritten.
-    if (StreamDeckIsRunning()) {
+    if (StreamDeckRuns() &&
+        !StreamDeckQuitAgreed(RunsWaitForStreamDeckMessage(records), QStringLiteral("Then press \"Refresh\"."))) {
         Logme(QStringLiteral("A run that was cut off is put back once the Stream Deck application is closed: ") +
               records.join(QStringLiteral(", ")));
-        dialogs().ShowMessage(RunsWaitForStreamDeckMessage(records));
         return true;
+    }
+    // A put-back of many files takes a while: the user sees the window it belongs to.
+    if (!isVisible()) {
+        show();
+        ProcessPendingEvents();
     }
     bool stop = false;
     for (const QString& record : records) {

@@ -11,7 +11,6 @@
 #include "core/recovery/run_record.h"
 #include "core/replace/pair_retarget.h"
 #include "core/replace/replace_texts.h"
-#include "core/stream_deck_process.h"
 #include "platform/durability.h"
 #include "platform/file_io.h"
 #include "json/json_write.h"
@@ -53,10 +52,13 @@ void TForm1::Button1Click() {
     Logme(QStringLiteral(" "));
     Logme(NowReplacingLine(request.currentName, request.newName));
     const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
+    const int buttons = analysedButtons_.RowsFor(request.currentName).buttons;
     if (!Rewrite(run, request, *backupFolder)) {
         return;
     }
     RestoreSelection(selectedIndex);
+    dialogs().ShowMessage(ReplaceDoneMessage({request.currentName, request.newName, run.RewrittenCount(), buttons,
+                                              static_cast<int>(request.profileNames.size()), *backupFolder}));
 }
 
 ReplaceRequest TForm1::ReadReplaceRequest() const {
@@ -92,11 +94,8 @@ bool TForm1::PassesRefusals(const ReplaceRequest& request, RunFolders& folders) 
 }
 
 bool TForm1::RefusedWhileStreamDeckRuns(const QString& command) {
-    if (!StreamDeckIsRunning()) {
-        return false;
-    }
-    dialogs().ShowMessage(StreamDeckRunningMessage(command));
-    return true;
+    return !StreamDeckQuitAgreed(StreamDeckRunningMessage(command),
+                                 QStringLiteral("Then press \"%1\" again.").arg(command));
 }
 
 // The note, the warning about a scene collection that OBS does not have, and the confirmation.
@@ -160,6 +159,7 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
     for (qsizetype i = 0; i < run.Count(); ++i) {
         const RunFile& file = run.File(i);
         LogProfileOfFile(request, file.path, lastProfile);
+        Progress(QStringLiteral("Replacing"), i, run.Count());
         Logme(QStringLiteral("Processing ") + file.path);
         ProcessPendingEvents();
         if (!file.isJSON) {

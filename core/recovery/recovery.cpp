@@ -288,6 +288,8 @@ PutBackReport PutBackSteps(const RunRecord& record, const std::vector<Step>& ste
     }
     for (std::size_t i = steps.size(); i-- > 0;) {
         const RunRecordEntry& entry = record.entries[i];
+        hooks.Progress(QStringLiteral("Putting back"), static_cast<qsizetype>(steps.size() - 1 - i),
+                       static_cast<qsizetype>(steps.size()));
         if (isFolder(entry)) {
             continue;
         }

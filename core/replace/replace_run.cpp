@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +115,7 @@ QStringList ReplaceRun::LoadAndCheck(WorkHooks& hooks) {
     std::size_t keptBytes = 0;
     PacedPump pump(hooks);
     for (qsizetype i = 0; i < Count(); ++i) {
+        hooks.Progress(QStringLiteral("Checking"), i, Count());
         pump();
         RunFile& file = At(i);
         file.document = LoadObjectFile(file.path, file.loaded);
@@ -197,6 +199,10 @@ QStringList ReplaceRun::RewrittenFolders() const {
         }
     }
     return folders;
+}
+
+qsizetype ReplaceRun::RewrittenCount() const {
+    return std::ranges::count_if(files_, [](const RunFile& file) { return file.rewritten; });
 }
 
 json::TJSONDocument& ReplaceRun::Document(qsizetype i) {

@@ -79,6 +79,8 @@ public:
     QStringList RewrittenFolders() const;
 
     qsizetype Count() const { return static_cast<qsizetype>(files_.size()); }
+    // The files the run has rewritten so far.
+    qsizetype RewrittenCount() const;
     const RunFile& File(qsizetype i) const { return files_[static_cast<std::size_t>(i)]; }
     // The last object file of the run: the one the before and after views show.
     bool IsLastObject(qsizetype i) const { return i == lastObject_; }

@@ -83,3 +83,13 @@ QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, c
                           "below:\r\n") +
            backupFolder + QStringLiteral("\r\n\r\nEvery other file of the profile is as it was.");
 }
+
+QString ReplaceDoneMessage(const ReplaceDone& done) {
+    return QStringLiteral("\"%1\" was replaced with \"%2\" in %3: %4 rewritten, %5 retargeted.\r\n\r\nThe backup "
+                          "made before the run lies in:\r\n%6")
+        .arg(done.currentName, done.newName,
+             CountOf(done.profiles, QStringLiteral("profile"), QStringLiteral("profiles")),
+             CountOf(done.files, QStringLiteral("file"), QStringLiteral("files")),
+             CountOf(done.buttons, QStringLiteral("button"), QStringLiteral("buttons")),
+             QDir::toNativeSeparators(done.backupFolder));
+}

@@ -40,3 +40,14 @@ struct ReplaceFailure {
 // were put back; `notPutBack` names, with their reasons, those that could not be.
 QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, const QStringList& notPutBack,
                              const QString& backupFolder);
+
+// What a Replace that succeeded did.
+struct ReplaceDone {
+    QString currentName;
+    QString newName;
+    qsizetype files = 0;  // files rewritten
+    int buttons = 0;      // buttons that named the current name
+    int profiles = 0;     // profiles the run covered
+    QString backupFolder; // the backup made before it
+};
+QString ReplaceDoneMessage(const ReplaceDone& done);

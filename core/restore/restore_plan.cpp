@@ -86,7 +86,9 @@ void ApplyRestore(const QString& root, const QString& backup, const std::vector<
     // their names (StagedWrites::PlaceAll), and the caller syncs again before the run counts as done.
     platform::StagedWrites writes;
     std::vector<const RunRecordEntry*> created;
+    qsizetype done = 0;
     for (const RunRecordEntry& change : changes) {
+        hooks.Progress(QStringLiteral("Restoring"), done++, static_cast<qsizetype>(changes.size()));
         const QString shown = JoinPath(root, change.path);
         const std::u16string target = ToPlatformPath(shown);
         switch (change.change) {

@@ -173,7 +173,13 @@ private slots:
         under_->dialogs->shown.clear();
         under_->Replace("Late Show");
 
-        const QString confirmation = under_->dialogs->shown.back().text;
+        const auto& shown = under_->dialogs->shown;
+        QCOMPARE(shown[shown.size() - 2].kind, TestDialogs::Shown::Confirmation);
+        const QString confirmation = shown[shown.size() - 2].text;
+        QCOMPARE(shown.back().text,
+                 "\"Main Show\" was replaced with \"Late Show\" in 3 profiles: 15 files rewritten, 12 "
+                 "buttons retargeted.\r\n\r\nThe backup made before the run lies in:\r\n" +
+                     QDir::toNativeSeparators(backupBase() + "/03.04.2023_14.05.09"));
         QVERIFY2(confirmation.startsWith("Ok, so let' see:\r\nYou chose all 3 stream deck profiles: \""),
                  qPrintable(confirmation));
         for (const V3Profile& profile : made_) {

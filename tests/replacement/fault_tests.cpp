@@ -336,8 +336,9 @@ private slots:
                                                        << "(a name that is not valid text on this system)";
         QTest::newRow("a file without a write bit") << "no write bit"
                                                     << "1 file of the profile cannot be written";
-        QTest::newRow("the Stream Deck application started meanwhile") << "stream deck"
-                                                                       << "The Stream Deck application is running";
+        QTest::newRow("the Stream Deck application started meanwhile")
+            << "stream deck"
+            << "The Stream Deck application is still running";
     }
 
     // What would let a run write through a link, skip a file or be overwritten afterwards is refused
@@ -368,9 +369,14 @@ private slots:
         } else if (situation == "no write bit") {
             QVERIFY(QFile::setPermissions(a + "Profiles/P2/d.json", QFile::ReadOwner | QFile::ReadGroup));
         } else if (situation == "stream deck") {
-            dialogs_->onConfirm = [&streamDeck] {
-                streamDeck.emplace();
-                QVERIFY2(streamDeck->Running(), "no waiting program to run under the Stream Deck's name");
+            // Started while the confirmation was open; then No to quitting it.
+            dialogs_->answers = {true, false};
+            dialogs_->onConfirm = [this, &streamDeck] {
+                if (!streamDeck) {
+                    streamDeck.emplace();
+                    QVERIFY2(streamDeck->Running(), "no waiting program to run under the Stream Deck's name");
+                }
+                dialogs_->onConfirm = nullptr;
             };
         }
         analyse();

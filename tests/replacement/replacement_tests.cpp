@@ -505,7 +505,13 @@ private slots:
         replace("Late Show");
         QCOMPARE(kindsShown(),
                  (QList<TestDialogs::Shown::Kind>{TestDialogs::Shown::Message, TestDialogs::Shown::Warning,
-                                                  TestDialogs::Shown::Confirmation}));
+                                                  TestDialogs::Shown::Confirmation, TestDialogs::Shown::Message}));
+        // The end is said: what changed, and where the backup is.
+        const QString done = dialogs_->shown.back().text;
+        QVERIFY2(done.startsWith("\"Main Show\" was replaced with \"Late Show\" in 1 profile: " +
+                                 QString::number(files.size()) + " files rewritten, "),
+                 qPrintable(done));
+        QVERIFY2(done.endsWith(QDir::toNativeSeparators(backupBase() + "/03.04.2023_14.05.09")), qPrintable(done));
 
         // The backup: one new folder holding every file of the profile folder, byte for byte.
         const QStringList backups = BackupFolders(backupBase());

@@ -351,13 +351,17 @@ private slots:
         } else if (kind == "running") {
             streamDeck = std::make_unique<FakeStreamDeck>();
             QVERIFY(streamDeck->Running());
-            expected = "then press \"Restore backup\u2026\" again";
+            dialogs().answers = {false}; // No to quitting it
+            expected = "Then press \"Restore backup\u2026\" again";
         } else if (kind == "started") {
+            dialogs().answers = {true, false}; // Yes to the restore, No to quitting the application
             dialogs().onConfirm = [&] {
-                streamDeck = std::make_unique<FakeStreamDeck>();
-                QVERIFY(streamDeck->Running());
+                if (!streamDeck) {
+                    streamDeck = std::make_unique<FakeStreamDeck>();
+                    QVERIFY(streamDeck->Running());
+                }
             };
-            expected = "then press \"Restore backup\u2026\" again";
+            expected = "Then press \"Restore backup\u2026\" again";
         }
         form_->RefreshFrom(profiles());
         const auto before = TreeState(tree_->Path());
@@ -368,8 +372,7 @@ private slots:
         if (!expected.isEmpty()) {
             QCOMPARE(dialogs().messages().size(), 1);
             QVERIFY2(dialogs().messages().first().contains(expected), qPrintable(dialogs().messages().first()));
-            QVERIFY(dialogs().messages().first().contains("Nothing was changed") ||
-                    dialogs().messages().first().contains("Stop the Stream Deck"));
+            QVERIFY(dialogs().messages().first().contains("Nothing was changed", Qt::CaseInsensitive));
         } else {
             QVERIFY(dialogs().messages().isEmpty());
         }

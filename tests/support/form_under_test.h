@@ -35,14 +35,16 @@ struct FormUnderTest {
     RecordedDebugOutput* debugOutput;
     std::unique_ptr<TForm1> form;
 
-    explicit FormUnderTest(std::unique_ptr<EventPump> pump = nullptr) {
+    explicit FormUnderTest(std::unique_ptr<EventPump> pump = nullptr, std::unique_ptr<StreamDeckApp> app = nullptr) {
         auto d = std::make_unique<TestDialogs>();
         auto c = std::make_unique<FixedClock>();
         auto o = std::make_unique<RecordedDebugOutput>();
         dialogs = d.get();
         clock = c.get();
         debugOutput = o.get();
-        form = std::make_unique<TForm1>(std::move(d), std::move(c), std::move(pump), std::move(o));
+        form = std::make_unique<TForm1>(std::move(d), std::move(c), std::move(pump), std::move(o), std::move(app));
+        // Long enough for the tests' slow stand-in (5 s), short enough for one that never quits.
+        form->SetStreamDeckQuitTimeout(8000);
     }
     TForm1* operator->() const { return form.get(); }
     TForm1& operator*() const { return *form; }

@@ -132,6 +132,8 @@ int Run(const fs::path& exe) {
                 std::ofstream(Beside(exe, ".ignored"), std::ios::app) << "quit request ignored\n";
                 continue;
             }
+            // Taken, so that an instance started again does not find it.
+            fs::remove(request, ec);
             if (behaviour == "slow") {
                 std::this_thread::sleep_for(5s);
             }

@@ -2,7 +2,10 @@
 
 #include "ui/dialogs.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -11,7 +14,7 @@
 class TestDialogs : public Dialogs {
 public:
     struct Shown {
-        enum Kind { Message, Warning, Confirmation, FolderPicker, BackupPicker } kind;
+        enum Kind { Message, Warning, Confirmation, FolderPicker, BackupPicker, AlwaysQuestion, Wait } kind;
         QString text; // the message, or the picker's title
     };
 
@@ -21,7 +24,9 @@ public:
     QString lastPickerStart;
     std::vector<BackupInfo> offeredBackups;               // what the last backup list showed
     std::deque<std::optional<std::size_t>> pickedBackups; // cancelled when empty
-    std::function<void()> onConfirm; // runs once the confirmation is answered, in the middle of a run
+    std::function<void()> onConfirm;  // runs once the confirmation is answered, in the middle of a run
+    std::deque<Answer> alwaysAnswers; // for ConfirmWithAlways; Yes without "Always" when empty
+    bool cancelWaits = false;         // Cancel is pressed in the wait's dialog as soon as it shows
 
     void ShowMessage(const QString& text) override { shown.push_back({Shown::Message, text}); }
     bool Warn(const QString& text) override {
@@ -57,6 +62,34 @@ public:
             pickedBackups.pop_front();
         }
         return chosen;
+    }
+
+    Answer ConfirmWithAlways(const QString& text) override {
+        shown.push_back({Shown::AlwaysQuestion, text});
+        if (alwaysAnswers.empty()) {
+            return {true, false};
+        }
+        const Answer answer = alwaysAnswers.front();
+        alwaysAnswers.pop_front();
+        return answer;
+    }
+
+    // Waits as the real dialog does, in real time, the window's events going on.
+    bool WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) override {
+        shown.push_back({Shown::Wait, text});
+        if (cancelWaits) {
+            return done();
+        }
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done()) {
+            if (elapsed.elapsed() >= timeoutMs) {
+                return false;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        return true;
     }
 
     QStringList messages() const {

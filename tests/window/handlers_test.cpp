@@ -9,10 +9,13 @@
 
 namespace {
 
-const QString kSelectFolderQuestion =
-    "Be careful! Streamdeck assigns folder names automatically. The main profile is stored here in \"v2\", and if "
-    "you create additional pages (aka \"folders\") with the stream deck software, the resulting additional profiles "
-    "will be stored as subdirectories below with their cryptic names. Continue choosing another folder?";
+// The question names the folder in the field when it is asked.
+QString SelectFolderQuestion(const QString& folder) {
+    return "Be careful! Streamdeck assigns folder names automatically. The main profile is stored here in \"" + folder +
+           "\", and if you create additional pages (aka \"folders\") with the stream deck software, the resulting "
+           "additional profiles will be stored as subdirectories below with their cryptic names. Continue choosing "
+           "another folder?";
+}
 
 } // namespace
 
@@ -69,7 +72,7 @@ void HandlersTest::selectFolder() {
     const auto& shown = form.dialogs->shown;
     QCOMPARE(int(shown.size()), expectedDialogs);
     QCOMPARE(shown[0].kind, TestDialogs::Shown::Confirmation);
-    QCOMPARE(shown[0].text, kSelectFolderQuestion);
+    QCOMPARE(shown[0].text, SelectFolderQuestion("typed"));
     if (expectedDialogs > 1) {
         QCOMPARE(shown[1].kind, TestDialogs::Shown::FolderPicker);
         QCOMPARE(shown[1].text, QString("Test"));

@@ -271,14 +271,18 @@ private slots:
         QVERIFY(streamDeck.Running());
         const auto state = TreeState(profiles_);
 
+        form.dialogs->answers = {false, false}; // No to quitting the application, both times
         QTest::mouseClick(form->Refresh, Qt::LeftButton);
         form.Replace("Other");
-        const QStringList messages = form.dialogs->messages();
-        QCOMPARE(messages.size(), 2);
-        for (const QString& message : messages) {
-            QVERIFY2(message.startsWith("A run of Quorvel was cut off and waits to be put back:\r\n" +
-                                        RunRecordOf(backup) + "\r\n\r\nThe Stream Deck application is running."),
-                     qPrintable(message));
+        const auto& shown = form.dialogs->shown;
+        QCOMPARE(shown.size(), std::size_t{4});
+        for (std::size_t i = 0; i < shown.size(); i += 2) {
+            QCOMPARE(shown[i].kind, TestDialogs::Shown::Confirmation);
+            QVERIFY2(shown[i].text.startsWith("A run of Quorvel was cut off and waits to be put back:\r\n" +
+                                              RunRecordOf(backup) + "\r\n\r\nThe Stream Deck application is running."),
+                     qPrintable(shown[i].text));
+            QVERIFY2(shown[i + 1].text.startsWith("The Stream Deck application is still running"),
+                     qPrintable(shown[i + 1].text));
         }
         QCOMPARE(TreeState(profiles_), state);
         QCOMPARE(RunRecordsBelow(base_).size(), 1);

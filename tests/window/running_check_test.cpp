@@ -39,10 +39,19 @@ void RunningCheckTest::refusesToStartWhileStreamDeckRuns() {
 
     FormUnderTest form;
     form->CheckBox2->setChecked(true); // to see what start-up logs
+    form.dialogs->answers = {false};   // No: Quorvel does not ask the application to quit
     form->FormCreate();
 
     QVERIFY(form->TerminateRequested());
-    QCOMPARE(form.dialogs->messages(), QStringList{"Stop the Stream Deck Application before you use this tool - DOv"});
+    QCOMPARE(form.dialogs->shown.size(), std::size_t{2});
+    QCOMPARE(form.dialogs->shown[0].kind, TestDialogs::Shown::Confirmation);
+    QVERIFY(form.dialogs->shown[0].text.startsWith("Stop the Stream Deck Application before you use this tool - "
+                                                   "DOv\r\n\r\nQuit the Stream Deck application now?"));
+    const QStringList messages = form.dialogs->messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith("The Stream Deck application is still running, so nothing was changed.") &&
+                 messages[0].endsWith("Then start Quorvel again."),
+             qPrintable(messages[0]));
     QCOMPARE(form->ComboBoxProfiles_new->Count(), 0);
     QCOMPARE(form->ListBox1->count(), 0);
     const QStringList lines = form.LogLines();
