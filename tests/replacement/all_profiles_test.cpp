@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -171,7 +172,13 @@ private slots:
         under_->PickCurrentName("Main Show");
         const Tree before = TreeState(profiles());
         under_->dialogs->shown.clear();
+        // The bottom bar shows how far the run is, logging or not.
+        QString progress;
+        pump_->afterLine = "Processing " + listed()[7];
+        pump_->action = [&] { progress = !form().ProgressBar->isHidden() ? form().ProgressBar->text() : QString(); };
         under_->Replace("Late Show");
+        QCOMPARE(progress, "Replacing: 7 of 15 files");
+        QVERIFY(form().ProgressBar->isHidden());
 
         const auto& shown = under_->dialogs->shown;
         QCOMPARE(shown[shown.size() - 2].kind, TestDialogs::Shown::Confirmation);

@@ -8,6 +8,7 @@
 #include "core/profile_paths.h"
 #include "core/recovery/run_record.h"
 #include "fake_stream_deck.h"
+#include "fake_stream_deck_app.h"
 #include "platform/leftovers.h"
 #include "user_home.h"
 
@@ -255,6 +256,26 @@ private slots:
         QCOMPARE(TreeState(profiles_), TreeState(backup));
         QCOMPARE(RunRecordsBelow(base_), QStringList());
         QVERIFY(!QFile::exists(BackupsLockFileOf(profiles_)));
+    }
+
+    // With a record waiting and the Stream Deck application running, Yes to quitting it: it quits,
+    // the folder is put back, and the application is offered back once Refresh has ended.
+    void aWaitingRunIsPutBackOnceStreamDeckQuits() {
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/Profiles/P1/manifest.json", kBefore));
+        auto app = std::make_shared<FakeStreamDeckApp::State>();
+        FormUnderTest form(nullptr, std::make_unique<FakeStreamDeckApp>(app));
+        form->FormCreate();
+        const QString backup = leaveCutOffRun(profiles_, "28.02.2024_09.30.00", kAfter, kBefore);
+        app->running = true;
+        QTest::mouseClick(form->Refresh, Qt::LeftButton);
+        QCOMPARE(app->quitRequests.size(), 1);
+        QVERIFY2(form.dialogs->messages().value(0).contains("it was put back as it was"),
+                 qPrintable(form.dialogs->messages().join(" | ")));
+        QCOMPARE(TreeState(profiles_), TreeState(backup));
+        QCOMPARE(RunRecordsBelow(base_), QStringList());
+        QCOMPARE(form.dialogs->shown.back().kind, TestDialogs::Shown::AlwaysQuestion);
+        QCOMPARE(app->started.size(), 1);
     }
 
     // With a record waiting and the Stream Deck application running, Refresh and Replace say so in a
