@@ -220,10 +220,11 @@ TEST_F(ProfileFolderChecks, ProfileFolderReachedThroughALinkIsResolved) {
 }
 #endif
 
-// A stamp that is taken gets a counter, so no backup writes into another.
+// A stamp that is taken gets a counter, so no backup writes into another; the path comes with the
+// system's delimiters, also where the date format gave "/".
 TEST_F(ProfileFolderChecks, BackupFolderNeverReused) {
-    const QString stamp = root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09";
-    const ClaimedFolder first = ClaimBackupFolder(stamp);
+    const QString stamp = QDir::toNativeSeparators(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
+    const ClaimedFolder first = ClaimBackupFolder(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
     const ClaimedFolder second = ClaimBackupFolder(stamp);
     const ClaimedFolder third = ClaimBackupFolder(stamp);
     EXPECT_TRUE(first.created && second.created && third.created);

@@ -776,9 +776,11 @@ private slots:
         const QStringList log = logLines();
         const int at = log.indexOf("Creating Backup first:");
         QVERIFY(at >= 0);
-        QCOMPARE(log.mid(at, 4),
-                 (QStringList{"Creating Backup first:", "  Stream Deck profile folder is " + root() + QDir::separator(),
-                              "  Backup folder is " + backupBase() + QDir::separator() + stamp, "  Backup created"}));
+        QCOMPARE(
+            log.mid(at, 4),
+            (QStringList{"Creating Backup first:", "  Stream Deck profile folder is " + root() + QDir::separator(),
+                         "  Backup folder is " + QDir::toNativeSeparators(backupBase() + QDir::separator() + stamp),
+                         "  Backup created"}));
     }
 
     // What the user does to the window during a run does not change what the run works on.

@@ -216,7 +216,7 @@ void LayoutTest::layoutFollowsWindowSize() {
 
     // With logging off the button list takes the whole height.
     form->CheckBox2->setChecked(false);
-    QTRY_COMPARE(inWindow(form->ListViewButtons).bottom(), split.bottom());
+    QTRY_COMPARE(inWindow(form->ListViewButtons).bottom(), inWindow(form->RightSplit).bottom());
     // The "All profiles" switch stands on the line of the profile list's label, within the column.
     const QRect allProfiles = form->CheckBoxAllProfiles->geometry();
     QVERIFY(allProfiles.right() <= 345 - 1 && allProfiles.left() > form->Label2->geometry().right());
