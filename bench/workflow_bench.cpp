@@ -158,7 +158,10 @@ struct Window {
     // Messages shown that a run without faults never shows (errors reach the user this way).
     QString Unexpected() const {
         for (const auto& shown : dialogs->shown) {
-            if (shown.kind == TestDialogs::Shown::Message && !shown.text.startsWith("Please note")) {
+            // A Replace that succeeds says so, naming its backup; that is the end of a run, not a fault.
+            const bool replaceDone = shown.text.contains("\" was replaced with \"") &&
+                                     shown.text.contains("The backup made before the run lies in");
+            if (shown.kind == TestDialogs::Shown::Message && !shown.text.startsWith("Please note") && !replaceDone) {
                 return shown.text;
             }
         }
