@@ -10,3 +10,13 @@ bool IsSceneCollectionKey(std::u16string_view name) {
         return key.size() == name.size() && SameTextIgnoringAsciiCase(name, key);
     });
 }
+
+bool IsLegacyPrefixedIdKey(std::u16string_view name) {
+    return std::ranges::any_of(kLegacyPrefixedIdKeys, [name](std::u16string_view key) {
+        return key.size() == name.size() && SameTextIgnoringAsciiCase(name, key);
+    });
+}
+
+bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view prefix) {
+    return text.size() >= prefix.size() && SameTextIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}

@@ -17,3 +17,16 @@ inline constexpr std::array<std::u16string_view, 3> kSceneCollectionKeys = {
 
 // `name` is one of the keys above, ignoring ASCII letter case.
 bool IsSceneCollectionKey(std::u16string_view name);
+
+// The OBS Studio plugin's older settings name the scene or source by the collection's name followed
+// by its own ("Old ShowIntro"), beside "sceneCollection". The plugin strips the collection's name
+// off only when the id starts with the "sceneCollection" value, so where Replace retargets that pair
+// these ids get the new name as their start, the rest kept as it is.
+inline constexpr std::u16string_view kLegacyCollectionKey = u"sceneCollection";
+inline constexpr std::array<std::u16string_view, 2> kLegacyPrefixedIdKeys = {u"sceneId", u"sourceId"};
+
+// `name` is one of kLegacyPrefixedIdKeys, ignoring ASCII letter case.
+bool IsLegacyPrefixedIdKey(std::u16string_view name);
+
+// `text` starts with `prefix`, ignoring ASCII letter case.
+bool StartsWithIgnoringAsciiCase(std::u16string_view text, std::u16string_view prefix);

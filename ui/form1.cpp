@@ -300,10 +300,13 @@ void TForm1::BindEvents() {
     bind(B, &QCheckBox::toggled, &TForm1::BClick);
     bind(ComboBoxProfiles_new, &QComboBox::currentIndexChanged, &TForm1::ComboBoxProfiles_newChange);
     bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
-    // itemClicked comes after the click has moved the selection; moving it by keyboard sends nothing.
+    // itemClicked comes after the click has moved the selection; moving it by keyboard alone chooses
+    // nothing, Enter chooses the name under the cursor.
     bind(ListBoxSceneCollections, &QListWidget::itemClicked, &TForm1::ListBoxSceneCollectionsClick);
-    // The button list follows the chosen name by mouse and by keyboard alike.
-    bind(ListBoxSceneCollections, &QListWidget::currentRowChanged, &TForm1::ShowButtonsOfChosenName);
+    bind(ListBoxSceneCollections, &QListWidget::itemActivated, &TForm1::ListBoxSceneCollectionsClick);
+    // The button list shows what Replace would change: the buttons of the name the field holds,
+    // however it got there.
+    bind(CurrentSceneCollection, &QLineEdit::textChanged, &TForm1::ShowButtonsOfChosenName);
     bind(CheckBoxAllProfiles, &QCheckBox::toggled, &TForm1::CheckBoxAllProfilesClick);
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(ButtonRestore, &QPushButton::clicked, &TForm1::ButtonRestoreClick);

@@ -9,6 +9,7 @@
 #include "core/event_pump.h"
 #include "core/replace/replace_checks.h"
 #include "core/replace/replace_run.h"
+#include "core/replace/replace_texts.h"
 #include "core/restore/restore_plan.h"
 #include "core/stream_deck_app.h"
 #include "core/work_hooks.h"
@@ -184,10 +185,12 @@ public:
     void Button1Click();
     // Changes one loaded object file and writes its compact form back, provided the file is still the
     // version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
-    // and after views when asked (the run fills them for its last object file only).
+    // and after views when asked (the run fills them for its last object file only), and says how many
+    // pairs it changed where asked.
     platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                                            const QString& OldCollection, const QString& NewCollection,
-                                                           bool AShowViews, const platform::FileVersion& ALoaded);
+                                                           bool AShowViews, const platform::FileVersion& ALoaded,
+                                                           int* APairsChanged = nullptr);
     // Retargets every pair named by a scene collection key; gives how many it changed.
     int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
                             const QString& NewValue);
@@ -228,12 +231,13 @@ private:
     bool LoadAndCheck(ReplaceRun& run);
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
     bool RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
-    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
+    // Fills `done` with what the run changed.
+    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder, ReplaceDone& done);
     // `foldersSynced`: the rewritten folders were synced after the run's last rename already.
     bool EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced = false);
     void RestoreSelection(int selectedIndex);
-    // In a run over several profiles, logs the profile whose files come next.
-    void LogProfileOfFile(const ReplaceRequest& request, const QString& file, qsizetype& lastProfile);
+    // The request's profile whose folder holds the file (the innermost one), or -1.
+    static qsizetype ProfileOfFile(const ReplaceRequest& request, const QString& file);
     // Replace and Restore refuse with a message while the Stream Deck application runs, since it
     // writes its profiles from memory when it quits. The message names the command to press again.
     bool RefusedWhileStreamDeckRuns(const QString& command);

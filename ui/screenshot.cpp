@@ -19,7 +19,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        QTextStream(stderr) << "usage: quorvel_screenshot FOLDER OUT.png [--logging] [--restore]\n";
+        QTextStream(stderr) << "usage: quorvel_screenshot FOLDER OUT.png [--logging] [--restore] [--all-profiles] "
+                               "[--name NAME]\n";
         return 2;
     }
 
@@ -42,8 +43,10 @@ int main(int argc, char* argv[]) {
         form.Button4->click();
         const auto found = form.ListBoxSceneCollections->findItems(args.at(name + 1), Qt::MatchExactly);
         if (!found.isEmpty()) {
+            // As a click does: the row selected, then the list's handler takes its name, and the
+            // button list follows the name.
             form.ListBoxSceneCollections->setCurrentItem(found.first());
-            form.CurrentSceneCollection->setText(found.first()->text());
+            form.ListBoxSceneCollectionsClick();
         }
     }
     // Let a deferred repaint of the log view land before the picture is taken.

@@ -71,6 +71,10 @@ QString ButtonCountLine(const ButtonRows& rows) {
            CountOf(rows.profiles, QStringLiteral("profile"), QStringLiteral("profiles"));
 }
 
+QString ButtonListHeading(const QString& name, const ButtonRows& rows) {
+    return u'"' + name + QStringLiteral("\": ") + ButtonCountLine(rows);
+}
+
 void AnalysedButtons::Clear() {
     profiles_.clear();
     files_.clear();
@@ -215,6 +219,12 @@ ButtonRows AnalysedButtons::RowsFor(const QString& name) const {
     result.buttons = static_cast<int>(buttons.size());
     result.profiles = static_cast<int>(profiles.size());
     return result;
+}
+
+ButtonRows ButtonsHolding(const QString& path, const json::TJSONValue* root, const QString& name) {
+    AnalysedButtons one;
+    one.AddFile(-1, path, ReadPageContents(root));
+    return one.RowsFor(name);
 }
 
 QString PageUuidOfFolder(const QString& folderName) {

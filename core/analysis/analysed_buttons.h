@@ -34,6 +34,9 @@ struct ButtonRows {
 // no button holds the name.
 QString ButtonCountLine(const ButtonRows& rows);
 
+// The line above the button list: the name it lists, then its count line.
+QString ButtonListHeading(const QString& name, const ButtonRows& rows);
+
 // What the last analysis found for the button list: the profiles analysed, each file's page, and
 // every pair named by a scene collection key.
 class AnalysedButtons {
@@ -69,6 +72,10 @@ private:
     std::vector<Profile> profiles_;
     std::vector<File> files_;
 };
+
+// What Replace changes for `name` in one parsed file, counted as RowsFor counts: its buttons and
+// its pairs outside any button.
+ButtonRows ButtonsHolding(const QString& path, const json::TJSONValue* root, const QString& name);
 
 // The UUID, lower case, of the page that a page folder holds: V3 names the folder by the page's UUID
 // in upper case, the oldest layout adds ".sdProfile", and V2 writes the UUID's 128 bits in 26

@@ -133,8 +133,9 @@ PairValues TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, co
 void TForm1::ShowButtonsOfChosenName() {
     // The profile column only where the analysis covered more than one.
     ListViewButtons->setColumnHidden(ButtonsView::Profile, analysedButtons_.ProfileCount() <= 1);
-    const QListWidgetItem* chosen = ListBoxSceneCollections->currentItem();
-    if (chosen == nullptr || !chosen->isSelected()) {
+    // Without names listed there is no analysis that Replace would act on (a profile change empties them).
+    const QString chosen = CurrentSceneCollection->text();
+    if (chosen.isEmpty() || ListBoxSceneCollections->count() == 0) {
         ListViewButtons->Empty();
         LabelButtons->setText(
             ListBoxSceneCollections->count() == 0
@@ -143,7 +144,7 @@ void TForm1::ShowButtonsOfChosenName() {
                 : QStringLiteral("Choose a scene collection name to list the buttons that use it."));
         return;
     }
-    const ButtonRows rows = analysedButtons_.RowsFor(chosen->text());
+    const ButtonRows rows = analysedButtons_.RowsFor(chosen);
     ListViewButtons->Show(rows);
-    LabelButtons->setText(ButtonCountLine(rows));
+    LabelButtons->setText(ButtonListHeading(chosen, rows));
 }

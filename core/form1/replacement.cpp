@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <set>
 
 void TForm1::Button1Click() {
     BusyGuard busy(*this);
@@ -52,13 +53,15 @@ void TForm1::Button1Click() {
     Logme(QStringLiteral(" "));
     Logme(NowReplacingLine(request.currentName, request.newName));
     const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
-    const int buttons = analysedButtons_.RowsFor(request.currentName).buttons;
-    if (!Rewrite(run, request, *backupFolder)) {
+    ReplaceDone done;
+    done.currentName = request.currentName;
+    done.newName = request.newName;
+    done.backupFolder = *backupFolder;
+    if (!Rewrite(run, request, *backupFolder, done)) {
         return;
     }
     RestoreSelection(selectedIndex);
-    dialogs().ShowMessage(ReplaceDoneMessage({request.currentName, request.newName, run.RewrittenCount(), buttons,
-                                              static_cast<int>(request.profileNames.size()), *backupFolder}));
+    dialogs().ShowMessage(ReplaceDoneMessage(done));
 }
 
 ReplaceRequest TForm1::ReadReplaceRequest() const {
@@ -88,6 +91,12 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
 bool TForm1::PassesRefusals(const ReplaceRequest& request, RunFolders& folders) {
     if (const QString refusal = ReplaceRefusal(request, folders); !refusal.isEmpty()) {
         dialogs().ShowMessage(refusal);
+        return false;
+    }
+    // A name listed only from pairs that Replace leaves alone: a run would change nothing and say
+    // it had replaced it.
+    if (analysedButtons_.RowsFor(request.currentName).rows.empty()) {
+        dialogs().ShowMessage(NothingToReplaceMessage(request.currentName));
         return false;
     }
     return !RefusedWhileStreamDeckRuns(QStringLiteral("Replace"));
@@ -152,13 +161,18 @@ bool TForm1::RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QSt
 }
 
 // Every file in list order; a failure at any file puts back the files already rewritten.
-bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
+bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder, ReplaceDone& done) {
     const QString record = RunRecordOf(backupFolder);
     const FileNotesToLog notes(*this);
     qsizetype lastProfile = -1;
+    std::set<qsizetype> changedProfiles;
     for (qsizetype i = 0; i < run.Count(); ++i) {
         const RunFile& file = run.File(i);
-        LogProfileOfFile(request, file.path, lastProfile);
+        const qsizetype profile = ProfileOfFile(request, file.path);
+        if (request.allProfiles && profile >= 0 && profile != lastProfile) {
+            Logme(QStringLiteral("Profile \"") + request.profileNames[profile] + QStringLiteral("\":"));
+            lastProfile = profile;
+        }
         Progress(QStringLiteral("Replacing"), i, run.Count());
         Logme(QStringLiteral("Processing ") + file.path);
         ProcessPendingEvents();
@@ -167,8 +181,17 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
         }
         try {
             json::TJSONDocument& document = run.Document(i);
+            // Counted on what this run read, before it changes: the buttons among the pairs it changes.
+            const ButtonRows held = ButtonsHolding(file.path, document.Root(), request.currentName);
+            int pairs = 0;
             run.Rewritten(i, ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
-                                                              run.IsLastObject(i), run.Expected(i)));
+                                                              run.IsLastObject(i), run.Expected(i), &pairs));
+            done.pairs += pairs;
+            done.buttons += held.buttons;
+            done.otherPairs += held.otherPairs;
+            if (pairs > 0) {
+                changedProfiles.insert(profile);
+            }
         } catch (const std::exception& error) {
             dialogs().ShowMessage(
                 run.PutBackAfterFailure(i, error, request.currentName, request.newName, backupFolder, *this));
@@ -190,15 +213,14 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
     if (!EndRun(run, record, true)) {
         return false;
     }
+    done.files = run.RewrittenCount();
+    done.profiles = static_cast<int>(changedProfiles.size());
     Logme(QStringLiteral("Replace was successful"));
     Logme(QStringLiteral(" "));
     return true;
 }
 
-void TForm1::LogProfileOfFile(const ReplaceRequest& request, const QString& file, qsizetype& lastProfile) {
-    if (!request.allProfiles) {
-        return;
-    }
+qsizetype TForm1::ProfileOfFile(const ReplaceRequest& request, const QString& file) {
     // The innermost profile folder that holds the file.
     qsizetype profile = -1;
     qsizetype longest = -1;
@@ -209,10 +231,7 @@ void TForm1::LogProfileOfFile(const ReplaceRequest& request, const QString& file
             longest = top.size();
         }
     }
-    if (profile >= 0 && profile != lastProfile) {
-        Logme(QStringLiteral("Profile \"") + request.profileNames[profile] + QStringLiteral("\":"));
-        lastProfile = profile;
-    }
+    return profile;
 }
 
 // Removes the run's record once what the run did, or what the put-back did, is on the disk. A record
@@ -252,12 +271,16 @@ void TForm1::RestoreSelection(int selectedIndex) {
 platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                                                const QString& OldCollection,
                                                                const QString& NewCollection, bool AShowViews,
-                                                               const platform::FileVersion& ALoaded) {
+                                                               const platform::FileVersion& ALoaded,
+                                                               int* APairsChanged) {
     json::TJSONObject* object = json::RequireObject(ADocument);
     if (AShowViews) {
         Memo1->setPlainText(ToQString(json::Format(*object, 4)));
     }
-    ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection);
+    const int changed = ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection);
+    if (APairsChanged != nullptr) {
+        *APairsChanged = changed;
+    }
     if (AShowViews) {
         Memo2->setPlainText(ToQString(json::Format(*object, 4)));
     }

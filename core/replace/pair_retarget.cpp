@@ -5,6 +5,8 @@
 #include "core/text_compare.h"
 #include "core/value_text.h"
 
+#include <string>
+
 namespace {
 
 class PairRetarget {
@@ -15,6 +17,7 @@ public:
 
     void Walk(json::TJSONValue* value) {
         if (json::TJSONObject* object = value->AsObject()) {
+            const bool legacyRetargeted = RetargetsLegacyCollection(*object);
             for (json::TJSONPair& pair : object->Pairs()) {
                 hooks_.ProcessPendingEvents(); // once per pair, so a long rewrite keeps repainting
                 if (!pair.JsonValue) {
@@ -27,6 +30,13 @@ public:
                 }
                 if (IsSceneCollectionKey(pair.Name()) && SameTextIgnoringAsciiCase(valueText, oldValue_)) {
                     json::ReplacePairValue(pair, document_.NewString(newValue_));
+                    ++replaced_;
+                } else if (legacyRetargeted && IsLegacyPrefixedIdKey(pair.Name()) &&
+                           pair.JsonValue->Kind() == json::JSONKind::String &&
+                           StartsWithIgnoringAsciiCase(valueText, oldValue_)) {
+                    std::u16string id(newValue_);
+                    id.append(valueText.substr(oldValue_.size()));
+                    json::ReplacePairValue(pair, document_.NewString(id));
                     ++replaced_;
                 } else {
                     Walk(pair.JsonValue);
@@ -42,6 +52,18 @@ public:
     int Replaced() const { return replaced_; }
 
 private:
+    // The object is an older settings object whose collection this run retargets.
+    bool RetargetsLegacyCollection(const json::TJSONObject& object) const {
+        for (const json::TJSONPair& pair : object.Pairs()) {
+            if (pair.JsonValue && pair.Name().size() == kLegacyCollectionKey.size() &&
+                SameTextIgnoringAsciiCase(pair.Name(), kLegacyCollectionKey) &&
+                SameTextIgnoringAsciiCase(ValueTextView(*pair.JsonValue), oldValue_)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     json::TJSONDocument& document_;
     std::u16string_view oldValue_;
     std::u16string_view newValue_;

@@ -85,11 +85,28 @@ QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, c
 }
 
 QString ReplaceDoneMessage(const ReplaceDone& done) {
-    return QStringLiteral("\"%1\" was replaced with \"%2\" in %3: %4 rewritten, %5 retargeted.\r\n\r\nThe backup "
-                          "made before the run lies in:\r\n%6")
+    const QString pairs = CountOf(done.pairs, QStringLiteral("pair"), QStringLiteral("pairs"));
+    const QString buttons = CountOf(done.buttons, QStringLiteral("button"), QStringLiteral("buttons"));
+    QString changed;
+    if (done.otherPairs == 0) {
+        changed = QStringLiteral("%1 changed: %2 retargeted").arg(pairs, buttons);
+    } else if (done.buttons == 0) {
+        changed = QStringLiteral("%1 changed, none of them on a button").arg(pairs);
+    } else {
+        changed = QStringLiteral("%1 changed: %2 retargeted, and %3 outside any button")
+                      .arg(pairs, buttons, QString::number(done.otherPairs));
+    }
+    return QStringLiteral("\"%1\" was replaced with \"%2\" in %3: %4 rewritten, %5.\r\n\r\nThe backup made before "
+                          "the run lies in:\r\n%6")
         .arg(done.currentName, done.newName,
              CountOf(done.profiles, QStringLiteral("profile"), QStringLiteral("profiles")),
-             CountOf(done.files, QStringLiteral("file"), QStringLiteral("files")),
-             CountOf(done.buttons, QStringLiteral("button"), QStringLiteral("buttons")),
+             CountOf(done.files, QStringLiteral("file"), QStringLiteral("files")), changed,
              QDir::toNativeSeparators(done.backupFolder));
+}
+
+QString NothingToReplaceMessage(const QString& currentName) {
+    return QStringLiteral("No pair that Replace changes (\"collection\", \"sceneCollection\" or "
+                          "\"sceneCollectionName\") holds \"%1\" in the profiles analysed: the name was found only "
+                          "under other pair names, which Replace leaves as they are.\r\n\r\nNothing was changed.")
+        .arg(currentName);
 }

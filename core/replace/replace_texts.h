@@ -41,13 +41,19 @@ struct ReplaceFailure {
 QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, const QStringList& notPutBack,
                              const QString& backupFolder);
 
-// What a Replace that succeeded did.
+// What a Replace that succeeded did, counted by the run itself.
 struct ReplaceDone {
     QString currentName;
     QString newName;
     qsizetype files = 0;  // files rewritten
-    int buttons = 0;      // buttons that named the current name
-    int profiles = 0;     // profiles the run covered
+    int pairs = 0;        // pairs changed, the older settings' scene and source ids among them
+    int buttons = 0;      // buttons among them
+    int otherPairs = 0;   // pairs changed outside any button
+    int profiles = 0;     // profiles whose files had a pair changed
     QString backupFolder; // the backup made before it
 };
 QString ReplaceDoneMessage(const ReplaceDone& done);
+
+// The chosen name is held by no pair that Replace changes (it was listed from another pair whose
+// name holds "collection"): refused before anything happens.
+QString NothingToReplaceMessage(const QString& currentName);

@@ -394,8 +394,7 @@ void AnalysisTest::readErrorEndsTheAnalysis() {
     w.Analyse();
     const QStringList namesBefore = Items(w.form->ListBoxSceneCollections);
     QCOMPARE(Sorted(namesBefore), (QStringList{"Old0", "Old1", "Old2"}));
-    w.form->ListBoxSceneCollections->setCurrentRow(0);
-    w.form->ListBoxSceneCollectionsClick();
+    w.under.ClickName(w.form->ListBoxSceneCollections->item(0));
     QCOMPARE(w.form->CurrentSceneCollection->text(), namesBefore.first());
 
     // New values, so that a list rebuilt from the failed run would differ from the one before it.

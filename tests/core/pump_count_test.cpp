@@ -179,10 +179,13 @@ void PumpCountTest::rewritePumpsPerFileAndPerObjectPair_data() {
         int fileCount;
         int objectPairs;
     } rows[] = {
-        {"files without pairs",
-         {{"manifest.json", R"({"Name":"P"})"}, {"a.json", "{}"}, {"b.json", "{}"}, {"sub/c.json", "{}"}},
+        {"files without pairs beside the one that holds the name",
+         {{"manifest.json", R"({"Name":"P"})"},
+          {"a.json", "{}"},
+          {"b.json", "{}"},
+          {"sub/c.json", R"({"collection":"Main"})"}},
          4,
-         1},
+         2},
         {"one file of many pairs",
          {{"manifest.json", R"({"Name":"P"})"}, {"a.json", R"({"a":{"collection":"Main","b":[{"c":1,"d":{"e":2}}]}})"}},
          2,

@@ -110,6 +110,23 @@ TEST(PairRetarget, ReplacesMatchingPairsAnywhereAndPumpsPerObjectPair) {
          uR"({"a":[[{"collection":"Main"}],[[{"b":{"sceneCollectionName":"main"}}]]]})", u"Main",
          R"({"a":[[{"collection":"New"}],[[{"b":{"sceneCollectionName":"New"}}]]]})", 4, 2},
         {"nothing to change", uR"({"name":"P","a":[1,2,3]})", u"Main", R"({"name":"P","a":[1,2,3]})", 2, 0},
+        // The older settings: the ids that start with the collection's name follow it, before or
+        // after it in the object, the rest kept as it is.
+        {"older scene and source ids follow their collection",
+         uR"({"sceneId":"main showIntro \u00dc","sceneCollection":"Main Show","sourceId":"MAIN SHOWCam"})",
+         u"Main Show", R"({"sceneId":"NewIntro Ü","sceneCollection":"New","sourceId":"NewCam"})", 3, 3},
+        {"an id that does not start with the name stays",
+         uR"({"sceneCollection":"Main","sceneId":"scene_1c57","sourceId":"","SceneID":"Mai"})", u"Main",
+         R"({"sceneCollection":"New","sceneId":"scene_1c57","sourceId":"","SceneID":"Mai"})", 4, 1},
+        {"ids follow only a retargeted sceneCollection in their own object",
+         uR"({"collection":"Main","sceneId":"MainIntro","x":{"sceneCollection":"Other","sourceId":"MainCam"},)"
+         uR"("y":{"sceneCollection":"Main"},"z":{"sceneId":"MainEnd"}})",
+         u"Main",
+         R"({"collection":"New","sceneId":"MainIntro","x":{"sceneCollection":"Other","sourceId":"MainCam"},)"
+         R"("y":{"sceneCollection":"New"},"z":{"sceneId":"MainEnd"}})",
+         9, 2},
+        {"an id that is no string stays", uR"({"sceneCollection":"7","sceneId":71})", u"7",
+         R"({"sceneCollection":"New","sceneId":71})", 2, 1},
     };
     for (const RetargetCase& c : cases) {
         SCOPED_TRACE(c.name);

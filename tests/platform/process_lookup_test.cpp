@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -76,6 +77,17 @@ bool FoundWithin(const std::u16string& name, std::chrono::seconds limit) {
     return false;
 }
 
+// A "#" in a case's names stands for this test's process id, so that no other program (the real
+// application, or this test run in another build) can hold the name.
+template <typename Text> Text WithOwnPid(Text name) {
+    const std::string pid = std::to_string(getpid());
+    const typename Text::size_type at = name.find(u'#');
+    if (at != Text::npos) {
+        name.replace(at, 1, Text(pid.begin(), pid.end()));
+    }
+    return name;
+}
+
 struct LookupCase {
     const char* executable;
     std::u16string lookedUp;
@@ -90,31 +102,31 @@ class ProcessLookup : public testing::TestWithParam<LookupCase> {};
 
 TEST_P(ProcessLookup, FindsTheRunningExecutableIgnoringCaseAndNotAfterItEnds) {
     const LookupCase& c = GetParam();
+    const std::u16string lookedUp = WithOwnPid(c.lookedUp);
     test_support::TempFolder temp;
-    ASSERT_FALSE(platform::FindProcessByExeName(c.lookedUp)) << "such a process runs already";
-    RenamedSleeper sleeper(temp.path(), c.executable);
+    ASSERT_FALSE(platform::FindProcessByExeName(lookedUp)) << "such a process runs already";
+    RenamedSleeper sleeper(temp.path(), WithOwnPid(std::string(c.executable)));
     ASSERT_TRUE(sleeper.started());
-    EXPECT_TRUE(FoundWithin(c.lookedUp, std::chrono::seconds(10)));
+    EXPECT_TRUE(FoundWithin(lookedUp, std::chrono::seconds(10)));
     for (const std::u16string& other : c.notMatching) {
-        EXPECT_FALSE(platform::FindProcessByExeName(other)) << test_support::fs::path(other).string();
+        EXPECT_FALSE(platform::FindProcessByExeName(WithOwnPid(other))) << test_support::fs::path(other).string();
     }
     sleeper.Stop();
-    EXPECT_FALSE(platform::FindProcessByExeName(c.lookedUp));
+    EXPECT_FALSE(platform::FindProcessByExeName(lookedUp));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ProcessLookup,
-    testing::Values(
-        LookupCase{"StreamDeck.exe", u"streamdeck.EXE", {u"StreamDeck.ex", u"StreamDeck", u"treamDeck.exe"}},
-        // The kernel's short name keeps 15 bytes: the lookup must see the whole name, and a name that only
-        // shares those 15 bytes is another name.
-        LookupCase{"AVeryLongProgramName.exe",
-                   u"averylongprogramname.EXE",
-                   {u"AVeryLongProgra", u"AVeryLongProgramName.ex", u"AVeryLongProgramName.exe2"}},
-        LookupCase{"\xc3\x9c"
-                   "bers\xc3\xa4tzer",
-                   u"\u00fcBERS\u00c4TZER",
-                   {u"UBERSATZER"}}),
+    testing::Values(LookupCase{"QvDeck#.exe", u"qvdeck#.EXE", {u"QvDeck#.ex", u"QvDeck#", u"vDeck#.exe"}},
+                    // The kernel's short name keeps 15 bytes: the lookup must see the whole name, and a name that only
+                    // shares those 15 bytes is another name.
+                    LookupCase{"AVeryLongProgramName#.exe",
+                               u"averylongprogramname#.EXE",
+                               {u"AVeryLongProgra", u"AVeryLongProgramName#.ex", u"AVeryLongProgramName#.exe2"}},
+                    LookupCase{"\xc3\x9c"
+                               "bers\xc3\xa4tzer#",
+                               u"\u00fcBERS\u00c4TZER#",
+                               {u"UBERSATZER#"}}),
     [](const testing::TestParamInfo<LookupCase>& row) { return "case" + std::to_string(row.index); });
 
 TEST(ProcessLookupEdge, EmptyNameIsNeverFound) {

@@ -158,7 +158,7 @@ private slots:
 
         // The list shows the buttons before anything changes.
         under_->PickCurrentName("Main Show");
-        QCOMPARE(form().LabelButtons->text(), "12 buttons and 3 other pairs in 3 profiles");
+        QCOMPARE(form().LabelButtons->text(), "\"Main Show\": 12 buttons and 3 other pairs in 3 profiles");
         QCOMPARE(form().ListViewButtons->topLevelItemCount(), 15);
         QCOMPARE(rowTexts(ButtonsView::Profile).filter("Beta").size(), 5);
         const QStringList places = rowTexts(ButtonsView::Place);
@@ -184,8 +184,9 @@ private slots:
         QCOMPARE(shown[shown.size() - 2].kind, TestDialogs::Shown::Confirmation);
         const QString confirmation = shown[shown.size() - 2].text;
         QCOMPARE(shown.back().text,
-                 "\"Main Show\" was replaced with \"Late Show\" in 3 profiles: 15 files rewritten, 12 "
-                 "buttons retargeted.\r\n\r\nThe backup made before the run lies in:\r\n" +
+                 "\"Main Show\" was replaced with \"Late Show\" in 3 profiles: 15 files rewritten, 15 pairs "
+                 "changed: 12 buttons retargeted, and 3 outside any button.\r\n\r\nThe backup made before the "
+                 "run lies in:\r\n" +
                      QDir::toNativeSeparators(backupBase() + "/03.04.2023_14.05.09"));
         QVERIFY2(confirmation.startsWith("Ok, so let' see:\r\nYou chose all 3 stream deck profiles: \""),
                  qPrintable(confirmation));
@@ -219,6 +220,29 @@ private slots:
         QVERIFY(form().CheckBoxAllProfiles->isChecked());
         QCOMPARE(form().Button4->text(), "Analyze all profiles");
         QCOMPARE(form().ComboBoxProfiles_new->Entry(form().ComboBoxProfiles_new->ItemIndex()).Text, "Beta");
+    }
+
+    // The end of a run counts what the run changed: a name held in one profile of three, and an
+    // older button whose scene id follows its collection (one button, two pairs).
+    void endCountsWhatTheRunChanged() {
+        const QString beta = profiles() + "/" + made_[1].folder + "/plugin-settings.json";
+        QVERIFY(test_support::WriteBytes(
+            beta, R"({"Actions":{"0,0":{"Name":"Scene","Settings":{"sceneCollection":"Solo","sceneId":"SoloIntro"},)"
+                  R"("UUID":"com.elgato.streamdeck.obs.scene"}}})"));
+        QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Duo"), "{}"));
+        analyseAll();
+        under_->PickCurrentName("Solo");
+        QCOMPARE(form().LabelButtons->text(), "\"Solo\": 1 button in 1 profile");
+        under_->Replace("Duo");
+        const QString confirmation = under_->dialogs->shown[under_->dialogs->shown.size() - 2].text;
+        QVERIFY2(confirmation.contains("1 button in 1 profile will change."), qPrintable(confirmation));
+        QCOMPARE(under_->dialogs->shown.back().text,
+                 "\"Solo\" was replaced with \"Duo\" in 1 profile: 15 files rewritten, 2 pairs changed: 1 button "
+                 "retargeted.\r\n\r\nThe backup made before the run lies in:\r\n" +
+                     QDir::toNativeSeparators(backupBase() + "/03.04.2023_14.05.09"));
+        QCOMPARE(test_support::ReadBytes(beta),
+                 R"({"Actions":{"0,0":{"Name":"Scene","Settings":{"sceneCollection":"Duo","sceneId":"DuoIntro"},)"
+                 R"("UUID":"com.elgato.streamdeck.obs.scene"}}})");
     }
 
     // A failure at the last file of the last profile puts back every file of every profile.
@@ -256,7 +280,7 @@ private slots:
         QCOMPARE(listed().size(), 5);
         QVERIFY(form().ListViewButtons->isColumnHidden(ButtonsView::Profile));
         under_->PickCurrentName("Main Show");
-        QCOMPARE(form().LabelButtons->text(), "4 buttons and 1 other pair in 1 profile");
+        QCOMPARE(form().LabelButtons->text(), "\"Main Show\": 4 buttons and 1 other pair in 1 profile");
 
         QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(form().Button4->text(), "Analyze all profiles");
@@ -283,21 +307,48 @@ private slots:
         QVERIFY(TreeState(tree_->Path()) == before);
     }
 
-    // The list follows the chosen name by keyboard too, and says what to do while it is empty.
-    void buttonListFollowsTheKeyboard() {
+    // The list shows the buttons of the name the field holds, the one Replace changes: chosen by a
+    // click or by Enter, never by the arrow keys alone, and the confirmation counts its rows.
+    void buttonListFollowsTheChosenName() {
         QCOMPARE(form().LabelButtons->text(), "Analyze a profile, then choose a scene collection name: the buttons "
                                               "that use it are listed here.");
         analyseAll();
         QCOMPARE(form().LabelButtons->text(), "Choose a scene collection name to list the buttons that use it.");
-        form().ListBoxSceneCollections->setFocus();
-        QTest::keyClick(form().ListBoxSceneCollections, Qt::Key_Down);
-        QTest::keyClick(form().ListBoxSceneCollections, Qt::Key_Down);
-        QCOMPARE(form().ListBoxSceneCollections->currentItem()->text(), "Other");
-        QCOMPARE(form().LabelButtons->text(), "3 buttons in 3 profiles");
+        QListWidget* names = form().ListBoxSceneCollections;
+        QCOMPARE(Items(names), (QStringList{"Main Show", "Other"}));
+
+        under_->ClickName(names->item(1));
+        QCOMPARE(form().CurrentSceneCollection->text(), "Other");
+        QCOMPARE(form().LabelButtons->text(), "\"Other\": 3 buttons in 3 profiles");
         QCOMPARE(rowTexts(ButtonsView::Page), (QStringList{"Ending", "Ending", "Ending"}));
         QCOMPARE(rowTexts(ButtonsView::Title), (QStringList{"End", "End", "End"}));
-        // The keyboard leaves the current name field alone.
+
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Home, Qt::Key_Down, Qt::Key_End, Qt::Key_Up}) {
+            QTest::keyClick(names, key);
+            QCOMPARE(form().CurrentSceneCollection->text(), "Other");
+            QCOMPARE(form().LabelButtons->text(), "\"Other\": 3 buttons in 3 profiles");
+            QCOMPARE(form().ListViewButtons->topLevelItemCount(), 3);
+        }
+        QCOMPARE(names->currentItem()->text(), "Main Show");
+        QTest::keyClick(names, Qt::Key_Return);
+        QCOMPARE(form().CurrentSceneCollection->text(), "Main Show");
+        QCOMPARE(form().LabelButtons->text(), "\"Main Show\": 12 buttons and 3 other pairs in 3 profiles");
+        QCOMPARE(form().ListViewButtons->topLevelItemCount(), 15);
+
+        under_->ClickName(names->item(1));
+        QCOMPARE(form().ListViewButtons->topLevelItemCount(), 3);
+        under_->dialogs->answers = {false};
+        under_->Replace("Late Show");
+        const QString confirmation = under_->dialogs->shown.back().text;
+        QVERIFY2(confirmation.contains("\"Other\"") &&
+                     confirmation.contains("3 buttons in 3 profiles will change.\r\n\r\nOk to continue?"),
+                 qPrintable(confirmation));
+
+        // A new analysis chooses nothing yet.
+        under_->Analyse();
         QVERIFY(form().CurrentSceneCollection->text().isEmpty());
+        QCOMPARE(form().ListViewButtons->topLevelItemCount(), 0);
+        QCOMPARE(form().LabelButtons->text(), "Choose a scene collection name to list the buttons that use it.");
     }
 
     void realProfilesRows_data() {
@@ -313,7 +364,7 @@ private slots:
         under_->RefreshFrom(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/real-profiles/") + fixture);
         under_->Analyse();
         under_->PickCurrentName("18491a28-f4b4-4ffa-ae2f-b49716955934");
-        QCOMPARE(form().LabelButtons->text(), "5 buttons in 1 profile");
+        QCOMPARE(form().LabelButtons->text(), "\"18491a28-f4b4-4ffa-ae2f-b49716955934\": 5 buttons in 1 profile");
         QCOMPARE(rowTexts(ButtonsView::Page), QStringList(5, "Page 1"));
         QCOMPARE(rowTexts(ButtonsView::Place),
                  (QStringList{"0,0 Keypad", "1,0 Keypad", "2,0 Keypad", "3,0 Keypad", "4,0 Keypad"}));

@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -592,6 +593,13 @@ private slots:
         QTest::newRow("no match, still compact")
             << QByteArray("\xEF\xBB\xBF{ \"a\" : [ 1.50 , \"x/y\" ],\r\n \"collection\" : \"Other\" }") << "Main"
             << "Show" << QByteArray("{\"a\":[1.50,\"x\\/y\"],\"collection\":\"Other\"}");
+        QTest::newRow("older settings: scene and source ids follow their collection")
+            << QByteArray(R"({"Actions":{"0,0":{"Settings":{"sceneId":"Main Intro","sceneCollection":"main",)"
+                          R"("sourceId":"MAINCam","sceneItemId":"MainCam"}}}})")
+            << "Main"
+            << "Show"
+            << QByteArray(R"({"Actions":{"0,0":{"Settings":{"sceneId":"Show Intro","sceneCollection":"Show",)"
+                          R"("sourceId":"ShowCam","sceneItemId":"MainCam"}}}})");
         QTest::newRow("new name written as JSON") << QByteArray(R"({"collection":"Main"})") << "Main"
                                                   << "A/B \"C\"" << QByteArray("{\"collection\":\"A\\/B \\\"C\\\"\"}");
     }
@@ -602,12 +610,33 @@ private slots:
         QFETCH(QString, current);
         QFETCH(QString, renamed);
         QFETCH(QByteArray, written);
-        makeProfile("A.sdProfile", "A", {{"Profiles/X/case.json", document}});
+        // A second file holds the name in any case, so that a file without a match is rewritten too.
+        makeProfile("A.sdProfile", "A",
+                    {{"Profiles/X/case.json", document},
+                     {"Profiles/Y/match.json", QStringLiteral(R"({"collection":"%1"})").arg(current).toUtf8()}});
         analyse("A", current);
         QCOMPARE(form().CurrentSceneCollection->text(), current);
         replace(renamed);
         QVERIFY(logLines().contains("Replace was successful"));
         QCOMPARE(ReadBytes(profiles() + "/A.sdProfile/Profiles/X/case.json"), written);
+    }
+
+    // A name listed only from pairs that Replace leaves alone: said before anything happens, and no
+    // backup is made.
+    void nameOnlyUnderOtherPairsIsRefused() {
+        makeProfile("A.sdProfile", "A", {{"p.json", R"({"collectionName":"Old","collection":"Main"})"}});
+        analyse("A", "Old");
+        QCOMPARE(form().LabelButtons->text(), "\"Old\": No button holds this name in a pair that Replace changes");
+        const auto before = TreeState(root());
+        replace("New");
+        QCOMPARE(dialogs_->messages(),
+                 QStringList{"No pair that Replace changes (\"collection\", \"sceneCollection\" or "
+                             "\"sceneCollectionName\") holds \"Old\" in the profiles analysed: the name was found "
+                             "only under other pair names, which Replace leaves as they are.\r\n\r\nNothing was "
+                             "changed."});
+        QCOMPARE(dialogs_->shown.size(), std::size_t{1});
+        QVERIFY(TreeState(root()) == before);
+        QVERIFY(!QFileInfo::exists(backupBase()));
     }
 
     // Two runs within one second each get their own backup: the first one's copy of the original

@@ -83,8 +83,14 @@ struct FormUnderTest {
             form->CurrentSceneCollection->setText(current);
             return;
         }
-        form->ListBoxSceneCollections->setCurrentItem(found.front());
-        form->ListBoxSceneCollectionsClick();
+        ClickName(found.front());
+    }
+
+    // Clicks a name of the analysis' list on its row, scrolled into view first as a user would.
+    void ClickName(QListWidgetItem* item) {
+        QListWidget* list = form->ListBoxSceneCollections;
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     }
 
     // Types the new name and presses "Replace", the current name as the field holds it.
