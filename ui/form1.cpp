@@ -95,6 +95,9 @@ QPlainTextEdit* MakeTextView(QWidget* parent, const char* name) {
     return view;
 }
 
+// Added to the progress line once the window was closed during a command.
+const QString kClosesAfterwards = QStringLiteral(" (Quorvel closes when this ends)");
+
 QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
     auto* list = Named(new QListWidget(parent), name);
     list->setFocusPolicy(Qt::NoFocus);
@@ -400,16 +403,30 @@ TForm1::BusyGuard::~BusyGuard() {
         return;
     }
     form_.SetBusy(false);
-    // The command that quit the Stream Deck application has ended, done or refused. At start-up the
-    // user came to work with Quorvel: the offer waits for the window to close.
-    if (form_.quitDuringCommand_ && !form_.startingUp_) {
-        form_.quitDuringCommand_ = false;
-        form_.OfferStreamDeckRestart();
+    // The command has ended, done or refused, and its end message has been shown: a close asked for
+    // meanwhile happens now, and offers the Stream Deck application back as any close does.
+    if (form_.closeAfterCommand_) {
+        form_.closeAfterCommand_ = false;
+        form_.close();
+        return;
     }
+    form_.OfferStreamDeckRestart(false);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    OfferStreamDeckRestart();
+    // Commands pump events, so a close can arrive mid-run: the run goes on to its end and its message.
+    if (busy_) {
+        event->ignore();
+        if (!closeAfterCommand_) {
+            closeAfterCommand_ = true;
+            Logme(QStringLiteral("Quorvel closes once the work under way has ended"));
+            if (!ProgressBar->isHidden()) {
+                ProgressBar->setFormat(ProgressBar->format() + kClosesAfterwards);
+            }
+        }
+        return;
+    }
+    OfferStreamDeckRestart(true);
     QWidget::closeEvent(event);
 }
 
@@ -447,8 +464,9 @@ void TForm1::Progress(const QString& what, qsizetype done, qsizetype total) {
     if (ProgressBar->maximum() != maximum) {
         ProgressBar->setRange(0, maximum);
     }
-    const QString format =
-        total > 0 ? QStringLiteral("%1: %2 of %3 files").arg(what).arg(value).arg(maximum) : what + QStringLiteral("…");
+    const QString format = (total > 0 ? QStringLiteral("%1: %2 of %3 files").arg(what).arg(value).arg(maximum)
+                                      : what + QStringLiteral("…")) +
+                           (closeAfterCommand_ ? kClosesAfterwards : QString());
     if (ProgressBar->format() != format) {
         ProgressBar->setFormat(format);
     }
