@@ -459,7 +459,9 @@ void TForm1::Progress(const QString& what, qsizetype done, qsizetype total) {
     // Called per file: only what changed is set, and the pumps of the workflow repaint it. The counts
     // are written into the text rather than as "%v of %m": with a count in its format the bar repaints
     // at once on every new value, which cost an analysis of 2,000 files half a second.
-    const int maximum = static_cast<int>(std::min<qsizetype>(total, std::numeric_limits<int>::max()));
+    // A step that cannot be counted shows its name over an empty bar: a busy bar would show no text,
+    // and would not move while the step holds the window.
+    const int maximum = static_cast<int>(std::clamp<qsizetype>(total, 1, std::numeric_limits<int>::max()));
     const int value = static_cast<int>(std::min<qsizetype>(done, maximum));
     if (ProgressBar->maximum() != maximum) {
         ProgressBar->setRange(0, maximum);
@@ -467,12 +469,18 @@ void TForm1::Progress(const QString& what, qsizetype done, qsizetype total) {
     const QString format = (total > 0 ? QStringLiteral("%1: %2 of %3 files").arg(what).arg(value).arg(maximum)
                                       : what + QStringLiteral("…")) +
                            (closeAfterCommand_ ? kClosesAfterwards : QString());
+    // A new step is drawn at once: a step whose work does not pump events (a copy, a check of every
+    // file) would otherwise show the one before it, or nothing, until it ends.
+    const bool newStep = ProgressBar->isHidden() || !ProgressBar->format().startsWith(what);
     if (ProgressBar->format() != format) {
         ProgressBar->setFormat(format);
     }
     ProgressBar->setValue(value);
     if (ProgressBar->isHidden()) {
         ProgressBar->show();
+    }
+    if (newStep) {
+        ProgressBar->repaint();
     }
 }
 

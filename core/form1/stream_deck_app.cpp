@@ -54,6 +54,7 @@ bool TForm1::StreamDeckQuitAgreed(const QString& situation, const QString& howTo
             dialogs().ShowMessage(StreamDeckStillRunningMessage(howToGoOn));
             return false;
         }
+        ProcessPendingEvents(); // the window drawn again where the question was, while the request goes out
         // The process whose program the system names: the request goes to it, and the restart starts it.
         const auto named = std::ranges::find_if(running, [](const auto& p) { return !p.executable.empty(); });
         platform::AppProcess asked = named != running.end() ? *named : running.front();
