@@ -32,6 +32,12 @@ QString StreamDeckStillRunningMessage(const QString& howToGoOn) {
         .arg(HowToQuitByHand(), howToGoOn);
 }
 
+QString StreamDeckStillQuittingMessage(const QString& howToGoOn) {
+    return QStringLiteral("Quorvel asked the Stream Deck application to quit, and it is still saving its profiles, so "
+                          "nothing was changed.\r\n\r\nWait a moment until it has quit. %1")
+        .arg(howToGoOn);
+}
+
 QString StreamDeckNotAskedMessage(const QString& why, const QString& howToGoOn) {
     return QStringLiteral("Quorvel could not ask the Stream Deck application to quit: %1\r\n\r\n").arg(why) +
            StreamDeckStillRunningMessage(howToGoOn);

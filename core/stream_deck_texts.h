@@ -11,9 +11,13 @@ QString QuitStreamDeckQuestion(const QString& situation);
 // Shown while Quorvel waits for the application to save its profiles and quit.
 QString WaitingForStreamDeckText();
 
-// The application still runs (the user said No, cancelled the wait, or it did not quit in time):
-// nothing was changed, and how to quit it by hand. `howToGoOn` says what to do then.
+// The application still runs and was not asked to quit (the user said No): nothing was changed, and
+// how to quit it by hand. `howToGoOn` says what to do then.
 QString StreamDeckStillRunningMessage(const QString& howToGoOn);
+
+// The request to quit went out, but the application had not quit when the wait ended (it took
+// longer, or the user pressed Cancel): it is still saving, and a moment later the command can go on.
+QString StreamDeckStillQuittingMessage(const QString& howToGoOn);
 
 // The request to quit could not be made.
 QString StreamDeckNotAskedMessage(const QString& why, const QString& howToGoOn);

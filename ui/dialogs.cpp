@@ -134,8 +134,9 @@ bool QtDialogs::WaitFor(const QString& text, int timeoutMs, const std::function<
     if (done()) {
         return true;
     }
-    // Counts the seconds left; Cancel ends the wait, not what is waited for.
-    QProgressDialog progress(text, QStringLiteral("Cancel"), 0, timeoutMs, parent_);
+    // A busy indicator beside the text: how long the other program takes is not known. Cancel ends
+    // the wait, not what is waited for.
+    QProgressDialog progress(text, QStringLiteral("Cancel"), 0, 0, parent_);
     progress.setWindowTitle(QGuiApplication::applicationDisplayName());
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
@@ -153,8 +154,6 @@ bool QtDialogs::WaitFor(const QString& text, int timeoutMs, const std::function<
             loop.quit();
         } else if (elapsed.elapsed() >= timeoutMs) {
             loop.quit();
-        } else {
-            progress.setValue(static_cast<int>(elapsed.elapsed()));
         }
     });
     QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);

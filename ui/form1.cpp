@@ -95,6 +95,9 @@ QPlainTextEdit* MakeTextView(QWidget* parent, const char* name) {
     return view;
 }
 
+// Added to the progress line once the window was closed during a command.
+const QString kClosesAfterwards = QStringLiteral(" (Quorvel closes when this ends)");
+
 QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
     auto* list = Named(new QListWidget(parent), name);
     list->setFocusPolicy(Qt::NoFocus);
@@ -403,16 +406,30 @@ TForm1::BusyGuard::~BusyGuard() {
         return;
     }
     form_.SetBusy(false);
-    // The command that quit the Stream Deck application has ended, done or refused. At start-up the
-    // user came to work with Quorvel: the offer waits for the window to close.
-    if (form_.quitDuringCommand_ && !form_.startingUp_) {
-        form_.quitDuringCommand_ = false;
-        form_.OfferStreamDeckRestart();
+    // The command has ended, done or refused, and its end message has been shown: a close asked for
+    // meanwhile happens now, and offers the Stream Deck application back as any close does.
+    if (form_.closeAfterCommand_) {
+        form_.closeAfterCommand_ = false;
+        form_.close();
+        return;
     }
+    form_.OfferStreamDeckRestart(false);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    OfferStreamDeckRestart();
+    // Commands pump events, so a close can arrive mid-run: the run goes on to its end and its message.
+    if (busy_) {
+        event->ignore();
+        if (!closeAfterCommand_) {
+            closeAfterCommand_ = true;
+            Logme(QStringLiteral("Quorvel closes once the work under way has ended"));
+            if (!ProgressBar->isHidden()) {
+                ProgressBar->setFormat(ProgressBar->format() + kClosesAfterwards);
+            }
+        }
+        return;
+    }
+    OfferStreamDeckRestart(true);
     QWidget::closeEvent(event);
 }
 
@@ -445,19 +462,28 @@ void TForm1::Progress(const QString& what, qsizetype done, qsizetype total) {
     // Called per file: only what changed is set, and the pumps of the workflow repaint it. The counts
     // are written into the text rather than as "%v of %m": with a count in its format the bar repaints
     // at once on every new value, which cost an analysis of 2,000 files half a second.
-    const int maximum = static_cast<int>(std::min<qsizetype>(total, std::numeric_limits<int>::max()));
+    // A step that cannot be counted shows its name over an empty bar: a busy bar would show no text,
+    // and would not move while the step holds the window.
+    const int maximum = static_cast<int>(std::clamp<qsizetype>(total, 1, std::numeric_limits<int>::max()));
     const int value = static_cast<int>(std::min<qsizetype>(done, maximum));
     if (ProgressBar->maximum() != maximum) {
         ProgressBar->setRange(0, maximum);
     }
-    const QString format =
-        total > 0 ? QStringLiteral("%1: %2 of %3 files").arg(what).arg(value).arg(maximum) : what + QStringLiteral("…");
+    const QString format = (total > 0 ? QStringLiteral("%1: %2 of %3 files").arg(what).arg(value).arg(maximum)
+                                      : what + QStringLiteral("…")) +
+                           (closeAfterCommand_ ? kClosesAfterwards : QString());
+    // A new step is drawn at once: a step whose work does not pump events (a copy, a check of every
+    // file) would otherwise show the one before it, or nothing, until it ends.
+    const bool newStep = ProgressBar->isHidden() || !ProgressBar->format().startsWith(what);
     if (ProgressBar->format() != format) {
         ProgressBar->setFormat(format);
     }
     ProgressBar->setValue(value);
     if (ProgressBar->isHidden()) {
         ProgressBar->show();
+    }
+    if (newStep) {
+        ProgressBar->repaint();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/replace/replace_texts.h"
 #include "core/restore/restore_plan.h"
 #include "core/stream_deck_app.h"
+#include "core/stream_deck_session.h"
 #include "core/work_hooks.h"
 #include "platform/file_io.h"
 #include "ui/buttons_view.h"
@@ -149,9 +150,10 @@ public:
     // after it quit on request within the wait. Every other way has been told to the user.
     bool StreamDeckRuns();
     bool StreamDeckQuitAgreed(const QString& situation, const QString& howToGoOn);
-    // Once a command that quit the application has ended, and when the window closes: offers to start
-    // it again (its program as the running process named it, else where it is installed).
-    void OfferStreamDeckRestart();
+    // Once the application has quit on Quorvel's request (within the wait or later) and no command
+    // runs, and when the window closes: offers to start it again (its program as the running process
+    // named it, else where it is installed), unless a cut-off run waits to be put back.
+    void OfferStreamDeckRestart(bool windowCloses);
     // How long the wait for the application to quit lasts; tests shorten it.
     void SetStreamDeckQuitTimeout(int milliseconds) { quitTimeoutMs_ = milliseconds; }
 
@@ -242,6 +244,10 @@ private:
     // writes its profiles from memory when it quits. The message names the command to press again.
     bool RefusedWhileStreamDeckRuns(const QString& command);
 
+    // Looks every little while whether the application asked to quit has quit, after its wait ended
+    // first, to offer it back then (core/form1/stream_deck_app.cpp).
+    void WatchStreamDeckQuit();
+
     // Removes what writes cut off in the backups folder left (core/form1/recovery.cpp).
     void RemoveLeftovers(const QString& backupBaseFolder);
 
@@ -287,13 +293,12 @@ private:
     std::unique_ptr<DebugOutput> debugOutput_;
     std::unique_ptr<StreamDeckApp> app_;
     bool busy_ = false;
-    // The application quit on Quorvel's request and has not been started again; its program as the
-    // process named it; the answer "Always" gave; whether the command under way quit it.
-    bool streamDeckQuitByUs_ = false;
-    QString quitExecutable_;
-    std::optional<bool> restartAlways_;
-    bool quitDuringCommand_ = false;
-    bool startingUp_ = false;
+    // What Quorvel asked of the Stream Deck application and what came of it, and the watch for a quit
+    // that outlasted its wait.
+    StreamDeckSession streamDeck_;
+    QTimer* quitWatch_ = nullptr;
+    // The window was closed while a command ran: it closes once the command has ended.
+    bool closeAfterCommand_ = false;
     int quitTimeoutMs_ = 30000;
     bool terminateRequested_ = false;
     AnalysedButtons analysedButtons_;

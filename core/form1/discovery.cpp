@@ -35,13 +35,9 @@ void TForm1::FormCreate() {
     setWindowTitle(QGuiApplication::applicationDisplayName());
     Logme(QGuiApplication::applicationDisplayName() + QStringLiteral(" started"));
 
-    // Quit at start-up, the application is offered back when the window closes, not after this.
-    startingUp_ = true;
     const bool quit =
         StreamDeckQuitAgreed(QStringLiteral("Stop the Stream Deck Application before you use this tool - DOv"),
                              QStringLiteral("Then start Quorvel again."));
-    startingUp_ = false;
-    quitDuringCommand_ = false;
     if (!quit) {
         Logme(QStringLiteral("Stop the Stream Deck Application before you use this tool"));
         terminateRequested_ = true;
@@ -49,6 +45,8 @@ void TForm1::FormCreate() {
         return;
     }
     RefreshAll(false);
+    // Quit at start-up, the application is offered back when the window closes, not after this.
+    streamDeck_.OfferOnlyAtClose();
 }
 
 void TForm1::RefreshAll(bool ShutUp) {

@@ -41,6 +41,7 @@ void TForm1::Button1Click() {
     if (!PassesRefusals(request, folders) || !UserAgrees(request)) {
         return;
     }
+    ProcessPendingEvents(); // the window drawn again where the question was, before the run holds it
     ReplaceRun run(request.files);
     if (!LoadAndCheck(run)) {
         return;

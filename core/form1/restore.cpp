@@ -48,6 +48,8 @@ void TForm1::ButtonRestoreClick() {
     if (!wanted || !dialogs().Confirm(RestoreConfirmation(profileFolder, *backup))) {
         return;
     }
+    // The window is drawn again where the question was before the work holds it.
+    ProcessPendingEvents();
     // The application may have been started while the questions were open.
     if (RefusedWhileStreamDeckRuns(kRestoreCommand)) {
         return;
@@ -143,6 +145,7 @@ std::optional<RunRecord> TForm1::RecordRestore(const QString& profileFolder, con
     record.sourceMade = backup.name;
     record.started = clock().Now();
     record.writer = QCoreApplication::applicationPid();
+    Progress(QStringLiteral("Reading the profile folder"), 0, 0);
     try {
         record.entries = PlanRestore(record.profileFolder, ListFolder(record.profileFolder), backup.folder, wanted);
         NoteBytesBefore(record);
@@ -159,6 +162,7 @@ QString TForm1::ApplyRecordedRestore(const RunRecord& record, const FolderListin
     try {
         const FileNotesToLog notes(*this);
         ApplyRestore(record.profileFolder, record.sourceFolder, record.entries, *this);
+        Progress(QStringLiteral("Checking the restored folder"), 0, 0);
         platform::SyncVolume(ToPlatformPath(record.profileFolder));
         if (!HoldsBackup(record.profileFolder, record.sourceFolder, wanted, record.entries)) {
             return QStringLiteral("afterwards the profile folder did not hold what the backup holds");

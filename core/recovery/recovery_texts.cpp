@@ -87,9 +87,8 @@ QString RunsWaitForStreamDeckMessage(const QStringList& recordFiles) {
                                     : QStringLiteral("Runs of Quorvel were cut off and wait to be put back:")) +
            QStringLiteral("\r\n") + ListedWithMore(recordFiles) +
            QStringLiteral("\r\n\r\nThe Stream Deck application is running. It keeps its profiles in memory and "
-                          "writes them back when it quits, over a folder put back meanwhile, so Quorvel waits. Quit "
-                          "the Stream Deck application, then press \"Refresh\". Nothing was changed; Replace and "
-                          "Restore stay closed until then.");
+                          "writes them back when it quits, over a folder put back meanwhile, so the run is put back "
+                          "only once it has quit; Replace and Restore stay closed until then.");
 }
 
 QString RunsUnderWayElsewhereMessage(const QStringList& recordFiles, const QString& holder) {

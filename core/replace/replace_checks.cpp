@@ -58,7 +58,7 @@ QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
 
 QString StreamDeckRunningMessage(const QString& command) {
     return QStringLiteral("The Stream Deck application is running. It keeps its profiles in memory and writes them "
-                          "back when it quits, over any change made meanwhile.\r\n\r\nQuit the Stream Deck "
-                          "application, then press \"%1\" again. Nothing was changed.")
+                          "back when it quits, over any change made meanwhile, so \"%1\" goes on only once it has "
+                          "quit.")
         .arg(command);
 }

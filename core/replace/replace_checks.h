@@ -25,5 +25,6 @@ struct ReplaceRequest {
 // `folders` on the way.
 QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
 
-// Why Replace stops while the Stream Deck application runs.
+// Why Replace and Restore wait for the Stream Deck application to quit: the situation the question
+// to quit it starts with.
 QString StreamDeckRunningMessage(const QString& command);

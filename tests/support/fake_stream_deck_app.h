@@ -3,6 +3,7 @@
 #include "core/stream_deck_app.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -19,6 +20,7 @@ public:
         QString installed; // where it is installed, for a start when no process named it
         QStringList quitRequests;
         QStringList started;
+        std::function<void()> onStart; // runs as a start is asked for, to see what the window was doing
     };
 
     explicit FakeStreamDeckApp(std::shared_ptr<State> state) : state_(std::move(state)) {}
@@ -41,6 +43,9 @@ public:
     void Start(const QString& executable) override {
         if (state_->startFails) {
             throw std::runtime_error("no such program");
+        }
+        if (state_->onStart) {
+            state_->onStart();
         }
         state_->started << executable;
         state_->running = true;

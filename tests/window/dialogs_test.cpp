@@ -4,7 +4,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +46,7 @@ private slots:
     void yesNoBoxes();
     void backupList_data();
     void backupList();
+    void waitForAnotherProgram();
 };
 
 void DialogsTest::plainMessage() {
@@ -154,6 +157,26 @@ void DialogsTest::backupList() {
     QtDialogs dialogs(nullptr);
     QCOMPARE(dialogs.PickBackup("/profiles", backups), expected);
     QCOMPARE(firstRow, (QStringList{"01.03.2024_14.05.07_2", "12", "Alpha, Beta"}));
+}
+
+// The wait for another program shows what it waits for and a busy indicator, never a percentage of
+// the time allowed; Cancel, pressed as a user does, ends the wait without what was waited for.
+void DialogsTest::waitForAnotherProgram() {
+    QtDialogs dialogs(nullptr);
+    QString label, barText;
+    bool busyIndicator = false;
+    WhenDialogShows([&](QWidget* dialog) {
+        label = dialog->findChild<QLabel*>()->text();
+        const QProgressBar* bar = dialog->findChild<QProgressBar*>();
+        busyIndicator = bar->minimum() == 0 && bar->maximum() == 0;
+        barText = bar->text();
+        QPushButton* cancel = dialog->findChild<QPushButton*>();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QVERIFY(!dialogs.WaitFor("Waiting for the other program…", 60000, [] { return false; }));
+    QCOMPARE(label, "Waiting for the other program…");
+    QVERIFY(busyIndicator);
+    QVERIFY2(!barText.contains('%'), qPrintable(barText));
 }
 
 QTEST_MAIN(DialogsTest)

@@ -48,7 +48,10 @@ private slots:
             // Never killed: it runs on, and says whether it was asked.
             QVERIFY(app->Has(".running"));
             QCOMPARE(app->Has(".ignored"), yes);
-            QVERIFY(form.dialogs->messages().back().startsWith("The Stream Deck application is still running"));
+            // Asked, it is said to be quitting still; not asked, how to quit it by hand.
+            QVERIFY(form.dialogs->messages().back().startsWith(
+                yes ? "Quorvel asked the Stream Deck application to quit, and it is still saving its profiles"
+                    : "The Stream Deck application is still running"));
             return;
         }
         QVERIFY(!app->Has(".running"));
