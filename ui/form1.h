@@ -172,9 +172,12 @@ public:
     PairValues GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
     // The analyse button's caption: the selected profile's name, or all profiles.
     void NameAnalyseButton();
-    // Fills the button list with the buttons that hold the name chosen in the scene collection list
-    // (a click or the keyboard), or empties it with a hint when none is chosen.
+    // Fills the button list with the buttons that hold the name in the current name field, or
+    // empties it with a hint when none is chosen or no names are listed.
     void ShowButtonsOfChosenName();
+    // What Replace would change for the name in the current name field, as the button list shows it:
+    // nothing while no names are listed.
+    ButtonRows RowsOfChosenName() const;
     // What the last analysis found, for the button list and the Replace confirmation.
     const AnalysedButtons& analysedButtons() const { return analysedButtons_; }
 

@@ -130,10 +130,18 @@ PairValues TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, co
     return FindPairValues(AJSONValue, ToView(APairName), *this);
 }
 
+ButtonRows TForm1::RowsOfChosenName() const {
+    // Without names listed there is no analysis that Replace would act on: a profile change and the
+    // end of a run empty them.
+    if (ListBoxSceneCollections->count() == 0) {
+        return {};
+    }
+    return analysedButtons_.RowsFor(CurrentSceneCollection->text());
+}
+
 void TForm1::ShowButtonsOfChosenName() {
     // The profile column only where the analysis covered more than one.
     ListViewButtons->setColumnHidden(ButtonsView::Profile, analysedButtons_.ProfileCount() <= 1);
-    // Without names listed there is no analysis that Replace would act on (a profile change empties them).
     const QString chosen = CurrentSceneCollection->text();
     if (chosen.isEmpty() || ListBoxSceneCollections->count() == 0) {
         ListViewButtons->Empty();
@@ -144,7 +152,7 @@ void TForm1::ShowButtonsOfChosenName() {
                 : QStringLiteral("Choose a scene collection name to list the buttons that use it."));
         return;
     }
-    const ButtonRows rows = analysedButtons_.RowsFor(chosen);
+    const ButtonRows rows = RowsOfChosenName();
     ListViewButtons->Show(rows);
     LabelButtons->setText(ButtonListHeading(chosen, rows));
 }

@@ -94,9 +94,9 @@ bool TForm1::PassesRefusals(const ReplaceRequest& request, RunFolders& folders) 
         dialogs().ShowMessage(refusal);
         return false;
     }
-    // A name listed only from pairs that Replace leaves alone: a run would change nothing and say
-    // it had replaced it.
-    if (analysedButtons_.RowsFor(request.currentName).rows.empty()) {
+    // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run
+    // would change nothing and say it had replaced it.
+    if (RowsOfChosenName().rows.empty()) {
         dialogs().ShowMessage(NothingToReplaceMessage(request.currentName));
         return false;
     }
@@ -116,7 +116,7 @@ bool TForm1::UserAgrees(const ReplaceRequest& request) {
         !dialogs().Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
         return false;
     }
-    const ButtonRows buttons = analysedButtons_.RowsFor(request.currentName);
+    const ButtonRows buttons = RowsOfChosenName();
     const QString whatChanges =
         ButtonCountLine(buttons) + (buttons.rows.empty() ? QStringLiteral(".") : QStringLiteral(" will change."));
     return dialogs().Confirm(

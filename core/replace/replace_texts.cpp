@@ -106,7 +106,9 @@ QString ReplaceDoneMessage(const ReplaceDone& done) {
 
 QString NothingToReplaceMessage(const QString& currentName) {
     return QStringLiteral("No pair that Replace changes (\"collection\", \"sceneCollection\" or "
-                          "\"sceneCollectionName\") holds \"%1\" in the profiles analysed: the name was found only "
-                          "under other pair names, which Replace leaves as they are.\r\n\r\nNothing was changed.")
+                          "\"sceneCollectionName\") holds \"%1\" in the profiles as they were analysed last: the "
+                          "name was found only under other pair names, which Replace leaves as they are, or it has "
+                          "been replaced since. Analyze again to see what the profiles hold now.\r\n\r\nNothing was "
+                          "changed.")
         .arg(currentName);
 }

@@ -54,6 +54,7 @@ struct ReplaceDone {
 };
 QString ReplaceDoneMessage(const ReplaceDone& done);
 
-// The chosen name is held by no pair that Replace changes (it was listed from another pair whose
-// name holds "collection"): refused before anything happens.
+// The chosen name is held by no pair that Replace changes, as the last analysis saw the profiles
+// (it was listed from another pair whose name holds "collection", or a run replaced it since):
+// refused before anything happens.
 QString NothingToReplaceMessage(const QString& currentName);

@@ -168,7 +168,9 @@ private slots:
         QVERIFY(!form().ListViewButtons->isColumnHidden(ButtonsView::Profile));
 
         under_->SelectProfile("Beta");
-        // A profile change empties the names, as without the switch; pick again.
+        // A profile change empties the names, as without the switch; analyse and pick again.
+        QCOMPARE(form().ListBoxSceneCollections->count(), 0);
+        under_->Analyse();
         under_->PickCurrentName("Main Show");
         const Tree before = TreeState(profiles());
         under_->dialogs->shown.clear();
@@ -243,6 +245,16 @@ private slots:
         QCOMPARE(test_support::ReadBytes(beta),
                  R"({"Actions":{"0,0":{"Name":"Scene","Settings":{"sceneCollection":"Duo","sceneId":"DuoIntro"},)"
                  R"("UUID":"com.elgato.streamdeck.obs.scene"}}})");
+
+        // "Replace" again with the field still holding the replaced name: refused before any backup.
+        QCOMPARE(form().CurrentSceneCollection->text(), "Solo");
+        under_->clock->now = under_->clock->now.addSecs(60);
+        under_->dialogs->shown.clear();
+        under_->Replace("Trio");
+        QVERIFY2(under_->dialogs->messages().size() == 1, qPrintable(under_->dialogs->messages().join(" | ")));
+        QVERIFY2(under_->dialogs->messages()[0].contains("has been replaced since. Analyze again"),
+                 qPrintable(under_->dialogs->messages()[0]));
+        QCOMPARE(QDir(backupBase()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     }
 
     // A failure at the last file of the last profile puts back every file of every profile.

@@ -631,9 +631,10 @@ private slots:
         replace("New");
         QCOMPARE(dialogs_->messages(),
                  QStringList{"No pair that Replace changes (\"collection\", \"sceneCollection\" or "
-                             "\"sceneCollectionName\") holds \"Old\" in the profiles analysed: the name was found "
-                             "only under other pair names, which Replace leaves as they are.\r\n\r\nNothing was "
-                             "changed."});
+                             "\"sceneCollectionName\") holds \"Old\" in the profiles as they were analysed last: "
+                             "the name was found only under other pair names, which Replace leaves as they are, or it "
+                             "has been replaced since. Analyze again to see what the profiles hold now.\r\n\r\n"
+                             "Nothing was changed."});
         QCOMPARE(dialogs_->shown.size(), std::size_t{1});
         QVERIFY(TreeState(root()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
@@ -694,15 +695,17 @@ private slots:
     }
 
     // A file that cannot be loaded as an object stops the command before any file is rewritten and
-    // before a backup is made, wherever it stands in the list.
+    // before a backup is made, wherever it stands in the list. It became so after the analysis, which
+    // would have stopped at it.
     void unusableFile() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
         makeProfile("A.sdProfile", "A",
                     {{"Profiles/X/first.json", R"({"collection" : "Main"})"}, // listed before its parent's files
-                     {"Profiles/bad.json", bytes},
+                     {"Profiles/bad.json", "{}"},
                      {"last.json", R"({"collection" : "Main"})"}});
         analyse("A", "Main");
+        QVERIFY(WriteBytes(profiles() + "/A.sdProfile/Profiles/bad.json", bytes));
         const auto before = TreeState(profiles());
         replace("Show");
         QCOMPARE(TreeState(profiles()), before);

@@ -377,6 +377,7 @@ private slots:
         under_->Analyse("A");
         under_->PickCurrentName("Main");
         under_->Replace("Show"); // a backup for Restore to offer
+        under_->Analyse("A");    // what the profile holds now, for a Replace back
         app_->running = true;
         dialogs().shown.clear();
         dialogs().answers = {false};
