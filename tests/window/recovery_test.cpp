@@ -200,18 +200,27 @@ private slots:
     }
 
     // Writes cut off in the backups folder (a record, a marker): the leftover of a writer that has
-    // ended goes at the start; one whose writer still runs (this test) may be a write under way.
+    // ended goes at the start, and so does one under this window's own id (a run that ended had it:
+    // ids come round again, and a sandbox gives every start the same one); one whose writer still
+    // runs (a second Quorvel, on folders of its own) may be a write under way.
     void startRemovesLeftoversOfEndedWritersOnly() {
         QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        const QString elsewhere = home_->Path() + "/Elsewhere/Profiles";
+        QVERIFY(QDir().mkpath(elsewhere));
+        SecondQuorvel writer(elsewhere);
+        QVERIFY(writer.Holds());
         // An id above Linux's highest; Windows' stay far below it.
         const QString ended = base_ + '/' + WriteLeftover(99999999);
-        const QString running = base_ + '/' + WriteLeftover(QCoreApplication::applicationPid());
-        QVERIFY(WriteBytes(ended, "half"));
-        QVERIFY(WriteBytes(running, "half"));
+        const QString own = base_ + '/' + WriteLeftover(QCoreApplication::applicationPid());
+        const QString running = base_ + '/' + WriteLeftover(writer.Id());
+        for (const QString& leftover : {ended, own, running}) {
+            QVERIFY(WriteBytes(leftover, "half"));
+        }
         FormUnderTest form;
         form->FormCreate();
 
         QVERIFY(!QFile::exists(ended));
+        QVERIFY(!QFile::exists(own));
         QVERIFY(QFile::exists(running));
         QCOMPARE(form.dialogs->messages(), QStringList());
         QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
