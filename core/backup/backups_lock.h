@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QString>
-#include <memory>
+#include "platform/file_lock.h"
 
-class QLockFile;
+#include <QDateTime>
+#include <QString>
 
 // One Quorvel at a time changes the profile folders that share a backups folder: Replace, Restore
 // and recovery hold this lock while they run, so that a second window never puts back, or cleans up
 // after, a run that is still going on. It is the file "Profile backups by Quorvel.lock" beside the
-// backups folder; a lock left by a process that has ended (killed, or the machine went down) is
-// taken over, one held by a running Quorvel is not.
+// backups folder, locked through an open handle: the system lets go of it when its holder ends,
+// however it ends, so whatever a holder that has ended left in the file (nothing at all, its id, the
+// id of a process that now is this one, another machine's name) never keeps anyone out.
 class BackupsLock {
 public:
     explicit BackupsLock(const QString& profileFolder);
-    ~BackupsLock();
     BackupsLock(const BackupsLock&) = delete;
     BackupsLock& operator=(const BackupsLock&) = delete;
 
@@ -23,13 +23,23 @@ public:
     State state() const { return state_; }
 
     QString File() const { return file_; }
-    // Which process holds it (heldElsewhere), or why it could not be taken (failed), for messages.
+
+    // Who holds it (heldElsewhere), as the lock file says; what the file does not say stays empty.
+    struct Holder {
+        qint64 process = 0;
+        QString host;    // set only when it is not this machine
+        QDateTime since; // when it took the lock (its command started); invalid when not said
+    };
+    const Holder& holder() const { return holder_; }
+
+    // Why it could not be taken (failed), for messages.
     QString Why() const { return why_; }
 
 private:
     QString file_;
-    std::unique_ptr<QLockFile> lock_;
+    platform::FileLock lock_;
     State state_ = State::failed;
+    Holder holder_;
     QString why_;
 };
 

@@ -2,8 +2,10 @@
 
 #include "ui/form1.h"
 
+#include "core/backup/backups_lock_texts.h"
 #include "core/profile_checks.h"
-#include "core/recovery/recovery_texts.h"
+
+#include <QDir>
 
 TForm1::BackupsLockScope::BackupsLockScope(TForm1& form, const QString& profileFolder) : form_(form) {
     auto& [lock, scopes] = form_.backupsLocks_[BackupsLockFileOf(profileFolder)];
@@ -31,14 +33,16 @@ bool TForm1::TakeBackupsLockFor(const QString& command, const QString& profileFo
     switch (lock.state()) {
     case BackupsLock::State::held:
         return true;
-    case BackupsLock::State::heldElsewhere:
-        Logme(QStringLiteral("Another Quorvel window holds ") + lock.File());
-        dialogs().ShowMessage(LockedByAnotherWindowMessage(command, lock.Why()));
+    case BackupsLock::State::heldElsewhere: {
+        const QString holder = LockHolderText(lock.holder(), clock().ShortDateFormat(), clock().LongTimeFormat());
+        Logme(QStringLiteral("Another Quorvel window (") + holder + QStringLiteral(") holds ") + lock.File());
+        dialogs().ShowMessage(LockedByAnotherWindowMessage(command, holder, QDir::toNativeSeparators(lock.File())));
         return false;
+    }
     case BackupsLock::State::failed:
         break;
     }
     Logme(QStringLiteral("Cannot take ") + lock.File() + QStringLiteral(": ") + lock.Why());
-    dialogs().ShowMessage(LockNotTakenMessage(command, lock.File(), lock.Why()));
+    dialogs().ShowMessage(LockNotTakenMessage(command, QDir::toNativeSeparators(lock.File()), lock.Why()));
     return false;
 }

@@ -3,11 +3,13 @@
 
 #include "ui/form1.h"
 
+#include "core/backup/backups_lock_texts.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/recovery/recovery.h"
 #include "core/recovery/recovery_texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -43,13 +45,20 @@ bool TForm1::RecoverCutOffRuns(const QString& profileFolder) {
         if (records.isEmpty()) {
             return false;
         }
-        Logme(QStringLiteral("A run is under way in another Quorvel window, or the lock \"") + lock.lock().File() +
-              QStringLiteral("\" cannot be taken (") + lock.lock().Why() + QStringLiteral("): ") +
-              records.join(QStringLiteral(", ")));
-        dialogs().ShowMessage(
-            lock.lock().state() == BackupsLock::State::heldElsewhere
-                ? RunsUnderWayElsewhereMessage(records, lock.lock().Why())
-                : LockNotTakenMessage(QStringLiteral("Refresh"), lock.lock().File(), lock.lock().Why()));
+        const BackupsLock& backupsLock = lock.lock();
+        const QString lockFile = QDir::toNativeSeparators(backupsLock.File());
+        if (backupsLock.state() == BackupsLock::State::heldElsewhere) {
+            const QString holder =
+                LockHolderText(backupsLock.holder(), clock().ShortDateFormat(), clock().LongTimeFormat());
+            Logme(QStringLiteral("A run is under way in another Quorvel window (") + holder +
+                  QStringLiteral("), which holds ") + lockFile + QStringLiteral(": ") +
+                  records.join(QStringLiteral(", ")));
+            dialogs().ShowMessage(RunsUnderWayElsewhereMessage(records, holder, lockFile));
+        } else {
+            Logme(QStringLiteral("The lock \"") + lockFile + QStringLiteral("\" cannot be taken (") +
+                  backupsLock.Why() + QStringLiteral("): ") + records.join(QStringLiteral(", ")));
+            dialogs().ShowMessage(LockNotTakenMessage(QStringLiteral("Refresh"), lockFile, backupsLock.Why()));
+        }
         return true;
     }
     RemoveLeftovers(base);

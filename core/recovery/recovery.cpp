@@ -16,6 +16,7 @@
 #include "platform/leftovers.h"
 #include "platform/process_lookup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -49,10 +50,13 @@ QStringList FilesBesideBackups(const QString& backupBaseFolder, const QString& s
 }
 
 // A temporary file is removed only once the process that wrote it has ended: another Quorvel's
-// write may be under way.
+// write may be under way. One that names this process's own id is no write under way either, since
+// this process looks for them only between its writes: an ended run had the same id (ids come round
+// again after a restart, and a sandbox gives every start the same one).
 bool IsEndedWriteLeftover(std::u16string_view name) {
     const std::optional<std::uint64_t> writer = platform::WriterOfLeftover(name);
-    return writer && !platform::ProcessExists(*writer);
+    return writer && (*writer == static_cast<std::uint64_t>(QCoreApplication::applicationPid()) ||
+                      !platform::ProcessExists(*writer));
 }
 
 // Removes the files below `root` whose own names are of the kind; gives how many went.

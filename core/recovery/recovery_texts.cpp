@@ -91,27 +91,6 @@ QString RunsWaitForStreamDeckMessage(const QStringList& recordFiles) {
                           "only once it has quit; Replace and Restore stay closed until then.");
 }
 
-QString RunsUnderWayElsewhereMessage(const QStringList& recordFiles, const QString& holder) {
-    return (recordFiles.size() == 1 ? QStringLiteral("A run is under way in another Quorvel window (%1):")
-                                    : QStringLiteral("Runs are under way in another Quorvel window (%1):"))
-               .arg(holder) +
-           QStringLiteral("\r\n") + ListedWithMore(recordFiles) +
-           QStringLiteral("\r\n\r\nIts profile folder is left to it. Nothing was changed here; press \"Refresh\" "
-                          "once the other window has finished.");
-}
-
-QString LockedByAnotherWindowMessage(const QString& command, const QString& holder) {
-    return QStringLiteral("Another Quorvel window (%1) is changing these profiles or their backups right now.\r\n\r\n"
-                          "Nothing was changed. Press \"%2\" again once the other window has finished.")
-        .arg(holder, command);
-}
-
-QString LockNotTakenMessage(const QString& command, const QString& lockFile, const QString& why) {
-    return QStringLiteral("\"%1\" cannot start: Quorvel keeps other Quorvel windows from changing the same profiles "
-                          "at the same time with the lock file \"%2\", and %3.\r\n\r\nNothing was changed.")
-        .arg(command, lockFile, why);
-}
-
 QString RunPutBackStoppedMessage(const RunRecord& record, const QString& started, const QString& reason) {
     return RunDescription(record, started) +
            QStringLiteral(", was cut off, and putting the profile folder \"%1\" back as it was failed: %2\r\n\r\n"

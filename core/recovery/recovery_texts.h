@@ -28,12 +28,5 @@ QString RunPutBackRecordStayedMessage(const RunRecord& record, const QString& st
 // Records wait while the Stream Deck application runs.
 QString RunsWaitForStreamDeckMessage(const QStringList& recordFiles);
 
-// Records wait while another Quorvel holds the lock of the backups folder (`holder`: which process).
-QString RunsUnderWayElsewhereMessage(const QStringList& recordFiles, const QString& holder);
-
-// A command cannot start: another Quorvel holds the lock, or it cannot be taken (`why`).
-QString LockedByAnotherWindowMessage(const QString& command, const QString& holder);
-QString LockNotTakenMessage(const QString& command, const QString& lockFile, const QString& why);
-
 // Putting the folder back began and then failed; what was done stays done and the record stays.
 QString RunPutBackStoppedMessage(const RunRecord& record, const QString& started, const QString& reason);

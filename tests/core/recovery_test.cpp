@@ -15,6 +15,7 @@
 #include "posix_permissions.h"
 #endif
 #include "recording_hooks.h"
+#include "stand_in_app.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,6 +133,10 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         {"changed by another program since", R"({"collection":"Elsewhere"})", false},
         {"a torn shape that is not the run's bytes", "X" + after.mid(1) + before.mid(after.size()), false},
     };
+    const StandInApp stillRunning("quits");
+    ASSERT_TRUE(stillRunning.Started());
+    const qint64 writer = ReadBytes(stillRunning.Path() + ".running").trimmed().toLongLong();
+    ASSERT_GT(writer, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(WriteBytes(File("A/b.json"), c.left));
@@ -139,9 +144,14 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         // Under the name a cut-off write of this system leaves.
         const QString leftover = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) + "99999999-4.tmp";
         tree_.Write("ProfilesV2/" + leftover, "half");
-        // One of a writer that still runs (this test) may be another Quorvel's write under way.
-        const QString running = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) +
-                                QString::number(QCoreApplication::applicationPid()) + "-4.tmp";
+        // One under this process's own id was left by an ended run that had the same id.
+        const QString own = "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) +
+                            QString::number(QCoreApplication::applicationPid()) + "-4.tmp";
+        tree_.Write("ProfilesV2/" + own, "half");
+        // One of a writer that still runs (a process of the test's own) may be another Quorvel's
+        // write under way.
+        const QString running =
+            "A/" + FromPlatformPath(platform::kWriteLeftoverPrefix) + QString::number(writer) + "-4.tmp";
         tree_.Write("ProfilesV2/" + running, "half");
         const PutBackReport report = PutFolderBack(record_, hooks_);
 
@@ -153,6 +163,7 @@ TEST_F(RecoveryTest, EachFileIsJudgedByItsBytes) {
         EXPECT_EQ(report.changedSince, changedSince ? QStringList{File("A/b.json")} : QStringList());
         EXPECT_EQ(ReadBytes(File("A/c.json")), before);
         EXPECT_FALSE(QFile::exists(File(leftover)));
+        EXPECT_FALSE(QFile::exists(File(own)));
         EXPECT_TRUE(QFile::remove(File(running)));
     }
 }

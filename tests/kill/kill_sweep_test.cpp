@@ -38,8 +38,14 @@ struct Call {
 
 struct Child {
     bool killed = false;
+    int exitCode = 0;
     QStringList messages;
+    QStringList log;   // its log lines
+    QString complaint; // what it said on standard error besides
 };
+
+// The child's exit code when the system makes no process id namespace (tests/kill/run_child.cpp).
+constexpr int kNoNamespace = 77;
 
 void WriteState(const QString& root, const State& state) {
     for (const auto& [path, bytes] : state) {
@@ -71,6 +77,9 @@ class KillSweepTest : public QObject {
     QString linked_; // the other name of the profile's hard-linked file
     State before_;   // the profile folder before the run
     State backups_;  // the backups folder before the run
+    // Each start as process 2 of a process id namespace of its own, as a sandbox or a container
+    // starts a program: the next start has the id of the run it finds cut off.
+    bool ownPidNamespace_ = false;
 
     // The folder as the run finds it: a profile of three pages (one of them hard-linked from
     // outside, so that it is written in place), a picture, an empty folder.
@@ -91,6 +100,7 @@ class KillSweepTest : public QObject {
         env.insert("LD_PRELOAD", QUORVEL_KILL_LIBRARY);
         env.insert("QUORVEL_KILL_ROOT", home_->Path());
         env.insert("QUORVEL_KILL_AT", QString::number(killAt));
+        env.insert("QUORVEL_OWN_PID_NAMESPACE", ownPidNamespace_ ? "1" : "0");
         if (!log.isEmpty()) {
             QFile::remove(log);
             env.insert("QUORVEL_KILL_LOG", log);
@@ -103,8 +113,16 @@ class KillSweepTest : public QObject {
             return child;
         }
         child.killed = process.exitStatus() == QProcess::CrashExit;
+        child.exitCode = process.exitCode();
         const QString out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
         child.messages = out.isEmpty() ? QStringList() : out.split('\n');
+        for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split('\n')) {
+            if (line.startsWith("log: ")) {
+                child.log << line.mid(5);
+            } else if (!line.isEmpty()) {
+                child.complaint += line + '\n';
+            }
+        }
         return child;
     }
 
@@ -122,14 +140,15 @@ class KillSweepTest : public QObject {
         return calls;
     }
 
-    // The numbers (from 1) of the calls worth a kill: the marker's, the record's, and the renames
+    // The numbers (from 1) of the calls worth a kill: the marker's, the record's, the lock file's
+    // (killed between its creation and the write of its holder, it is left empty), and the renames
     // into the profile folder (first, middle, last), and every `step`-th call besides.
     QList<long> KillPoints(const QList<Call>& calls, int step) const {
         QList<long> points;
         QList<long> renames;
         for (qsizetype i = 0; i < calls.size(); ++i) {
             const Call& c = calls[i];
-            const bool named = c.path.endsWith(".incomplete") || c.path.endsWith(".run");
+            const bool named = c.path.endsWith(".incomplete") || c.path.endsWith(".run") || c.path.endsWith(".lock");
             if (c.call == "rename" && c.path.startsWith(profiles_ + '/')) {
                 renames << i + 1;
             }
@@ -156,10 +175,23 @@ class KillSweepTest : public QObject {
 
     // The window starts again on the folder: what it must find and say.
     void verifyStart(const State& expected, bool recordWasThere, const QString& messageStart, long point) {
-        FormUnderTest form;
-        form->CheckBox2->setChecked(true);
-        form->FormCreate();
         const QString where = QStringLiteral("killed at call %1").arg(point);
+        QStringList messages;
+        QStringList log;
+        if (ownPidNamespace_) {
+            const Child start = run({"start"}, 0);
+            QVERIFY2(!start.killed && start.exitCode == 0, qPrintable(where + ": " + start.complaint));
+            messages = start.messages;
+            log = start.log;
+        } else {
+            FormUnderTest form;
+            form->CheckBox2->setChecked(true);
+            form->FormCreate();
+            for (const QString& message : form.dialogs->messages()) {
+                messages << QString(message).replace("\r\n", " ");
+            }
+            log = form.LogLines();
+        }
         const State found = TreeState(profiles_);
         QStringList differences;
         for (const auto& [path, bytes] : expected) {
@@ -176,15 +208,13 @@ class KillSweepTest : public QObject {
         QVERIFY2(Leftovers(profiles_).isEmpty(), qPrintable(where + ": " + Leftovers(profiles_).join(", ")));
         QVERIFY2(Leftovers(base_).isEmpty(), qPrintable(where + ": " + Leftovers(base_).join(", ")));
         QCOMPARE(test_support::ReadBytes(linked_), expected.at("A.sdProfile/Profiles/P2/manifest.json"));
-        const QStringList messages = form.dialogs->messages();
         if (recordWasThere) {
             QVERIFY2(messages.size() == 1 && messages[0].startsWith(messageStart),
                      qPrintable(where + ": " + messages.join(" | ")));
         } else {
             QVERIFY2(messages.isEmpty(), qPrintable(where + ": " + messages.join(" | ")));
         }
-        QVERIFY2(form.LogLines().filter("Found the record of a run").size() == (recordWasThere ? 1 : 0),
-                 qPrintable(where));
+        QVERIFY2(log.filter("Found the record of a run").size() == (recordWasThere ? 1 : 0), qPrintable(where));
     }
 
     // One command swept: a full run learns its calls; then each chosen call is a kill.
@@ -239,6 +269,24 @@ class KillSweepTest : public QObject {
         }
     }
 
+    static void StartsRows() {
+        QTest::addColumn<bool>("ownPidNamespace");
+        QTest::newRow("each start its own process id") << false;
+        QTest::newRow("each start process 2 of its own namespace") << true;
+    }
+
+    // Sets up the starts as the row asks; gives why they cannot be, when the system makes no process
+    // id namespace.
+    QString startsAsAsked() {
+        QFETCH(bool, ownPidNamespace);
+        ownPidNamespace_ = ownPidNamespace;
+        if (!ownPidNamespace_) {
+            return {};
+        }
+        const Child probe = run({"start"}, 0);
+        return probe.exitCode == kNoNamespace ? probe.complaint.trimmed() : QString();
+    }
+
 private slots:
     void init() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -264,12 +312,24 @@ private slots:
         home_.reset();
     }
 
+    void replaceCutOffAnywhere_data() {
+        StartsRows();
+    }
     void replaceCutOffAnywhere() {
+        if (const QString why = startsAsAsked(); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
+        }
         sweep({"replace", "Old", "New"}, before_, {}, "A replacement of \"Old\" with \"New\"");
     }
 
     // Every profile in one run: a second profile's pages are put back with the first one's.
+    void replaceAllCutOffAnywhere_data() {
+        StartsRows();
+    }
     void replaceAllCutOffAnywhere() {
+        if (const QString why = startsAsAsked(); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
+        }
         State two = before_;
         for (const QString& page :
              {QStringLiteral("B.sdProfile/manifest.json"), QStringLiteral("B.sdProfile/Profiles/Q1/manifest.json")}) {
@@ -278,7 +338,13 @@ private slots:
         sweep({"replace-all", "Old", "New"}, two, {}, "A replacement of \"Old\" with \"New\"");
     }
 
+    void restoreCutOffAnywhere_data() {
+        StartsRows();
+    }
     void restoreCutOffAnywhere() {
+        if (const QString why = startsAsAsked(); !why.isEmpty()) {
+            QSKIP(qPrintable(why));
+        }
         // The folder as a Replace left it, one page more and one less, and the backup from before.
         reset(before_, {});
         QVERIFY(!run({"replace", "Old", "New"}, 0).killed);

@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(form().Button4->text(), "Analyze all profiles");
         QVERIFY(Items(form().ListBoxSceneCollections).isEmpty());
         QCOMPARE(form().ListViewButtons->topLevelItemCount(), 0);
-        const Tree before = TreeState(tree_->Path());
+        const Tree before = test_support::WithoutIdleLockFiles(TreeState(tree_->Path()));
         under_->dialogs->shown.clear();
         under_->Replace("Late Show");
         QCOMPARE(under_->dialogs->messages(),
@@ -316,7 +316,7 @@ private slots:
                  QStringList{"The selected profile \"" + selected +
                              "\" is not the profile analysed last.\r\n\r\nAnalyse it, then choose the scene "
                              "collection name to be replaced. Nothing was changed."});
-        QVERIFY(TreeState(tree_->Path()) == before);
+        QVERIFY(test_support::WithoutIdleLockFiles(TreeState(tree_->Path())) == before);
     }
 
     // The list shows the buttons of the name the field holds, the one Replace changes: chosen by a

@@ -380,12 +380,12 @@ private slots:
             };
         }
         analyse();
-        const Tree before = TreeState(root_);
+        const Tree before = test_support::WithoutIdleLockFiles(TreeState(root_));
         replace("Show");
         const QString shown = dialogs_->messages().value(dialogs_->messages().size() - 1);
         QVERIFY2(shown.contains(message), qPrintable(shown));
         QVERIFY2(shown.contains("Nothing was changed") || shown.contains("nothing was changed"), qPrintable(shown));
-        const Tree after = TreeState(root_);
+        const Tree after = test_support::WithoutIdleLockFiles(TreeState(root_));
         QVERIFY2(after == before, qPrintable(Describe(before, after)));
         QVERIFY(!QFileInfo::exists(backup()));
     }

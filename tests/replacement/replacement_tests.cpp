@@ -451,14 +451,14 @@ private slots:
         } else {
             form().Edit1->setText(situation.contains("%1") ? situation.arg(profiles()) : situation);
         }
-        const auto before = TreeState(root());
+        const auto before = test_support::WithoutIdleLockFiles(TreeState(root()));
         replace("Show");
         QCOMPARE(dialogs_->shown.size(), std::size_t{1});
         if (message.contains("%1")) {
             message = message.arg(profiles());
         }
         QVERIFY2(dialogs_->messages().value(0).contains(message), qPrintable(dialogs_->messages().value(0)));
-        QVERIFY(TreeState(root()) == before);
+        QVERIFY(test_support::WithoutIdleLockFiles(TreeState(root())) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
         QVERIFY(!QFileInfo::exists(root() + "/ProfilesV2/" + kBackupsFolderName));
         QVERIFY(!QFileInfo::exists(QDir::rootPath() + kBackupsFolderName));

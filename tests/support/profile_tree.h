@@ -54,6 +54,16 @@ inline std::map<QString, QByteArray> TreeState(const QString& folder) {
     return state;
 }
 
+// A TreeState without the lock files of backups folders that nobody holds (empty): a command that
+// took the lock and let it go leaves its file in place, by design, and must have changed nothing
+// else. A lock file that still names a holder stays in the state, and shows.
+inline std::map<QString, QByteArray> WithoutIdleLockFiles(std::map<QString, QByteArray> state) {
+    std::erase_if(state, [](const auto& entry) {
+        return entry.first.endsWith(QStringLiteral("Profile backups by Quorvel.lock")) && entry.second.isEmpty();
+    });
+    return state;
+}
+
 } // namespace test_support
 
 // A fresh folder tree of profiles on disk, removed with everything in it afterwards.

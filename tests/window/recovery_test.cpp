@@ -9,6 +9,7 @@
 #include "core/recovery/run_record.h"
 #include "fake_stream_deck.h"
 #include "fake_stream_deck_app.h"
+#include "platform/file_lock.h"
 #include "platform/leftovers.h"
 #include "user_home.h"
 
@@ -199,18 +200,27 @@ private slots:
     }
 
     // Writes cut off in the backups folder (a record, a marker): the leftover of a writer that has
-    // ended goes at the start; one whose writer still runs (this test) may be a write under way.
+    // ended goes at the start, and so does one under this window's own id (a run that ended had it:
+    // ids come round again, and a sandbox gives every start the same one); one whose writer still
+    // runs (a second Quorvel, on folders of its own) may be a write under way.
     void startRemovesLeftoversOfEndedWritersOnly() {
         QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        const QString elsewhere = home_->Path() + "/Elsewhere/Profiles";
+        QVERIFY(QDir().mkpath(elsewhere));
+        SecondQuorvel writer(elsewhere);
+        QVERIFY(writer.Holds());
         // An id above Linux's highest; Windows' stay far below it.
         const QString ended = base_ + '/' + WriteLeftover(99999999);
-        const QString running = base_ + '/' + WriteLeftover(QCoreApplication::applicationPid());
-        QVERIFY(WriteBytes(ended, "half"));
-        QVERIFY(WriteBytes(running, "half"));
+        const QString own = base_ + '/' + WriteLeftover(QCoreApplication::applicationPid());
+        const QString running = base_ + '/' + WriteLeftover(writer.Id());
+        for (const QString& leftover : {ended, own, running}) {
+            QVERIFY(WriteBytes(leftover, "half"));
+        }
         FormUnderTest form;
         form->FormCreate();
 
         QVERIFY(!QFile::exists(ended));
+        QVERIFY(!QFile::exists(own));
         QVERIFY(QFile::exists(running));
         QCOMPARE(form.dialogs->messages(), QStringList());
         QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
@@ -229,22 +239,26 @@ private slots:
         form->FormCreate();
         QCOMPARE(form.dialogs->messages().size(), 1);
         const QString message = form.dialogs->messages().value(0);
-        QVERIFY2(message.startsWith(
-                     QStringLiteral("A run is under way in another Quorvel window (process %1):").arg(first.Id())),
-                 qPrintable(message));
+        const QString lockFile = QDir::toNativeSeparators(BackupsLockFileOf(profiles_));
+        QVERIFY2(
+            message.startsWith(
+                QStringLiteral("A run is under way in another Quorvel window (process %1, started ").arg(first.Id())),
+            qPrintable(message));
         QVERIFY2(message.contains(RunRecordOf(backup)), qPrintable(message));
+        QVERIFY2(message.contains("while it holds the lock file \"" + lockFile + "\"."), qPrintable(message));
         QCOMPARE(TreeState(profiles_), state);
         QCOMPARE(RunRecordsBelow(base_).size(), 1);
         QCOMPARE(form.ProfileNames(), QStringList{"Alpha"});
 
         form.Analyse();
+        const QString refused = QStringLiteral("Another Quorvel window (process %1, started ").arg(first.Id());
         form.Replace("Old", "Other");
-        QVERIFY2(form.dialogs->messages().last().startsWith("Another Quorvel window (process"),
+        QVERIFY2(form.dialogs->messages().last().startsWith(refused), qPrintable(form.dialogs->messages().last()));
+        QVERIFY2(form.dialogs->messages().last().contains("it holds the lock file \"" + lockFile + "\"."),
                  qPrintable(form.dialogs->messages().last()));
         QCOMPARE(TreeState(profiles_), state);
         form.Restore(0);
-        QVERIFY2(form.dialogs->messages().last().startsWith("Another Quorvel window (process"),
-                 qPrintable(form.dialogs->messages().last()));
+        QVERIFY2(form.dialogs->messages().last().startsWith(refused), qPrintable(form.dialogs->messages().last()));
         QCOMPARE(TreeState(profiles_), state);
         QVERIFY(form->Button1->isEnabled());
 
@@ -255,7 +269,54 @@ private slots:
                  qPrintable(form.dialogs->messages().join(" | ")));
         QCOMPARE(TreeState(profiles_), TreeState(backup));
         QCOMPARE(RunRecordsBelow(base_), QStringList());
-        QVERIFY(!QFile::exists(BackupsLockFileOf(profiles_)));
+        // Let go, and emptied while still held: nobody reads this window as the holder any more.
+        QCOMPARE(ReadBytes(BackupsLockFileOf(profiles_)), QByteArray());
+    }
+
+    // A lock that cannot be taken at all (a folder stands where its file goes) keeps Replace from
+    // starting, and the message names the lock file and why.
+    void aLockThatCannotBeTakenIsNamed() {
+        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
+        QVERIFY(QDir().mkpath(BackupsLockFileOf(profiles_)));
+        const auto state = TreeState(profiles_);
+        FormUnderTest form;
+        form->FormCreate();
+        form.Analyse();
+        form.Replace("Old", "New");
+        const QString lockFile = QDir::toNativeSeparators(BackupsLockFileOf(profiles_));
+        const QString message = form.dialogs->messages().value(0);
+        QVERIFY2(message.startsWith("\"Replace\" cannot start: Quorvel keeps other Quorvel windows from changing the "
+                                    "same profiles at the same time with the lock file \"" +
+                                    lockFile + "\", and it cannot be taken: Cannot open file \"" + lockFile + "\". "),
+                 qPrintable(message));
+        QVERIFY2(message.endsWith("\r\n\r\nNothing was changed."), qPrintable(message));
+        QCOMPARE(TreeState(profiles_), state);
+    }
+
+    // Whatever a Quorvel that was killed, or a machine that went down, left in the lock file, no
+    // process holds it: the start puts the cut-off run back at once.
+    void aLeftoverLockFileKeepsNobodyOut_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty: killed before it wrote") << QByteArray();
+        QTest::newRow("this process's own id (an id used again after a restart)")
+            << QByteArray(platform::LockInfoText({static_cast<std::uint64_t>(QCoreApplication::applicationPid()),
+                                                  platform::ThisHostName(), 1700000000})
+                              .c_str());
+        QTest::newRow("another machine's (the folder copied to a new computer)")
+            << QByteArray("Quorvel lock\r\nprocess 2\r\nhost OLD-PC\r\nsince 1600000000\r\n");
+        QTest::newRow("no format at all") << QByteArray("\x01\xfe 2\n");
+    }
+    void aLeftoverLockFileKeepsNobodyOut() {
+        QFETCH(QByteArray, content);
+        const QString backup = leaveCutOffRun(profiles_, "28.02.2024_09.30.00", kAfter, kBefore);
+        QVERIFY(WriteBytes(BackupsLockFileOf(profiles_), content));
+        FormUnderTest form;
+        form->FormCreate();
+        QCOMPARE(form.dialogs->messages().size(), 1);
+        QVERIFY2(form.dialogs->messages().value(0).contains("it was put back as it was"),
+                 qPrintable(form.dialogs->messages().value(0)));
+        QCOMPARE(TreeState(profiles_), TreeState(backup));
+        QCOMPARE(RunRecordsBelow(base_), QStringList());
     }
 
     // With a record waiting and the Stream Deck application running, Yes to quitting it: it quits,

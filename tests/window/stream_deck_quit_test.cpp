@@ -226,12 +226,12 @@ private slots:
         under_->PickCurrentName("Main");
         app_->running = true;
         app_->requestFails = true;
-        const auto before = test_support::TreeState(home_->Path());
+        const auto before = test_support::WithoutIdleLockFiles(test_support::TreeState(home_->Path()));
         under_->Replace("Show");
         QVERIFY(dialogs().messages().back().startsWith(
             "Quorvel could not ask the Stream Deck application to quit: the request could not be made"));
         QVERIFY(dialogs().messages().back().endsWith("Then press \"Replace\" again."));
-        QCOMPARE(test_support::TreeState(home_->Path()), before);
+        QCOMPARE(test_support::WithoutIdleLockFiles(test_support::TreeState(home_->Path())), before);
 
         app_->requestFails = false;
         app_->startFails = true;
