@@ -627,7 +627,7 @@ private slots:
         makeProfile("A.sdProfile", "A", {{"p.json", R"({"collectionName":"Old","collection":"Main"})"}});
         analyse("A", "Old");
         QCOMPARE(form().LabelButtons->text(), "\"Old\": No button holds this name in a pair that Replace changes");
-        const auto before = TreeState(root());
+        const auto before = TreeState(profiles());
         replace("New");
         QCOMPARE(dialogs_->messages(),
                  QStringList{"No pair that Replace changes (\"collection\", \"sceneCollection\" or "
@@ -636,7 +636,7 @@ private slots:
                              "has been replaced since. Analyze again to see what the profiles hold now.\r\n\r\n"
                              "Nothing was changed."});
         QCOMPARE(dialogs_->shown.size(), std::size_t{1});
-        QVERIFY(TreeState(root()) == before);
+        QVERIFY(TreeState(profiles()) == before);
         QVERIFY(!QFileInfo::exists(backupBase()));
     }
 
