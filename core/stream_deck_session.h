@@ -19,6 +19,8 @@ public:
     void Seen(bool running);
     // The request went out and it has not been seen to quit yet.
     bool QuitPending() const { return state_ == State::quitRequested; }
+    // Nothing was asked of the application since it was last started: no offer can be due.
+    bool Untouched() const { return state_ == State::untouched; }
     // At start-up the user came to work with Quorvel: the offer waits for the window to close.
     void OfferOnlyAtClose() { offerDue_ = false; }
 

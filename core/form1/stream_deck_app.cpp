@@ -108,6 +108,10 @@ void TForm1::WatchStreamDeckQuit() {
 }
 
 void TForm1::OfferStreamDeckRestart(bool windowCloses) {
+    // Called after every command: no look at the processes or the backups folder unless Quorvel asked.
+    if (streamDeck_.Untouched()) {
+        return;
+    }
     StreamDeckRuns(); // started meanwhile, by the user or its login entry: nothing to offer
     const bool recordWaits = RunRecordWaits(Edit1->text());
     const StreamDeckSession::Restart restart = streamDeck_.RestartNow(windowCloses, busy_, recordWaits);
