@@ -98,6 +98,10 @@ class KillSweepTest : public QObject {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LD_PRELOAD", QUORVEL_KILL_LIBRARY);
+        // AddressSanitizer refuses to start after a preloaded library unless told that this order is
+        // meant; the counting library only passes calls on, so its checks still see every one.
+        const QString asan = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (asan.isEmpty() ? QString() : asan + u':') + "verify_asan_link_order=0");
         env.insert("QUORVEL_KILL_ROOT", home_->Path());
         env.insert("QUORVEL_KILL_AT", QString::number(killAt));
         env.insert("QUORVEL_OWN_PID_NAMESPACE", ownPidNamespace_ ? "1" : "0");
@@ -289,13 +293,6 @@ class KillSweepTest : public QObject {
 
 private slots:
     void init() {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("under AddressSanitizer no other library may be preloaded before its runtime");
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-        QSKIP("under AddressSanitizer no other library may be preloaded before its runtime");
-#endif
-#endif
         home_ = std::make_unique<TestUserHome>();
         profiles_ = locations::DefaultProfileFolder();
         base_ = BackupBaseFolder(profiles_);
@@ -308,13 +305,9 @@ private slots:
         before_["A.sdProfile/Images/key.png"] = QByteArray("\x89PNG\r\n\x1a\n\0\x01", 10);
         before_["A.sdProfile/Empty"] = kFolderMark;
     }
-    void cleanup() {
-        home_.reset();
-    }
+    void cleanup() { home_.reset(); }
 
-    void replaceCutOffAnywhere_data() {
-        StartsRows();
-    }
+    void replaceCutOffAnywhere_data() { StartsRows(); }
     void replaceCutOffAnywhere() {
         if (const QString why = startsAsAsked(); !why.isEmpty()) {
             QSKIP(qPrintable(why));
@@ -323,9 +316,7 @@ private slots:
     }
 
     // Every profile in one run: a second profile's pages are put back with the first one's.
-    void replaceAllCutOffAnywhere_data() {
-        StartsRows();
-    }
+    void replaceAllCutOffAnywhere_data() { StartsRows(); }
     void replaceAllCutOffAnywhere() {
         if (const QString why = startsAsAsked(); !why.isEmpty()) {
             QSKIP(qPrintable(why));
@@ -338,9 +329,7 @@ private slots:
         sweep({"replace-all", "Old", "New"}, two, {}, "A replacement of \"Old\" with \"New\"");
     }
 
-    void restoreCutOffAnywhere_data() {
-        StartsRows();
-    }
+    void restoreCutOffAnywhere_data() { StartsRows(); }
     void restoreCutOffAnywhere() {
         if (const QString why = startsAsAsked(); !why.isEmpty()) {
             QSKIP(qPrintable(why));
