@@ -139,9 +139,8 @@ bool ReplaceCommand::RecordRun(ReplaceRun& run, const ReplaceRequest& request, c
         WriteRunRecord(run.Record(request, backupFolder, seams_.clock.Now()));
         return true;
     } catch (const std::exception& error) {
-        seams_.dialogs.ShowMessage(QStringLiteral("Replacing \"%1\" with \"%2\" could not start: %3\r\n\r\nNothing was "
-                                                  "changed. The backup made before the run lies in:\r\n%4")
-                                       .arg(request.currentName, request.newName, ErrorText(error), backupFolder));
+        seams_.dialogs.ShowMessage(
+            ReplaceNotStartedMessage(request.currentName, request.newName, ErrorText(error), backupFolder));
         return false;
     }
 }
@@ -219,10 +218,7 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
         return true;
     } catch (const std::exception& error) {
         seams_.hooks.Logme(QStringLiteral("  The run's record could not be removed: ") + OneLine(ErrorText(error)));
-        seams_.dialogs.ShowMessage(QStringLiteral("The record of this run, \"%1\", could not be removed: %2\r\n\r\nAt "
-                                                  "its next start Quorvel takes the run for one that was cut off and "
-                                                  "puts the profile back from the backup made before it.")
-                                       .arg(record, ErrorText(error)));
+        seams_.dialogs.ShowMessage(RunRecordNotRemovedMessage(record, ErrorText(error)));
         return false;
     }
 }
