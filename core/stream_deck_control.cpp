@@ -84,8 +84,8 @@ bool StreamDeckControl::QuitAgreed(const QString& situation, const QString& howT
     return true;
 }
 
-bool StreamDeckControl::RefusedWhileRunning(const QString& command) {
-    return !QuitAgreed(StreamDeckRunningMessage(command), QStringLiteral("Then press \"%1\" again.").arg(command));
+bool StreamDeckControl::QuitForCommand(const QString& command) {
+    return QuitAgreed(StreamDeckRunningMessage(command), QStringLiteral("Then press \"%1\" again.").arg(command));
 }
 
 bool StreamDeckControl::WatchQuit(bool commandRuns, const QString& profileFolder) {

@@ -27,9 +27,9 @@ public:
     // been told to the user.
     bool QuitAgreed(const QString& situation, const QString& howToGoOn);
 
-    // Replace and Restore refuse with a message while it runs, since it writes its profiles from
-    // memory when it quits. The message names the command to press again.
-    bool RefusedWhileRunning(const QString& command);
+    // Replace and Restore change nothing while it runs, since it writes its profiles from memory
+    // when it quits: QuitAgreed with the words of a command, which they name to press again.
+    bool QuitForCommand(const QString& command);
 
     // Once it has quit on Quorvel's request (within the wait or later) and no command runs, and
     // when the window closes: offers to start it again (its program as the running process named

@@ -63,17 +63,17 @@ void RemoveLeftovers(const QString& base, WorkHooks& hooks) {
 // are its own until it ends.
 bool RecoverRuns(const QString& profileFolder, const CommandSeams& seams) {
     if (WithoutOneTrailingDelimiter(profileFolder).isEmpty()) {
-        return false;
+        return true;
     }
     const QString base = BackupBaseFolder(profileFolder);
     if (!QFileInfo(base).isDir()) {
-        return false;
+        return true;
     }
     const BackupsLocks::Scope lock(seams.locks, profileFolder);
     if (!lock.held()) {
         const QStringList records = FindRunRecords(base);
         if (records.isEmpty()) {
-            return false;
+            return true;
         }
         const BackupsLock& backupsLock = lock.lock();
         const QString lockFile = QDir::toNativeSeparators(backupsLock.File());
@@ -86,12 +86,12 @@ bool RecoverRuns(const QString& profileFolder, const CommandSeams& seams) {
             seams.hooks.Logme(RunsWaitForLockLine(records, lockFile, backupsLock.Why()));
             seams.dialogs.ShowMessage(LockNotTakenMessage(QStringLiteral("Refresh"), lockFile, backupsLock.Why()));
         }
-        return true;
+        return false;
     }
     RemoveLeftovers(base, seams.hooks);
     const QStringList records = FindRunRecords(base);
     if (records.isEmpty()) {
-        return false;
+        return true;
     }
     // The application writes its profiles from memory when it quits: a folder put back now would
     // be overwritten.
@@ -100,7 +100,7 @@ bool RecoverRuns(const QString& profileFolder, const CommandSeams& seams) {
         seams.hooks.Logme(
             QStringLiteral("A run that was cut off is put back once the Stream Deck application is closed: ") +
             records.join(QStringLiteral(", ")));
-        return true;
+        return false;
     }
     // A put-back of many files takes a while: the user sees the window it belongs to.
     seams.hooks.RevealWindow();
@@ -114,5 +114,5 @@ bool RecoverRuns(const QString& profileFolder, const CommandSeams& seams) {
         stop = stop || ConcernsFolder(outcome, profileFolder) || outcome.result == RecoveryOutcome::Result::putBack ||
                outcome.result == RecoveryOutcome::Result::recordStayed;
     }
-    return stop;
+    return !stop;
 }

@@ -49,7 +49,7 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
         return std::nullopt;
     }
     // A folder put back from a cut-off run is no longer what the analysis saw.
-    if (RecoverRuns(request.profileFolder, seams_)) {
+    if (!RecoverRuns(request.profileFolder, seams_)) {
         return std::nullopt;
     }
     RunFolders folders;
@@ -79,8 +79,8 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
 }
 
 bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonRows& changing, RunFolders& folders) {
-    if (const QString refusal = ReplaceRefusal(request, folders); !refusal.isEmpty()) {
-        seams_.dialogs.ShowMessage(refusal);
+    if (const std::optional<QString> refusal = ReplaceRefusal(request, folders)) {
+        seams_.dialogs.ShowMessage(*refusal);
         return false;
     }
     // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run
@@ -89,7 +89,7 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
         seams_.dialogs.ShowMessage(NothingToReplaceMessage(request.currentName));
         return false;
     }
-    return !seams_.streamDeck.RefusedWhileRunning(QStringLiteral("Replace"));
+    return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
 }
 
 // The note, the warning about a scene collection that OBS does not have, and the confirmation.
@@ -115,7 +115,7 @@ bool ReplaceCommand::LoadAndCheck(ReplaceRun& run) {
         return false;
     }
     // The application may have been started while the questions were open.
-    return !seams_.streamDeck.RefusedWhileRunning(QStringLiteral("Replace"));
+    return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
 }
 
 std::optional<QString> ReplaceCommand::BackUp(const ReplaceRequest& request, const RunFolders& folders,

@@ -38,7 +38,7 @@ std::optional<RestoreDone> RestoreCommand::Run(const QString& profileFolder) {
     }
     std::optional<BackupsLocks::Scope> lock;
     if (!TakeBackupsLockFor(kRestoreCommand, profileFolder, lock, seams_) ||
-        seams_.streamDeck.RefusedWhileRunning(kRestoreCommand) || RecoverRuns(profileFolder, seams_)) {
+        !seams_.streamDeck.QuitForCommand(kRestoreCommand) || !RecoverRuns(profileFolder, seams_)) {
         return std::nullopt;
     }
     std::optional<BackupInfo> backup = PickBackupToRestore(profileFolder);
@@ -52,7 +52,7 @@ std::optional<RestoreDone> RestoreCommand::Run(const QString& profileFolder) {
     // The window is drawn again where the question was before the work holds it.
     seams_.hooks.ProcessPendingEvents();
     // The application may have been started while the questions were open.
-    if (seams_.streamDeck.RefusedWhileRunning(kRestoreCommand)) {
+    if (!seams_.streamDeck.QuitForCommand(kRestoreCommand)) {
         return std::nullopt;
     }
 
@@ -124,13 +124,8 @@ bool RestoreCommand::RestoreFrom(const QString& profileFolder, const FolderListi
         return false;
     }
     const QString recordFile = RunRecordOf(freshBackup);
-    const QString failure = ApplyRecordedRestore(*record, wanted);
-    if (failure.isEmpty()) {
-        return EndRestore(recordFile, profileFolder, backup, freshBackup);
-    }
-    seams_.hooks.Logme(QStringLiteral("Restore failed: ") + OneLine(failure));
-    PutBackAfterFailedRestore(record->profileFolder, recordFile, failure, freshBackup);
-    return false;
+    return ApplyRecordedRestore(*record, wanted, recordFile, freshBackup) &&
+           EndRestore(recordFile, profileFolder, backup, freshBackup);
 }
 
 // The run's record with its planned changes, written to the disk; nothing after telling the user
@@ -157,20 +152,25 @@ std::optional<RunRecord> RestoreCommand::RecordRestore(const QString& profileFol
     return record;
 }
 
-// Carries out the recorded changes, syncs them and checks the folder; gives why it failed, or nothing.
-QString RestoreCommand::ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted) {
+// Carries out the recorded changes, syncs them and checks the folder; after a failure puts back
+// what the folder held, tells the user, and gives false.
+bool RestoreCommand::ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted,
+                                          const QString& recordFile, const QString& freshBackup) {
     try {
         const FileNotesToLog notes(seams_.hooks);
         ApplyRestore(record.profileFolder, record.sourceFolder, record.entries, seams_.hooks);
         seams_.hooks.Progress(QStringLiteral("Checking the restored folder"), 0, 0);
         platform::SyncVolume(ToPlatformPath(record.profileFolder));
         if (!HoldsBackup(record.profileFolder, record.sourceFolder, wanted, record.entries)) {
-            return QStringLiteral("afterwards the profile folder did not hold what the backup holds");
+            throw platform::Error(u"afterwards the profile folder did not hold what the backup holds");
         }
     } catch (const std::exception& error) {
-        return ErrorText(error);
+        const QString failure = ErrorText(error);
+        seams_.hooks.Logme(QStringLiteral("Restore failed: ") + OneLine(failure));
+        PutBackAfterFailedRestore(record.profileFolder, recordFile, failure, freshBackup);
+        return false;
     }
-    return {};
+    return true;
 }
 
 // Whatever the failure left, the folder becomes the fresh backup again, by the same steps.

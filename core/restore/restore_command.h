@@ -34,7 +34,8 @@ private:
                      const QString& freshBackup);
     std::optional<RunRecord> RecordRestore(const QString& profileFolder, const FolderListing& wanted,
                                            const BackupInfo& backup, const QString& freshBackup);
-    QString ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted);
+    bool ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted, const QString& recordFile,
+                              const QString& freshBackup);
     void PutBackAfterFailedRestore(const QString& folder, const QString& recordFile, const QString& failure,
                                    const QString& freshBackup);
     bool EndRestore(const QString& recordFile, const QString& profileFolder, const BackupInfo& backup,

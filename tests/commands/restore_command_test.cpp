@@ -116,6 +116,10 @@ struct RestoreStop {
     std::function<QString(const RestoreCommandTest&)> lastShown;
 };
 
+void PrintTo(const RestoreStop& stop, std::ostream* out) {
+    *out << stop.name;
+}
+
 class RestoreStops : public RestoreCommandTest, public ::testing::WithParamInterface<RestoreStop> {};
 
 TEST_P(RestoreStops, ChangeNothing) {
