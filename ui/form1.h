@@ -9,7 +9,7 @@
 #include "core/dialogs.h"
 #include "core/event_pump.h"
 #include "core/replace/replace_checks.h"
-#include "core/stream_deck_app.h"
+#include "core/stream_deck_app_seam.h"
 #include "core/stream_deck_control.h"
 #include "core/work_hooks.h"
 #include "ui/buttons_view.h"
@@ -142,13 +142,13 @@ public:
     // What the last analysis found, for the button list and the Replace confirmation.
     const AnalysedButtons& analysedButtons() const { return analysedButtons_; }
 
-    // Replacement (core/form1/replacement.cpp).
+    // Replacement (core/form1/replace_handler.cpp).
     void Button1Click();
 
     Dialogs& dialogs() { return *dialogs_; }
     const Clock& clock() const { return *clock_; }
 
-    // Restore (core/form1/restore.cpp).
+    // Restore (core/form1/restore_handler.cpp).
     void ButtonRestoreClick();
 
     // Re-entry: one workflow at a time (ui/form1.cpp). A command handler opens a BusyGuard first and
@@ -173,7 +173,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What Replace works with, read from the controls (core/form1/replacement.cpp).
+    // What Replace works with, read from the controls (core/form1/replace_handler.cpp).
     ReplaceRequest ReadReplaceRequest() const;
     // Discovery runs again after a Replace, the new name is emptied, and the profile selected before
     // the run is selected again where it still exists.
