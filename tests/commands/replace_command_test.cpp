@@ -3,6 +3,7 @@
 
 #include "backups_folder.h"
 #include "core/analysis/profile_analysis.h"
+#include "core/backup/backups_lock.h"
 #include "core/locations.h"
 #include "core/profile_paths.h"
 #include "core/recovery/recovery.h"
@@ -139,6 +140,14 @@ TEST_F(ReplaceCommandTest, StopsBeforeTheBackupChangingNothing) {
              t.fake_.dialogs.answers = {false};
          },
          [](const ReplaceCommandTest&) { return StreamDeckStillRunningMessage("Then press \"Replace\" again."); }},
+        {"the Stream Deck application runs and cannot be asked to quit",
+         [](ReplaceCommandTest& t) {
+             t.fake_.app->running = true;
+             t.fake_.app->requestFails = true;
+         },
+         [](const ReplaceCommandTest&) {
+             return StreamDeckNotAskedMessage("the request could not be made", "Then press \"Replace\" again.");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +167,7 @@ TEST_F(ReplaceCommandTest, StopsBeforeTheBackupChangingNothing) {
         request_ = request;
         changing_ = changing;
         fake_.app->running = false;
+        fake_.app->requestFails = false;
         fake_.dialogs.answers.clear();
     }
 }
@@ -178,6 +188,25 @@ TEST_F(ReplaceCommandTest, RefusedWhileAnotherWindowHoldsTheLock) {
     EXPECT_TRUE(fake_.dialogs.shown[0].text.contains("Press \"Replace\" again"));
     EXPECT_TRUE(TreeState(profiles()) == before);
     EXPECT_FALSE(QFileInfo::exists(base()));
+}
+
+// A lock that cannot be taken at all (a folder stands where its file goes) keeps Replace from
+// starting, and the message names the lock file and why.
+TEST_F(ReplaceCommandTest, ALockThatCannotBeTakenIsNamed) {
+    CreateObsCollection("New");
+    ASSERT_TRUE(QDir().mkpath(BackupsLockFileOf(profiles())));
+    const auto state = TreeState(profiles());
+
+    EXPECT_FALSE(Run().has_value());
+
+    const QString lockFile = QDir::toNativeSeparators(BackupsLockFileOf(profiles()));
+    const QString message = fake_.dialogs.messages().value(0);
+    EXPECT_TRUE(message.startsWith("\"Replace\" cannot start: Quorvel keeps other Quorvel windows from changing the "
+                                   "same profiles at the same time with the lock file \"" +
+                                   lockFile + "\", and it cannot be taken: Cannot open file \"" + lockFile + "\". "))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith("\r\n\r\nNothing was changed.")) << message.toStdString();
+    EXPECT_TRUE(TreeState(profiles()) == state);
 }
 
 } // namespace

@@ -120,4 +120,27 @@ TEST_F(StreamDeckControlTest, AQuitThatOutlastsTheWaitIsWatchedAndOfferedBack) {
     EXPECT_EQ(fake_.app->started, QStringList{fake_.app->executable});
 }
 
+// A request that cannot be made, and a start that fails, say so.
+TEST_F(StreamDeckControlTest, FailuresAreSaid) {
+    fake_.app->requestFails = true;
+    EXPECT_FALSE(fake_.streamDeck.QuitForCommand("Replace"));
+    const QString notAsked = fake_.dialogs.messages().value(0);
+    EXPECT_TRUE(
+        notAsked.startsWith("Quorvel could not ask the Stream Deck application to quit: the request could not be made"))
+        << notAsked.toStdString();
+    EXPECT_TRUE(notAsked.endsWith("Then press \"Replace\" again.")) << notAsked.toStdString();
+    EXPECT_TRUE(fake_.app->quitRequests.isEmpty());
+    EXPECT_TRUE(fake_.app->running);
+
+    fake_.app->requestFails = false;
+    fake_.app->startFails = true;
+    ASSERT_TRUE(fake_.streamDeck.QuitForCommand("Replace"));
+    fake_.streamDeck.OfferRestart(false, false, profiles());
+    EXPECT_EQ(fake_.dialogs.messages().last(),
+              "The Stream Deck application could not be started again: no such program\r\n\r\nIts program "
+              "is:\r\n" +
+                  QDir::toNativeSeparators(fake_.app->executable) +
+                  "\r\n\r\nStart it from there, or as you usually do.");
+}
+
 } // namespace
