@@ -1,8 +1,6 @@
 #include "core/stream_deck_process.h"
 
 #include "core/locations.h"
-#include "core/paths.h"
-#include "platform/process_lookup.h"
 
 namespace {
 
@@ -12,10 +10,6 @@ QString& WatchedName() {
 }
 
 } // namespace
-
-bool StreamDeckIsRunning() {
-    return platform::FindProcessByExeName(ToPlatformPath(WatchedName()));
-}
 
 QString WatchedStreamDeckExeName() {
     return WatchedName();

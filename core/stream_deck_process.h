@@ -2,10 +2,6 @@
 
 #include <QString>
 
-// The Stream Deck application keeps its profiles in memory and writes them back when it quits, so
-// nothing may change them while it runs. Found by its executable name, compared the system's way.
-bool StreamDeckIsRunning();
-
 // The executable name the check looks for: the application's own, unless a test has pointed the
 // check at a stand-in of its own under a name no other program uses, so that whatever else runs on
 // the machine (another test's stand-in, the real application under Wine) cannot change its result.

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// What long work asks of the window while it runs: the tree walks and the Replace run report
-// through these, so they can run, and be tested, without one.
+// What long work asks of the window while it runs: the tree walks and the commands report through
+// these, so they can run, and be tested, without one.
 class WorkHooks {
 public:
     virtual ~WorkHooks() = default;
@@ -25,4 +25,13 @@ public:
         Q_UNUSED(done);
         Q_UNUSED(total);
     }
+
+    // The before and after views: the last object file of a Replace as it was read, and as it is
+    // written. Nothing by default.
+    virtual void ShowBefore(const QString& json) { Q_UNUSED(json); }
+    virtual void ShowAfter(const QString& json) { Q_UNUSED(json); }
+
+    // Work that holds the window a while (putting back a cut-off run) lets the user see the window
+    // it belongs to: shown, when it is not yet. Nothing by default.
+    virtual void RevealWindow() {}
 };

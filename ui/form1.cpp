@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "platform/file_manager.h"
+#include "ui/qt_dialogs.h"
 #include "ui/scene_collection_completer.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QSizeGrip>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
@@ -96,6 +98,9 @@ QPlainTextEdit* MakeTextView(QWidget* parent, const char* name) {
 }
 
 // Added to the progress line once the window was closed during a command.
+// How often a request to quit that outlasted its wait is looked after.
+constexpr int kQuitWatchMs = 500;
+
 const QString kClosesAfterwards = QStringLiteral(" (Quorvel closes when this ends)");
 
 QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
@@ -110,7 +115,7 @@ QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
 TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, std::unique_ptr<EventPump> pump,
                std::unique_ptr<DebugOutput> debugOutput, std::unique_ptr<StreamDeckApp> app, QWidget* parent)
     : QWidget(parent), dialogs_(std::move(dialogs)), clock_(std::move(clock)), pump_(std::move(pump)),
-      debugOutput_(std::move(debugOutput)), app_(std::move(app)) {
+      debugOutput_(std::move(debugOutput)) {
     if (!dialogs_) {
         dialogs_ = std::make_unique<QtDialogs>(this);
     }
@@ -123,9 +128,11 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     if (!debugOutput_) {
         debugOutput_ = std::make_unique<DebugOutput>();
     }
-    if (!app_) {
-        app_ = std::make_unique<SystemStreamDeckApp>();
+    if (!app) {
+        app = std::make_unique<SystemStreamDeckApp>();
     }
+    streamDeck_ = std::make_unique<StreamDeckControl>(std::move(app), *dialogs_, *this);
+    streamDeck_->OnQuitOutlastedWait([this] { WatchStreamDeckQuit(); });
 
     RegisterResources();
     setObjectName("Form1");
@@ -413,7 +420,7 @@ TForm1::BusyGuard::~BusyGuard() {
         form_.close();
         return;
     }
-    form_.OfferStreamDeckRestart(false);
+    form_.streamDeck_->OfferRestart(false, form_.busy_, form_.Edit1->text());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -429,7 +436,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         }
         return;
     }
-    OfferStreamDeckRestart(true);
+    streamDeck_->OfferRestart(true, busy_, Edit1->text());
     QWidget::closeEvent(event);
 }
 
@@ -485,6 +492,40 @@ void TForm1::Progress(const QString& what, qsizetype done, qsizetype total) {
     if (newStep) {
         ProgressBar->repaint();
     }
+}
+
+void TForm1::ShowBefore(const QString& json) {
+    Memo1->setPlainText(json);
+}
+
+void TForm1::ShowAfter(const QString& json) {
+    Memo2->setPlainText(json);
+}
+
+void TForm1::RevealWindow() {
+    if (!isVisible()) {
+        show();
+        ProcessPendingEvents();
+    }
+}
+
+CommandSeams TForm1::Seams() {
+    return {*dialogs_, *this, *clock_, backupsLocks_, *streamDeck_};
+}
+
+void TForm1::WatchStreamDeckQuit() {
+    if (!quitWatch_) {
+        quitWatch_ = new QTimer(this);
+        quitWatch_->setInterval(kQuitWatchMs);
+        connect(quitWatch_, &QTimer::timeout, this, [this] {
+            // Stopped while the look may ask the user: a question's event loop runs no second look.
+            quitWatch_->stop();
+            if (streamDeck_->WatchQuit(busy_, Edit1->text())) {
+                quitWatch_->start();
+            }
+        });
+    }
+    quitWatch_->start();
 }
 
 void TForm1::RefreshClick() {

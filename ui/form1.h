@@ -2,21 +2,17 @@
 
 #include "core/analysis/analysed_buttons.h"
 #include "core/analysis/pair_search.h"
-#include "core/backup/backup_catalog.h"
-#include "core/backup/backups_lock.h"
+#include "core/backup/backups_lock_registry.h"
 #include "core/clock.h"
+#include "core/command_seams.h"
 #include "core/debug_output.h"
+#include "core/dialogs.h"
 #include "core/event_pump.h"
 #include "core/replace/replace_checks.h"
-#include "core/replace/replace_run.h"
-#include "core/replace/replace_texts.h"
-#include "core/restore/restore_plan.h"
-#include "core/stream_deck_app.h"
-#include "core/stream_deck_session.h"
+#include "core/stream_deck_app_seam.h"
+#include "core/stream_deck_control.h"
 #include "core/work_hooks.h"
-#include "platform/file_io.h"
 #include "ui/buttons_view.h"
-#include "ui/dialogs.h"
 #include "ui/profile_list.h"
 #include "json/json_tree.h"
 
@@ -24,9 +20,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <map>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,8 +37,8 @@ class QTimer;
 class QEvent;
 class QCloseEvent;
 
-// The one window. Its controls hold all working state; its operations (the workflows) live in
-// core/form1/ and hand the work itself to the widget-free functions of core/.
+// The one window. Its controls hold all working state; its handlers live in core/form1/: they read
+// the controls, build a command's request, call the command of core/ and fill the lists and views.
 class TForm1 : public QWidget, public WorkHooks {
     Q_OBJECT
 public:
@@ -100,13 +94,17 @@ public:
     QListWidget* ListBox3; // every value the last analysis found, repeats included
 
     // Activity log (core/form1/log.cpp). Logme and ProcessPendingEvents also serve the walks and the
-    // Replace run as their hooks.
+    // commands as their hooks.
     void Logme(const QString& MyMessage) override;
     bool VerboseLogging() const override;
     // Lets the window repaint and other handlers run, at the fixed points of the workflows.
     void ProcessPendingEvents() override { pump_->ProcessEvents(); }
     // Shows how far the workflow under way is, in the bottom bar; hidden again when it ends.
     void Progress(const QString& what, qsizetype done, qsizetype total) override;
+    // The before and after views (Memo1, Memo2), and the window shown for a long put-back.
+    void ShowBefore(const QString& json) override;
+    void ShowAfter(const QString& json) override;
+    void RevealWindow() override;
 
     // Start-up and discovery (core/form1/discovery.cpp).
     void FormCreate();
@@ -117,45 +115,8 @@ public:
     static QString GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName);
     void ComboBoxProfiles_newChange();
 
-    // Recovery of cut-off runs (core/form1/recovery.cpp). Gives whether the command that asked must
-    // stop: a folder was put back (what was analysed is gone), or a run waits to be put back.
-    bool RecoverCutOffRuns(const QString& profileFolder);
-
-    // The lock that keeps other Quorvel windows from changing the same profiles and backups at the
-    // same time (core/form1/backups_lock.cpp). A scope takes it for the backups folder of a profile
-    // folder, unless an enclosing scope of this window holds it already, and lets it go when the
-    // outermost scope ends: a command holds it from its checks to its end, recovery inside it too.
-    class BackupsLockScope {
-    public:
-        BackupsLockScope(TForm1& form, const QString& profileFolder);
-        ~BackupsLockScope();
-        BackupsLockScope(const BackupsLockScope&) = delete;
-        BackupsLockScope& operator=(const BackupsLockScope&) = delete;
-        const BackupsLock& lock() const { return *lock_; }
-        bool held() const { return lock_->state() == BackupsLock::State::held; }
-
-    private:
-        TForm1& form_;
-        BackupsLock* lock_;
-    };
-    // Takes the lock for a command on this profile folder; a folder that cannot be backed up takes
-    // none (the command refuses it with its own message). False after telling the user why the
-    // command cannot start.
-    bool TakeBackupsLockFor(const QString& command, const QString& profileFolder,
-                            std::optional<BackupsLockScope>& scope);
-
-    // The Stream Deck application (core/form1/stream_deck_app.cpp). Where it is met running, the user
-    // may let Quorvel ask it to quit; `situation` is what the window says about it there, `howToGoOn`
-    // what to do once it is quit by hand. True once no process of it runs: at once when none did, or
-    // after it quit on request within the wait. Every other way has been told to the user.
-    bool StreamDeckRuns();
-    bool StreamDeckQuitAgreed(const QString& situation, const QString& howToGoOn);
-    // Once the application has quit on Quorvel's request (within the wait or later) and no command
-    // runs, and when the window closes: offers to start it again (its program as the running process
-    // named it, else where it is installed), unless a cut-off run waits to be put back.
-    void OfferStreamDeckRestart(bool windowCloses);
-    // How long the wait for the application to quit lasts; tests shorten it.
-    void SetStreamDeckQuitTimeout(int milliseconds) { quitTimeoutMs_ = milliseconds; }
+    // How long the wait for the Stream Deck application to quit lasts; tests shorten it.
+    void SetStreamDeckQuitTimeout(int milliseconds) { streamDeck_->SetQuitTimeout(milliseconds); }
 
     // Small handlers (ui/form1.cpp).
     void RefreshClick();
@@ -181,29 +142,13 @@ public:
     // What the last analysis found, for the button list and the Replace confirmation.
     const AnalysedButtons& analysedButtons() const { return analysedButtons_; }
 
-    // Backup (core/form1/backup.cpp).
-    // Copies the profile folder into a new dated backup folder and gives that folder, only for a
-    // complete backup; every other outcome has been told to the user already and nothing may be rewritten.
-    std::optional<QString> makeBackup();
-
-    // Replacement (core/form1/replacement.cpp).
+    // Replacement (core/form1/replace_handler.cpp).
     void Button1Click();
-    // Changes one loaded object file and writes its compact form back, provided the file is still the
-    // version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
-    // and after views when asked (the run fills them for its last object file only), and says how many
-    // pairs it changed where asked.
-    platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                                           const QString& OldCollection, const QString& NewCollection,
-                                                           bool AShowViews, const platform::FileVersion& ALoaded,
-                                                           int* APairsChanged = nullptr);
-    // Retargets every pair named by a scene collection key; gives how many it changed.
-    int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
-                            const QString& NewValue);
 
     Dialogs& dialogs() { return *dialogs_; }
     const Clock& clock() const { return *clock_; }
 
-    // Restore (core/form1/restore.cpp).
+    // Restore (core/form1/restore_handler.cpp).
     void ButtonRestoreClick();
 
     // Re-entry: one workflow at a time (ui/form1.cpp). A command handler opens a BusyGuard first and
@@ -228,49 +173,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The steps of Button1Click (core/form1/replacement.cpp), each ending the command when it
-    // returns false or nothing.
+    // What Replace works with, read from the controls (core/form1/replace_handler.cpp).
     ReplaceRequest ReadReplaceRequest() const;
-    bool PassesRefusals(const ReplaceRequest& request, RunFolders& folders);
-    bool UserAgrees(const ReplaceRequest& request);
-    bool LoadAndCheck(ReplaceRun& run);
-    std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
-    bool RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
-    // Fills `done` with what the run changed.
-    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder, ReplaceDone& done);
-    // `foldersSynced`: the rewritten folders were synced after the run's last rename already.
-    bool EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced = false);
+    // Discovery runs again after a Replace, the new name is emptied, and the profile selected before
+    // the run is selected again where it still exists.
     void RestoreSelection(int selectedIndex);
-    // The request's profile whose folder holds the file (the innermost one), or -1.
-    static qsizetype ProfileOfFile(const ReplaceRequest& request, const QString& file);
-    // Replace and Restore refuse with a message while the Stream Deck application runs, since it
-    // writes its profiles from memory when it quits. The message names the command to press again.
-    bool RefusedWhileStreamDeckRuns(const QString& command);
-
-    // Looks every little while whether the application asked to quit has quit, after its wait ended
-    // first, to offer it back then (core/form1/stream_deck_app.cpp).
+    // What the commands work through: the window's dialogs, itself as their hooks, its clock, its
+    // backups locks and the Stream Deck application.
+    CommandSeams Seams();
+    // Looks every little while whether the Stream Deck application asked to quit has quit, after its
+    // wait ended first, to offer it back then (ui/form1.cpp).
     void WatchStreamDeckQuit();
-
-    // Removes what writes cut off in the backups folder left (core/form1/recovery.cpp).
-    void RemoveLeftovers(const QString& backupBaseFolder);
-
-    // The steps of makeBackup (core/form1/backup.cpp).
-    std::optional<QString> StartBackup(const QString& profileFolder);
-    bool CopyIntoBackup(const QString& profileFolder, const QString& backupFolder);
-    void MarkBackupWhole(const QString& backupFolder);
-
-    // The steps of ButtonRestoreClick (core/form1/restore.cpp).
-    std::optional<BackupInfo> PickBackupToRestore(const QString& profileFolder);
-    std::optional<FolderListing> ReadRestorableBackup(const QString& profileFolder, const BackupInfo& backup);
-    bool RestoreFrom(const QString& profileFolder, const FolderListing& wanted, const BackupInfo& backup,
-                     const QString& freshBackup);
-    std::optional<RunRecord> RecordRestore(const QString& profileFolder, const FolderListing& wanted,
-                                           const BackupInfo& backup, const QString& freshBackup);
-    QString ApplyRecordedRestore(const RunRecord& record, const FolderListing& wanted);
-    void PutBackAfterFailedRestore(const QString& folder, const QString& recordFile, const QString& failure,
-                                   const QString& freshBackup);
-    bool EndRestore(const QString& recordFile, const QString& profileFolder, const BackupInfo& backup,
-                    const QString& freshBackup);
 
     // The window itself (ui/form1.cpp).
     void SetBusy(bool busy);
@@ -294,19 +207,17 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<EventPump> pump_;
     std::unique_ptr<DebugOutput> debugOutput_;
-    std::unique_ptr<StreamDeckApp> app_;
     bool busy_ = false;
-    // What Quorvel asked of the Stream Deck application and what came of it, and the watch for a quit
-    // that outlasted its wait.
-    StreamDeckSession streamDeck_;
+    // The Stream Deck application: what Quorvel asked of it and what came of it; and the watch for a
+    // quit that outlasted its wait.
+    std::unique_ptr<StreamDeckControl> streamDeck_;
     QTimer* quitWatch_ = nullptr;
     // The window was closed while a command ran: it closes once the command has ended.
     bool closeAfterCommand_ = false;
-    int quitTimeoutMs_ = 30000;
     bool terminateRequested_ = false;
     AnalysedButtons analysedButtons_;
-    // The locks this window holds, by their file, and how many scopes hold each.
-    std::map<QString, std::pair<std::unique_ptr<BackupsLock>, int>> backupsLocks_;
+    // The backups locks this window holds.
+    BackupsLocks backupsLocks_;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;
     QPointer<QWidget> focusBeforeBusy_;
     // The log view repaints at most at a screen's pace, however fast lines arrive (see Logme).

@@ -1,6 +1,6 @@
 #include "platform/error.h"
-#include "ui/dialogs.h"
 #include "ui/form1.h"
+#include "ui/qt_dialogs.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -41,3 +41,21 @@ QString LockNotTakenMessage(const QString& command, const QString& lockFile, con
                           "changed.")
         .arg(command, lockFile, why);
 }
+
+QString LockedByAnotherWindowLine(const QString& holder, const QString& lockFile) {
+    return QStringLiteral("Another Quorvel window (") + holder + QStringLiteral(") holds ") + lockFile;
+}
+
+QString LockNotTakenLine(const QString& lockFile, const QString& why) {
+    return QStringLiteral("Cannot take ") + lockFile + QStringLiteral(": ") + why;
+}
+
+QString RunsUnderWayElsewhereLine(const QStringList& recordFiles, const QString& holder, const QString& lockFile) {
+    return QStringLiteral("A run is under way in another Quorvel window (") + holder +
+           QStringLiteral("), which holds ") + lockFile + QStringLiteral(": ") + recordFiles.join(QStringLiteral(", "));
+}
+
+QString RunsWaitForLockLine(const QStringList& recordFiles, const QString& lockFile, const QString& why) {
+    return QStringLiteral("The lock \"") + lockFile + QStringLiteral("\" cannot be taken (") + why +
+           QStringLiteral("): ") + recordFiles.join(QStringLiteral(", "));
+}

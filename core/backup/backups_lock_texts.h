@@ -19,3 +19,10 @@ QString RunsUnderWayElsewhereMessage(const QStringList& recordFiles, const QStri
 // A command cannot start: another Quorvel holds the lock, or it cannot be taken (`why`).
 QString LockedByAnotherWindowMessage(const QString& command, const QString& holder, const QString& lockFile);
 QString LockNotTakenMessage(const QString& command, const QString& lockFile, const QString& why);
+
+// The log lines beside those messages: a command kept out by another window, the lock not taken,
+// records left to another window, and records left while the lock cannot be taken.
+QString LockedByAnotherWindowLine(const QString& holder, const QString& lockFile);
+QString LockNotTakenLine(const QString& lockFile, const QString& why);
+QString RunsUnderWayElsewhereLine(const QStringList& recordFiles, const QString& holder, const QString& lockFile);
+QString RunsWaitForLockLine(const QStringList& recordFiles, const QString& lockFile, const QString& why);

@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/profile_discovery.h"
 #include "core/qt_text.h"
+#include "core/recovery/recover_runs.h"
 #include "platform/file_listing.h"
 #include "quorvel_version.h"
 
@@ -36,8 +37,8 @@ void TForm1::FormCreate() {
     Logme(QGuiApplication::applicationDisplayName() + QStringLiteral(" started"));
 
     const bool quit =
-        StreamDeckQuitAgreed(QStringLiteral("Stop the Stream Deck Application before you use this tool - DOv"),
-                             QStringLiteral("Then start Quorvel again."));
+        streamDeck_->QuitAgreed(QStringLiteral("Stop the Stream Deck Application before you use this tool - DOv"),
+                                QStringLiteral("Then start Quorvel again."));
     if (!quit) {
         Logme(QStringLiteral("Stop the Stream Deck Application before you use this tool"));
         terminateRequested_ = true;
@@ -46,12 +47,12 @@ void TForm1::FormCreate() {
     }
     RefreshAll(false);
     // Quit at start-up, the application is offered back when the window closes, not after this.
-    streamDeck_.OfferOnlyAtClose();
+    streamDeck_->OfferOnlyAtClose();
 }
 
 void TForm1::RefreshAll(bool ShutUp) {
     Q_UNUSED(ShutUp); // both callers' values behave the same
-    RecoverCutOffRuns(Edit1->text());
+    RecoverRuns(Edit1->text(), Seams());
 
     // The other Stream Deck profile folder, when there are two, is easy to miss: the field's
     // tooltip names it even while nothing is logged.

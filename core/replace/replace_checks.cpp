@@ -4,7 +4,7 @@
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 
-QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
+std::optional<QString> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
     if (request.newName.isEmpty()) {
         return QStringLiteral("New scene collection name cannot be empty");
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // What one Replace run works with, read from the window once at its start: one current name, one
 // new name and one file list for the whole run.
@@ -18,12 +19,12 @@ struct ReplaceRequest {
     QString profileFolder;     // the profile folder field, which the backup copies
 };
 
-// The first reason to refuse the run, as the message that tells the user, or the empty text: an
+// The first reason to refuse the run, as the message that tells the user, or nothing: an
 // empty new or current name, the same name twice (exactly: names that differ in case pass), no
 // profile selected, a file list of other profiles than those the confirmation names, a profile
 // folder that cannot be backed up or does not hold every file, links in any of the profiles. Fills
 // `folders` on the way.
-QString ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
+std::optional<QString> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
 
 // Why Replace and Restore wait for the Stream Deck application to quit: the situation the question
 // to quit it starts with.

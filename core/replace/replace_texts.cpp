@@ -112,3 +112,17 @@ QString NothingToReplaceMessage(const QString& currentName) {
                           "changed.")
         .arg(currentName);
 }
+
+QString ReplaceNotStartedMessage(const QString& currentName, const QString& newName, const QString& why,
+                                 const QString& backupFolder) {
+    return QStringLiteral("Replacing \"%1\" with \"%2\" could not start: %3\r\n\r\nNothing was changed. The backup "
+                          "made before the run lies in:\r\n%4")
+        .arg(currentName, newName, why, backupFolder);
+}
+
+QString RunRecordNotRemovedMessage(const QString& recordFile, const QString& why) {
+    return QStringLiteral("The record of this run, \"%1\", could not be removed: %2\r\n\r\nAt its next start Quorvel "
+                          "takes the run for one that was cut off and puts the profile back from the backup made "
+                          "before it.")
+        .arg(recordFile, why);
+}

@@ -28,6 +28,14 @@ QString ProfileFolderLinkLine(const QString& profileFolder, const QString& resol
 // The first line of the rewrite; it ends right after the new name.
 QString NowReplacingLine(const QString& currentName, const QString& newName);
 
+// The run's record could not be written (`why`): nothing was changed, and the backup stays.
+QString ReplaceNotStartedMessage(const QString& currentName, const QString& newName, const QString& why,
+                                 const QString& backupFolder);
+
+// The run's record could not be removed at its end (`why`): the next start takes the run for one
+// that was cut off.
+QString RunRecordNotRemovedMessage(const QString& recordFile, const QString& why);
+
 // Where a rewrite failed: the names it replaced, the file and why.
 struct ReplaceFailure {
     QString currentName;

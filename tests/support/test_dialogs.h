@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
 // The real message boxes: captions, icons, buttons, and Yes/No boxes closable only by a button.
-#include "ui/dialogs.h"
+#include "ui/qt_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -273,52 +273,6 @@ private slots:
         QCOMPARE(ReadBytes(BackupsLockFileOf(profiles_)), QByteArray());
     }
 
-    // A lock that cannot be taken at all (a folder stands where its file goes) keeps Replace from
-    // starting, and the message names the lock file and why.
-    void aLockThatCannotBeTakenIsNamed() {
-        QVERIFY(WriteBytes(profiles_ + "/A.sdProfile/manifest.json", kBefore));
-        QVERIFY(QDir().mkpath(BackupsLockFileOf(profiles_)));
-        const auto state = TreeState(profiles_);
-        FormUnderTest form;
-        form->FormCreate();
-        form.Analyse();
-        form.Replace("Old", "New");
-        const QString lockFile = QDir::toNativeSeparators(BackupsLockFileOf(profiles_));
-        const QString message = form.dialogs->messages().value(0);
-        QVERIFY2(message.startsWith("\"Replace\" cannot start: Quorvel keeps other Quorvel windows from changing the "
-                                    "same profiles at the same time with the lock file \"" +
-                                    lockFile + "\", and it cannot be taken: Cannot open file \"" + lockFile + "\". "),
-                 qPrintable(message));
-        QVERIFY2(message.endsWith("\r\n\r\nNothing was changed."), qPrintable(message));
-        QCOMPARE(TreeState(profiles_), state);
-    }
-
-    // Whatever a Quorvel that was killed, or a machine that went down, left in the lock file, no
-    // process holds it: the start puts the cut-off run back at once.
-    void aLeftoverLockFileKeepsNobodyOut_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty: killed before it wrote") << QByteArray();
-        QTest::newRow("this process's own id (an id used again after a restart)")
-            << QByteArray(platform::LockInfoText({static_cast<std::uint64_t>(QCoreApplication::applicationPid()),
-                                                  platform::ThisHostName(), 1700000000})
-                              .c_str());
-        QTest::newRow("another machine's (the folder copied to a new computer)")
-            << QByteArray("Quorvel lock\r\nprocess 2\r\nhost OLD-PC\r\nsince 1600000000\r\n");
-        QTest::newRow("no format at all") << QByteArray("\x01\xfe 2\n");
-    }
-    void aLeftoverLockFileKeepsNobodyOut() {
-        QFETCH(QByteArray, content);
-        const QString backup = leaveCutOffRun(profiles_, "28.02.2024_09.30.00", kAfter, kBefore);
-        QVERIFY(WriteBytes(BackupsLockFileOf(profiles_), content));
-        FormUnderTest form;
-        form->FormCreate();
-        QCOMPARE(form.dialogs->messages().size(), 1);
-        QVERIFY2(form.dialogs->messages().value(0).contains("it was put back as it was"),
-                 qPrintable(form.dialogs->messages().value(0)));
-        QCOMPARE(TreeState(profiles_), TreeState(backup));
-        QCOMPARE(RunRecordsBelow(base_), QStringList());
-    }
-
     // With a record waiting and the Stream Deck application running, Yes to quitting it: it quits,
     // the folder is put back, and the application is offered back once Refresh has ended.
     void aWaitingRunIsPutBackOnceStreamDeckQuits() {

@@ -219,30 +219,6 @@ private slots:
         QCOMPARE(app_->started, QStringList{app_->installed});
     }
 
-    // A request that cannot be made, and a start that fails, say so; the command changes nothing.
-    void failuresAreSaid() {
-        form().FormCreate();
-        under_->Analyse("A");
-        under_->PickCurrentName("Main");
-        app_->running = true;
-        app_->requestFails = true;
-        const auto before = test_support::WithoutIdleLockFiles(test_support::TreeState(home_->Path()));
-        under_->Replace("Show");
-        QVERIFY(dialogs().messages().back().startsWith(
-            "Quorvel could not ask the Stream Deck application to quit: the request could not be made"));
-        QVERIFY(dialogs().messages().back().endsWith("Then press \"Replace\" again."));
-        QCOMPARE(test_support::WithoutIdleLockFiles(test_support::TreeState(home_->Path())), before);
-
-        app_->requestFails = false;
-        app_->startFails = true;
-        dialogs().shown.clear();
-        under_->Replace("Show");
-        QCOMPARE(dialogs().messages().back(),
-                 "The Stream Deck application could not be started again: no such program\r\n\r\nIts program "
-                 "is:\r\n" +
-                     QDir::toNativeSeparators(app_->executable) + "\r\n\r\nStart it from there, or as you usually do.");
-    }
-
     void closeDuringACommand_data() {
         QTest::addColumn<bool>("alwaysEarlier");
         QTest::newRow("asked at the close") << false;

@@ -1,4 +1,4 @@
-#include "core/stream_deck_app.h"
+#include "core/stream_deck_app_seam.h"
 
 #include "core/paths.h"
 #include "core/stream_deck_process.h"

@@ -1,13 +1,19 @@
 // Recovery: a Replace or a Restore that was cut off (the process killed, the machine down) left its
 // record beside its backup; the profile folder it names is put back before anything else looks at it.
 
-#include "ui/form1.h"
+#include "core/recovery/recover_runs.h"
 
+#include "core/backup/backups_lock_registry.h"
 #include "core/backup/backups_lock_texts.h"
+#include "core/clock.h"
+#include "core/command_seams.h"
+#include "core/dialogs.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/recovery/recovery.h"
 #include "core/recovery/recovery_texts.h"
+#include "core/stream_deck_control.h"
+#include "core/work_hooks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +29,30 @@ bool ConcernsFolder(const RecoveryOutcome& outcome, const QString& profileFolder
     return IsSameFolder(ResolvedPath(outcome.profileFolder), ResolvedPath(profileFolder));
 }
 
+// What writes cut off in the backups folder left: the copies of backups that never finished, and
+// the temporary files of ended writers. Leftovers that stay harm nothing: an unfinished backup is
+// listed as incomplete and never restored, and no listing or run reads a temporary file.
+void RemoveLeftovers(const QString& base, WorkHooks& hooks) {
+    for (const QString& backup : FindIncompleteBackups(base)) {
+        try {
+            if (const int removed = RemoveCopyLeftovers(backup); removed > 0) {
+                hooks.Logme(QStringLiteral("Removed %1 temporary files of the backup that did not finish: %2")
+                                .arg(removed)
+                                .arg(backup));
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    try {
+        if (const int removed = RemoveEndedWritesLeftovers(base); removed > 0) {
+            hooks.Logme(QStringLiteral("Removed %1 temporary files of writes that did not finish in %2")
+                            .arg(removed)
+                            .arg(base));
+        }
+    } catch (const std::exception&) {
+    }
+}
+
 } // namespace
 
 // Runs at discovery, which FormCreate starts too, and before Replace and Restore: the profile list
@@ -31,87 +61,58 @@ bool ConcernsFolder(const RecoveryOutcome& outcome, const QString& profileFolder
 // names the folder its run changed, and that folder is put back. Only while this window holds the
 // backups folder's lock: another Quorvel's run may be under way, and its record and temporary files
 // are its own until it ends.
-bool TForm1::RecoverCutOffRuns(const QString& profileFolder) {
+bool RecoverRuns(const QString& profileFolder, const CommandSeams& seams) {
     if (WithoutOneTrailingDelimiter(profileFolder).isEmpty()) {
-        return false;
+        return true;
     }
     const QString base = BackupBaseFolder(profileFolder);
     if (!QFileInfo(base).isDir()) {
-        return false;
+        return true;
     }
-    const BackupsLockScope lock(*this, profileFolder);
+    const BackupsLocks::Scope lock(seams.locks, profileFolder);
     if (!lock.held()) {
         const QStringList records = FindRunRecords(base);
         if (records.isEmpty()) {
-            return false;
+            return true;
         }
         const BackupsLock& backupsLock = lock.lock();
         const QString lockFile = QDir::toNativeSeparators(backupsLock.File());
         if (backupsLock.state() == BackupsLock::State::heldElsewhere) {
             const QString holder =
-                LockHolderText(backupsLock.holder(), clock().ShortDateFormat(), clock().LongTimeFormat());
-            Logme(QStringLiteral("A run is under way in another Quorvel window (") + holder +
-                  QStringLiteral("), which holds ") + lockFile + QStringLiteral(": ") +
-                  records.join(QStringLiteral(", ")));
-            dialogs().ShowMessage(RunsUnderWayElsewhereMessage(records, holder, lockFile));
+                LockHolderText(backupsLock.holder(), seams.clock.ShortDateFormat(), seams.clock.LongTimeFormat());
+            seams.hooks.Logme(RunsUnderWayElsewhereLine(records, holder, lockFile));
+            seams.dialogs.ShowMessage(RunsUnderWayElsewhereMessage(records, holder, lockFile));
         } else {
-            Logme(QStringLiteral("The lock \"") + lockFile + QStringLiteral("\" cannot be taken (") +
-                  backupsLock.Why() + QStringLiteral("): ") + records.join(QStringLiteral(", ")));
-            dialogs().ShowMessage(LockNotTakenMessage(QStringLiteral("Refresh"), lockFile, backupsLock.Why()));
+            seams.hooks.Logme(RunsWaitForLockLine(records, lockFile, backupsLock.Why()));
+            seams.dialogs.ShowMessage(LockNotTakenMessage(QStringLiteral("Refresh"), lockFile, backupsLock.Why()));
         }
-        return true;
+        return false;
     }
-    RemoveLeftovers(base);
+    RemoveLeftovers(base, seams.hooks);
     const QStringList records = FindRunRecords(base);
     if (records.isEmpty()) {
-        return false;
+        return true;
     }
     // The application writes its profiles from memory when it quits: a folder put back now would
     // be overwritten.
-    if (StreamDeckRuns() &&
-        !StreamDeckQuitAgreed(RunsWaitForStreamDeckMessage(records), QStringLiteral("Then press \"Refresh\"."))) {
-        Logme(QStringLiteral("A run that was cut off is put back once the Stream Deck application is closed: ") +
-              records.join(QStringLiteral(", ")));
-        return true;
+    if (seams.streamDeck.Runs() && !seams.streamDeck.QuitAgreed(RunsWaitForStreamDeckMessage(records),
+                                                                QStringLiteral("Then press \"Refresh\"."))) {
+        seams.hooks.Logme(
+            QStringLiteral("A run that was cut off is put back once the Stream Deck application is closed: ") +
+            records.join(QStringLiteral(", ")));
+        return false;
     }
     // A put-back of many files takes a while: the user sees the window it belongs to.
-    if (!isVisible()) {
-        show();
-        ProcessPendingEvents();
-    }
+    seams.hooks.RevealWindow();
     bool stop = false;
     for (const QString& record : records) {
         const RecoveryOutcome outcome =
-            RecoverRun(record, base, clock().ShortDateFormat(), clock().LongTimeFormat(), *this);
-        dialogs().ShowMessage(outcome.message);
+            RecoverRun(record, base, seams.clock.ShortDateFormat(), seams.clock.LongTimeFormat(), seams.hooks);
+        seams.dialogs.ShowMessage(outcome.message);
         // A record that cannot be read, or that belongs elsewhere, names no folder here: the user is
         // told how to go on, and "Restore backup…" stays open as the way.
         stop = stop || ConcernsFolder(outcome, profileFolder) || outcome.result == RecoveryOutcome::Result::putBack ||
                outcome.result == RecoveryOutcome::Result::recordStayed;
     }
-    return stop;
-}
-
-// What writes cut off in the backups folder left: the copies of backups that never finished, and
-// the temporary files of ended writers. Leftovers that stay harm nothing: an unfinished backup is
-// listed as incomplete and never restored, and no listing or run reads a temporary file.
-void TForm1::RemoveLeftovers(const QString& base) {
-    for (const QString& backup : FindIncompleteBackups(base)) {
-        try {
-            if (const int removed = RemoveCopyLeftovers(backup); removed > 0) {
-                Logme(QStringLiteral("Removed %1 temporary files of the backup that did not finish: %2")
-                          .arg(removed)
-                          .arg(backup));
-            }
-        } catch (const std::exception&) {
-        }
-    }
-    try {
-        if (const int removed = RemoveEndedWritesLeftovers(base); removed > 0) {
-            Logme(QStringLiteral("Removed %1 temporary files of writes that did not finish in %2")
-                      .arg(removed)
-                      .arg(base));
-        }
-    } catch (const std::exception&) {
-    }
+    return !stop;
 }

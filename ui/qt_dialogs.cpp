@@ -1,4 +1,4 @@
-#include "ui/dialogs.h"
+#include "ui/qt_dialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

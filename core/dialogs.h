@@ -8,9 +8,8 @@
 #include <optional>
 #include <vector>
 
-class QWidget;
-
-// The window's modal questions, behind one seam so tests can answer them.
+// The questions and messages of the commands, behind one seam: the window shows them as dialogs,
+// tests answer them from a script.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -42,21 +41,4 @@ public:
     // A small progress dialog with Cancel while something the program cannot hurry happens: `done`
     // is asked every tenth of a second. True once it says so; false on Cancel or after `timeoutMs`.
     virtual bool WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) = 0;
-};
-
-// The real Qt dialogs, parented to the given window.
-class QtDialogs : public Dialogs {
-public:
-    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
-    void ShowMessage(const QString& text) override;
-    bool Warn(const QString& text) override;
-    bool Confirm(const QString& text) override;
-    std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override;
-    std::optional<std::size_t> PickBackup(const QString& profileFolder,
-                                          const std::vector<BackupInfo>& backups) override;
-    Answer ConfirmWithAlways(const QString& text) override;
-    bool WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) override;
-
-private:
-    QWidget* parent_;
 };

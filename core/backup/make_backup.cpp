@@ -1,21 +1,23 @@
 // The dated backup of the whole profile folder, made before any profile file is rewritten.
 
-#include "ui/form1.h"
+#include "core/backup/make_backup.h"
 
 #include "core/backup/backup_catalog.h"
 #include "core/backup/backup_folder.h"
 #include "core/backup/backup_source.h"
+#include "core/clock.h"
+#include "core/command_seams.h"
+#include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
+#include "core/work_hooks.h"
 #include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
 #include "platform/folders.h"
-
-#include <QLineEdit>
 
 namespace {
 
@@ -33,35 +35,15 @@ void AbandonEmptyBackup(const QString& backupFolder, const QStringList& notes) {
     }
 }
 
-} // namespace
-
-std::optional<QString> TForm1::makeBackup() {
-    const QString profileFolder = Edit1->text();
-    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
-        dialogs().ShowMessage(problem);
-        return std::nullopt;
-    }
-    Logme(QStringLiteral("Creating Backup first:"));
-    Logme(QStringLiteral("  Stream Deck profile folder is ") + ParentFolder(profileFolder));
-    Progress(QStringLiteral("Backing up the profile folder"), 0, 0);
-    const std::optional<QString> backupFolder = StartBackup(profileFolder);
-    if (!backupFolder || !CopyIntoBackup(profileFolder, *backupFolder)) {
-        return std::nullopt;
-    }
-    MarkBackupWhole(*backupFolder);
-    Logme(QStringLiteral("  Backup created"));
-    return backupFolder;
-}
-
 // Claims the dated backup folder and writes its notes; nothing after telling the user why not.
-std::optional<QString> TForm1::StartBackup(const QString& profileFolder) {
-    const QString stamp = BackupStamp(clock().Now(), clock().ShortDateFormat(), clock().LongTimeFormat());
+std::optional<QString> StartBackup(const QString& profileFolder, const CommandSeams& seams) {
+    const QString stamp = BackupStamp(seams.clock.Now(), seams.clock.ShortDateFormat(), seams.clock.LongTimeFormat());
     const ClaimedFolder backupFolder = ClaimBackupFolder(JoinPath(BackupBaseFolder(profileFolder), stamp));
     if (!backupFolder.created) {
-        dialogs().ShowMessage(BackupFolderNotCreatedMessage(backupFolder.path));
+        seams.dialogs.ShowMessage(BackupFolderNotCreatedMessage(backupFolder.path));
         return std::nullopt;
     }
-    Logme(QStringLiteral("  Backup folder is ") + backupFolder.path);
+    seams.hooks.Logme(QStringLiteral("  Backup folder is ") + backupFolder.path);
 
     // The note says "not whole" until the copy is complete, so that a crash mid-way cannot leave a
     // partial backup that looks restorable. The source record says whose backup it is.
@@ -73,36 +55,55 @@ std::optional<QString> TForm1::StartBackup(const QString& profileFolder) {
         // On the disk before the first copy is: a crash must not leave part of a backup unmarked.
         platform::SyncFolder(ToPlatformPath(ParentFolder(marker)));
     } catch (const platform::Error& error) {
-        dialogs().ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
+        seams.dialogs.ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
         AbandonEmptyBackup(backupFolder.path, {sourceRecord, marker});
         return std::nullopt;
     }
     return backupFolder.path;
 }
 
-bool TForm1::CopyIntoBackup(const QString& profileFolder, const QString& backupFolder) {
+bool CopyIntoBackup(const QString& profileFolder, const QString& backupFolder, const CommandSeams& seams) {
     QStringList failures;
     for (const platform::CopyFailure& failure :
          platform::CopyFolderTree(ToPlatformPath(profileFolder), ToPlatformPath(backupFolder))) {
         failures << FromPlatformPath(failure.path) + QStringLiteral(": ") + ToQString(failure.reason);
-        Logme(QStringLiteral("  Could not copy ") + failures.back());
+        seams.hooks.Logme(QStringLiteral("  Could not copy ") + failures.back());
     }
     if (!failures.isEmpty()) {
-        dialogs().ShowMessage(IncompleteBackupMessage(failures, backupFolder));
+        seams.dialogs.ShowMessage(IncompleteBackupMessage(failures, backupFolder));
         return false;
     }
     return true;
 }
 
 // Takes the "not whole" note away from a complete copy.
-void TForm1::MarkBackupWhole(const QString& backupFolder) {
+void MarkBackupWhole(const QString& backupFolder, WorkHooks& hooks) {
     const QString marker = IncompleteMarkerOf(backupFolder);
     try {
         platform::RemoveFile(ToPlatformPath(marker));
         platform::SyncFolder(ToPlatformPath(ParentFolder(marker)));
     } catch (const platform::Error& error) {
         // The backup is whole; only a later restore from it will be refused.
-        Logme(QStringLiteral("  The note \"") + marker + QStringLiteral("\" could not be removed: ") +
-              ToQString(error.message()));
+        hooks.Logme(QStringLiteral("  The note \"") + marker + QStringLiteral("\" could not be removed: ") +
+                    ToQString(error.message()));
     }
+}
+
+} // namespace
+
+std::optional<QString> MakeBackup(const QString& profileFolder, const CommandSeams& seams) {
+    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
+        seams.dialogs.ShowMessage(problem);
+        return std::nullopt;
+    }
+    seams.hooks.Logme(QStringLiteral("Creating Backup first:"));
+    seams.hooks.Logme(QStringLiteral("  Stream Deck profile folder is ") + ParentFolder(profileFolder));
+    seams.hooks.Progress(QStringLiteral("Backing up the profile folder"), 0, 0);
+    const std::optional<QString> backupFolder = StartBackup(profileFolder, seams);
+    if (!backupFolder || !CopyIntoBackup(profileFolder, *backupFolder, seams)) {
+        return std::nullopt;
+    }
+    MarkBackupWhole(*backupFolder, seams.hooks);
+    seams.hooks.Logme(QStringLiteral("  Backup created"));
+    return backupFolder;
 }

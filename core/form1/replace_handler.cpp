@@ -1,0 +1,63 @@
+// The Replace command's handler: reads the request from the controls, runs the command, and shows
+// the profiles again with the end's message.
+
+#include "ui/form1.h"
+
+#include "core/replace/replace_command.h"
+#include "core/replace/replace_texts.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+void TForm1::Button1Click() {
+    BusyGuard busy(*this);
+    if (!busy) {
+        return;
+    }
+    const ReplaceRequest request = ReadReplaceRequest();
+    const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
+    const std::optional<ReplaceDone> done = ReplaceCommand(Seams()).Run(request, RowsOfChosenName());
+    if (!done) {
+        return;
+    }
+    RestoreSelection(selectedIndex);
+    dialogs().ShowMessage(ReplaceDoneMessage(*done));
+}
+
+ReplaceRequest TForm1::ReadReplaceRequest() const {
+    ReplaceRequest request;
+    request.currentName = CurrentSceneCollection->text();
+    request.newName = NewSceneCollection->text();
+    request.files.reserve(ListBox2->count());
+    for (int i = 0; i < ListBox2->count(); ++i) {
+        request.files << ListBox2->item(i)->text();
+    }
+    request.allProfiles = CheckBoxAllProfiles->isChecked();
+    const auto add = [&request](const ProfileEntry& profile) {
+        request.profileNames << profile.Text;
+        request.manifestPaths << profile.Detail;
+    };
+    if (request.allProfiles) {
+        for (int i = 0; i < ComboBoxProfiles_new->Count(); ++i) {
+            add(ComboBoxProfiles_new->Entry(i));
+        }
+    } else if (const int profileIndex = ComboBoxProfiles_new->ItemIndex(); profileIndex >= 0) {
+        add(ComboBoxProfiles_new->Entry(profileIndex));
+    }
+    request.profileFolder = Edit1->text();
+    return request;
+}
+
+void TForm1::RestoreSelection(int selectedIndex) {
+    RefreshAll(true);
+    NewSceneCollection->clear();
+    try {
+        if (selectedIndex < ComboBoxProfiles_new->Count()) {
+            ComboBoxProfiles_new->SetItemIndex(selectedIndex);
+        }
+    } catch (...) {
+        // A selection that cannot be restored leaves the first profile selected; the run itself succeeded.
+    }
+    ComboBoxProfiles_newChange();
+}

@@ -1,0 +1,24 @@
+// The "Restore backup…" command's handler: runs the command on the profile folder of the field, and
+// shows the profiles again.
+
+#include "ui/form1.h"
+
+#include "core/restore/restore_command.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+
+void TForm1::ButtonRestoreClick() {
+    BusyGuard busy(*this);
+    if (!busy) {
+        return;
+    }
+    if (!RestoreCommand(Seams()).Run(Edit1->text())) {
+        return;
+    }
+    // The analysed file list and names described the folder as it was.
+    ListBox2->clear();
+    ListBox3->clear();
+    CurrentSceneCollection->clear();
+    RefreshAll(true);
+}

@@ -1,0 +1,247 @@
+// The Replace command: retargets the analysed profile from one scene collection name to another.
+
+#include "core/replace/replace_command.h"
+
+#include "core/backup/backups_lock_registry.h"
+#include "core/backup/make_backup.h"
+#include "core/clock.h"
+#include "core/command_seams.h"
+#include "core/dialogs.h"
+#include "core/file_notes_to_log.h"
+#include "core/locations.h"
+#include "core/message_text.h"
+#include "core/paths.h"
+#include "core/profile_paths.h"
+#include "core/qt_text.h"
+#include "core/recovery/recover_runs.h"
+#include "core/recovery/run_record.h"
+#include "core/replace/pair_retarget.h"
+#include "core/replace/replace_texts.h"
+#include "core/stream_deck_control.h"
+#include "platform/durability.h"
+#include "platform/file_io.h"
+#include "json/json_write.h"
+
+#include <set>
+
+namespace {
+
+qsizetype ProfileOfFile(const ReplaceRequest& request, const QString& file) {
+    // The innermost profile folder that holds the file.
+    qsizetype profile = -1;
+    qsizetype longest = -1;
+    for (qsizetype p = 0; p < request.manifestPaths.size(); ++p) {
+        const QString top = TopFolderOfManifest(request.manifestPaths[p]);
+        if (file.startsWith(top) && top.size() > longest) {
+            profile = p;
+            longest = top.size();
+        }
+    }
+    return profile;
+}
+
+} // namespace
+
+std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, const ButtonRows& changing) {
+    // No other Quorvel window changes these profiles from the checks to the end of the run.
+    std::optional<BackupsLocks::Scope> lock;
+    if (!TakeBackupsLockFor(QStringLiteral("Replace"), request.profileFolder, lock, seams_)) {
+        return std::nullopt;
+    }
+    // A folder put back from a cut-off run is no longer what the analysis saw.
+    if (!RecoverRuns(request.profileFolder, seams_)) {
+        return std::nullopt;
+    }
+    RunFolders folders;
+    if (!PassesRefusals(request, changing, folders) || !UserAgrees(request, changing)) {
+        return std::nullopt;
+    }
+    seams_.hooks.ProcessPendingEvents(); // the window drawn again where the question was, before the run holds it
+    ReplaceRun run(request.files);
+    if (!LoadAndCheck(run)) {
+        return std::nullopt;
+    }
+    const std::optional<QString> backupFolder = BackUp(request, folders, run);
+    if (!backupFolder || !RecordRun(run, request, *backupFolder)) {
+        return std::nullopt;
+    }
+
+    seams_.hooks.Logme(QStringLiteral(" "));
+    seams_.hooks.Logme(NowReplacingLine(request.currentName, request.newName));
+    ReplaceDone done;
+    done.currentName = request.currentName;
+    done.newName = request.newName;
+    done.backupFolder = *backupFolder;
+    if (!Rewrite(run, request, *backupFolder, done)) {
+        return std::nullopt;
+    }
+    return done;
+}
+
+bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonRows& changing, RunFolders& folders) {
+    if (const std::optional<QString> refusal = ReplaceRefusal(request, folders)) {
+        seams_.dialogs.ShowMessage(*refusal);
+        return false;
+    }
+    // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run
+    // would change nothing and say it had replaced it.
+    if (changing.rows.empty()) {
+        seams_.dialogs.ShowMessage(NothingToReplaceMessage(request.currentName));
+        return false;
+    }
+    return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
+}
+
+// The note, the warning about a scene collection that OBS does not have, and the confirmation.
+bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const ButtonRows& changing) {
+    seams_.dialogs.ShowMessage(BackupNote(request.profileFolder));
+    const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
+    if (!platform::FileExists(ToPlatformPath(sceneCollectionFile)) &&
+        !seams_.dialogs.Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
+        return false;
+    }
+    const ButtonRows& buttons = changing;
+    const QString whatChanges =
+        ButtonCountLine(buttons) + (buttons.rows.empty() ? QStringLiteral(".") : QStringLiteral(" will change."));
+    return seams_.dialogs.Confirm(
+        request.allProfiles
+            ? ReplaceAllConfirmation(request.profileNames, request.currentName, request.newName, whatChanges)
+            : ReplaceConfirmation(request.profileNames.front(), request.currentName, request.newName, whatChanges));
+}
+
+bool ReplaceCommand::LoadAndCheck(ReplaceRun& run) {
+    if (const QStringList unwritable = run.LoadAndCheck(seams_.hooks); !unwritable.isEmpty()) {
+        seams_.dialogs.ShowMessage(UnwritableFilesMessage(unwritable));
+        return false;
+    }
+    // The application may have been started while the questions were open.
+    return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
+}
+
+std::optional<QString> ReplaceCommand::BackUp(const ReplaceRequest& request, const RunFolders& folders,
+                                              ReplaceRun& run) {
+    if (CleanedPath(request.profileFolder) != folders.profileFolder) {
+        seams_.hooks.Logme(ProfileFolderLinkLine(request.profileFolder, folders.profileFolder));
+    }
+    const std::optional<QString> backupFolder = MakeBackup(request.profileFolder, seams_);
+    if (backupFolder) {
+        run.SetBackupFolder(request.profileFolder, *backupFolder);
+    }
+    return backupFolder;
+}
+
+// The run's record is on the disk before the first file changes and goes only once the run has
+// ended, done or put back, so that a run cut off at any instant is put back at the next start.
+// Written before the rewrite's first log line, which starts what the log shows of the rewrite.
+bool ReplaceCommand::RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
+    try {
+        run.PlanAfterBytes(request.currentName, request.newName, seams_.hooks);
+        WriteRunRecord(run.Record(request, backupFolder, seams_.clock.Now()));
+        return true;
+    } catch (const std::exception& error) {
+        seams_.dialogs.ShowMessage(
+            ReplaceNotStartedMessage(request.currentName, request.newName, ErrorText(error), backupFolder));
+        return false;
+    }
+}
+
+// Every file in list order; a failure at any file puts back the files already rewritten.
+bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder,
+                             ReplaceDone& done) {
+    const QString record = RunRecordOf(backupFolder);
+    const FileNotesToLog notes(seams_.hooks);
+    qsizetype lastProfile = -1;
+    std::set<qsizetype> changedProfiles;
+    for (qsizetype i = 0; i < run.Count(); ++i) {
+        const RunFile& file = run.File(i);
+        const qsizetype profile = ProfileOfFile(request, file.path);
+        if (request.allProfiles && profile >= 0 && profile != lastProfile) {
+            seams_.hooks.Logme(QStringLiteral("Profile \"") + request.profileNames[profile] + QStringLiteral("\":"));
+            lastProfile = profile;
+        }
+        seams_.hooks.Progress(QStringLiteral("Replacing"), i, run.Count());
+        seams_.hooks.Logme(QStringLiteral("Processing ") + file.path);
+        seams_.hooks.ProcessPendingEvents();
+        if (!file.isJSON) {
+            continue;
+        }
+        try {
+            json::TJSONDocument& document = run.Document(i);
+            // Counted on what this run read, before it changes: the buttons among the pairs it changes.
+            const ButtonRows held = ButtonsHolding(file.path, document.Root(), request.currentName);
+            int pairs = 0;
+            run.Rewritten(i,
+                          ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
+                                                           run.IsLastObject(i), run.Expected(i), seams_.hooks, &pairs));
+            done.pairs += pairs;
+            done.buttons += held.buttons;
+            done.otherPairs += held.otherPairs;
+            if (pairs > 0) {
+                changedProfiles.insert(profile);
+            }
+        } catch (const std::exception& error) {
+            seams_.dialogs.ShowMessage(
+                run.PutBackAfterFailure(i, error, request.currentName, request.newName, backupFolder, seams_.hooks));
+            EndRun(run, record);
+            return false;
+        }
+    }
+    try {
+        // The renames count only once their folders are synced.
+        for (const QString& folder : run.RewrittenFolders()) {
+            platform::SyncFolder(ToPlatformPath(folder));
+        }
+    } catch (const std::exception& error) {
+        seams_.dialogs.ShowMessage(run.PutBackAfterFailure(run.Count() - 1, error, request.currentName, request.newName,
+                                                           backupFolder, seams_.hooks));
+        EndRun(run, record);
+        return false;
+    }
+    if (!EndRun(run, record, true)) {
+        return false;
+    }
+    done.files = run.RewrittenCount();
+    done.profiles = static_cast<int>(changedProfiles.size());
+    seams_.hooks.Logme(QStringLiteral("Replace was successful"));
+    seams_.hooks.Logme(QStringLiteral(" "));
+    return true;
+}
+
+// Removes the run's record once what the run did, or what the put-back did, is on the disk. A record
+// that stays makes the next start put the profile back from the backup; the user is told so.
+bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced) {
+    try {
+        for (const QString& folder : foldersSynced ? QStringList() : run.RewrittenFolders()) {
+            platform::SyncFolder(ToPlatformPath(folder));
+        }
+        RemoveRunRecord(record);
+        return true;
+    } catch (const std::exception& error) {
+        seams_.hooks.Logme(QStringLiteral("  The run's record could not be removed: ") + OneLine(ErrorText(error)));
+        seams_.dialogs.ShowMessage(RunRecordNotRemovedMessage(record, ErrorText(error)));
+        return false;
+    }
+}
+
+platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                                       const QString& OldCollection, const QString& NewCollection,
+                                                       bool AShowViews, const platform::FileVersion& ALoaded,
+                                                       WorkHooks& hooks, int* APairsChanged) {
+    json::TJSONObject* object = json::RequireObject(ADocument);
+    if (AShowViews) {
+        hooks.ShowBefore(ToQString(json::Format(*object, 4)));
+    }
+    const int changed = ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection, hooks);
+    if (APairsChanged != nullptr) {
+        *APairsChanged = changed;
+    }
+    if (AShowViews) {
+        hooks.ShowAfter(ToQString(json::Format(*object, 4)));
+    }
+    return WriteObjectFile(AFileName, *object, ALoaded);
+}
+
+int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
+                        const QString& NewValue, WorkHooks& hooks) {
+    return RetargetPairs(ADocument, AJSONValue, ToView(OldValue), ToView(NewValue), hooks);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/analysis/analysed_buttons.h"
+#include "core/command_seams.h"
+#include "core/replace/replace_checks.h"
+#include "core/replace/replace_run.h"
+#include "core/replace/replace_texts.h"
+#include "core/work_hooks.h"
+#include "platform/file_io.h"
+#include "json/json_tree.h"
+
+#include <QString>
+#include <optional>
+
+// The Replace command: retargets the analysed profiles from one scene collection name to another.
+// Takes the backups lock, puts back cut-off runs, refuses what it must, asks, checks every file,
+// backs the profile folder up, records the run and rewrites the files; a failure at any file puts
+// back those already rewritten. Gives what the run changed, or nothing when it stopped (the user
+// has been told why, and what was and was not changed). The end's message is the caller's to show,
+// once it has shown the profiles again.
+class ReplaceCommand {
+public:
+    explicit ReplaceCommand(const CommandSeams& seams) : seams_(seams) {}
+
+    // `changing`: what the run would change, as the button list shows it (nothing while no names
+    // are listed).
+    std::optional<ReplaceDone> Run(const ReplaceRequest& request, const ButtonRows& changing);
+
+private:
+    // The steps of Run, each ending the command when it returns false or nothing.
+    bool PassesRefusals(const ReplaceRequest& request, const ButtonRows& changing, RunFolders& folders);
+    bool UserAgrees(const ReplaceRequest& request, const ButtonRows& changing);
+    bool LoadAndCheck(ReplaceRun& run);
+    std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
+    bool RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
+    // Fills `done` with what the run changed.
+    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder, ReplaceDone& done);
+    // `foldersSynced`: the rewritten folders were synced after the run's last rename already.
+    bool EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced = false);
+
+    CommandSeams seams_;
+};
+
+// Changes one loaded object file and writes its compact form back, provided the file is still the
+// version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
+// and after views when asked (the run fills them for its last object file only), and says how many
+// pairs it changed where asked.
+platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                                       const QString& OldCollection, const QString& NewCollection,
+                                                       bool AShowViews, const platform::FileVersion& ALoaded,
+                                                       WorkHooks& hooks, int* APairsChanged = nullptr);
+// Retargets every pair named by a scene collection key; gives how many it changed.
+int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
+                        const QString& NewValue, WorkHooks& hooks);
