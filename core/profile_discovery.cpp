@@ -2,7 +2,7 @@
 
 #include "core/paths.h"
 #include "core/text_compare.h"
-#include "platform/json_file.h"
+#include "platform/document_files.h"
 #include "json/json_parse.h"
 
 QString TopLevelValueText(const json::TJSONValue* value, std::u16string_view name) {

@@ -2,7 +2,7 @@
 
 #include "arena.h"
 #include "base/utf.h"
-#include "json_file.h"
+#include "file_decoding.h"
 #include "text_runs.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "platform/file_lock.h"
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <charconv>
 #include <string_view>

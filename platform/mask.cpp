@@ -1,5 +1,5 @@
 #include "file_listing.h"
-#include "utf.h"
+#include "system_text.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #include "core/backup/backups_lock_registry.h"
 #include "core/clock.h"
 #include "core/command_seams.h"
-#include "core/debug_output.h"
+#include "core/debug_output_seam.h"
 #include "core/dialogs.h"
 #include "core/event_pump.h"
 #include "core/replace/replace_checks.h"

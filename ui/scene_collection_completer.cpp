@@ -1,7 +1,7 @@
 #include "ui/scene_collection_completer.h"
 
 #include "core/locations.h"
-#include "core/replace/obs_scene_collections.h"
+#include "core/obs_scene_collections.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -9,7 +9,7 @@
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
-#include "platform/json_file.h"
+#include "platform/document_files.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "platform/debug_output.h"
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <cerrno>
 #include <string>

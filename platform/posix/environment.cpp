@@ -1,6 +1,6 @@
 #include "platform/environment.h"
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <cstdlib>
 

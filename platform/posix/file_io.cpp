@@ -3,7 +3,7 @@
 #include "platform/durability.h"
 #include "platform/error.h"
 #include "platform/leftovers.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "platform/file_listing.h"
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "platform/file_lock.h"
 
 #include "platform/error.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "platform/file_manager.h"
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <csignal>
 #include <spawn.h>

@@ -2,7 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/leftovers.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <cerrno>
 #include <cstdlib>

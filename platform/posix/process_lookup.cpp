@@ -1,7 +1,7 @@
 #include "platform/process_lookup.h"
 
 #include "platform/process_list.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <cerrno>
 #include <charconv>

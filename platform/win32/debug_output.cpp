@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 namespace platform {
 

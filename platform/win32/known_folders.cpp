@@ -5,7 +5,7 @@
 
 #include "platform/known_folders.h"
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 namespace platform {
 

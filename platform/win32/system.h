@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 namespace platform::win32 {
 

@@ -1,6 +1,6 @@
 // The names of OBS Studio's scene collections, read from a folder of collection files on disk.
 
-#include "core/replace/obs_scene_collections.h"
+#include "core/obs_scene_collections.h"
 #include "profile_tree.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "json_test_support.h"
-#include "platform/json_file.h"
+#include "platform/document_files.h"
 #include "test_files.h"
 #include "tests/data/real_profiles.h"
 

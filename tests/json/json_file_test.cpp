@@ -3,7 +3,7 @@
 #include "test_files.h"
 
 #include "platform/file_io.h"
-#include "platform/json_file.h"
+#include "platform/document_files.h"
 #include "platform/path.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // not JSON, 2 with the error's message on stderr when the file cannot be read.
 
 #include "platform/error.h"
-#include "platform/json_file.h"
-#include "platform/utf.h"
+#include "platform/document_files.h"
+#include "platform/system_text.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
 

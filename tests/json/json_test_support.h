@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "base/utf.h"
-#include "json/json_file.h"
+#include "json/file_decoding.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
 

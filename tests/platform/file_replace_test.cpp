@@ -5,7 +5,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/file_listing.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include "posix_permissions.h"
 #include "temp_folder.h"

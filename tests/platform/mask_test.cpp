@@ -1,5 +1,5 @@
 #include "platform/file_listing.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/stream_deck_app.h"
 
 #include "platform/error.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 #include "temp_folder.h"
 #include "test_files.h"
 

@@ -8,7 +8,7 @@
 #endif
 #include "backups_folder.h"
 #include "form_under_test.h"
-#include "platform/json_file.h"
+#include "platform/document_files.h"
 #include "test_dialogs.h"
 #include "tests/data/real_profiles.h"
 #include "ui/form1.h"

@@ -5,7 +5,7 @@
 #undef GetEnvironmentVariable
 
 #include "platform/environment.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/file_listing.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 #include "temp_folder.h"
 #include "test_files.h"
 #include "win32_files.h"

@@ -8,7 +8,7 @@
 
 #include "platform/error.h"
 #include "platform/file_io.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 #include "platform/win32/system.h"
 #include "temp_folder.h"
 #include "test_files.h"

@@ -6,7 +6,7 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 #include "temp_folder.h"
 #include "test_files.h"
 #include "win32_files.h"

@@ -9,7 +9,7 @@
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
 #include "platform/folders.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 #include "temp_folder.h"
 #include "test_files.h"
 #include "win32_files.h"

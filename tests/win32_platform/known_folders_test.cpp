@@ -5,7 +5,7 @@
 #include "win32_files.h"
 
 #include "platform/known_folders.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <optional>
 #include <string>

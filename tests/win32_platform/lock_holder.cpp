@@ -1,7 +1,7 @@
 // Holds the lock of a file as a Quorvel window does, until it is ended: `lock_holder FILE EVENT` sets
 // the named event once it holds the lock. It fails (exit code 1) when the lock cannot be taken.
 #include "platform/file_lock.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <windows.h>
 

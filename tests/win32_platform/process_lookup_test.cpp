@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process_lookup.h"
-#include "platform/utf.h"
+#include "platform/system_text.h"
 #include "temp_folder.h"
 #include "win32_files.h"
 

@@ -1,6 +1,6 @@
 #include "win32_files.h"
 
-#include "platform/utf.h"
+#include "platform/system_text.h"
 
 #include <gtest/gtest.h>
 

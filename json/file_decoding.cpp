@@ -1,4 +1,4 @@
-#include "json_file.h"
+#include "file_decoding.h"
 
 #include "base/utf.h"
 

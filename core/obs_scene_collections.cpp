@@ -1,10 +1,10 @@
-#include "core/replace/obs_scene_collections.h"
+#include "core/obs_scene_collections.h"
 
 #include "base/error.h"
 #include "core/paths.h"
 #include "core/qt_text.h"
 #include "platform/file_listing.h"
-#include "platform/json_file.h"
+#include "platform/document_files.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/debug_output.h"
+#include "core/debug_output_seam.h"
 
 #include "platform/debug_output.h"
 

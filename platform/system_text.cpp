@@ -1,4 +1,4 @@
-#include "utf.h"
+#include "system_text.h"
 
 namespace platform {
 

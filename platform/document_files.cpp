@@ -1,7 +1,7 @@
 // The document-file functions that touch the disk: the path checks, the shared
 // read and the replacing write are the OS layer's, the decoding and parsing the engine's.
 
-#include "platform/json_file.h"
+#include "platform/document_files.h"
 #include "base/utf.h"
 #include "platform/file_io.h"
 #include "json/json_parse.h"

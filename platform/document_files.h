@@ -1,6 +1,6 @@
 #pragma once
 
-#include "json/json_file.h"
+#include "json/file_decoding.h"
 #include "json/json_tree.h"
 
 #include <string>
