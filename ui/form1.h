@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/analysis/analysed_buttons.h"
-#include "core/analysis/pair_search.h"
+#include "core/analysis/file_analysis.h"
 #include "core/backup/backup_catalog.h"
 #include "core/backup/backups_lock.h"
 #include "core/clock.h"
 #include "core/debug_output.h"
 #include "core/event_pump.h"
+#include "core/replace/pair_retarget.h"
 #include "core/replace/replace_checks.h"
 #include "core/replace/replace_run.h"
 #include "core/replace/replace_texts.h"
@@ -169,7 +170,8 @@ public:
     // Analysis (core/form1/analysis.cpp).
     void Button4Click();
     bool ProcessCollections();
-    PairValues GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
+    // One walk of the file: the values found for the list, and the file's buttons for the button list.
+    FileAnalysis GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
     // The analyse button's caption: the selected profile's name, or all profiles.
     void NameAnalyseButton();
     // Fills the button list with the buttons that hold the name in the current name field, or
@@ -190,15 +192,15 @@ public:
     void Button1Click();
     // Changes one loaded object file and writes its compact form back, provided the file is still the
     // version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
-    // and after views when asked (the run fills them for its last object file only), and says how many
-    // pairs it changed where asked.
+    // and after views when asked (the run fills them for its last object file only), and says what it
+    // changed where asked.
     platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                                            const QString& OldCollection, const QString& NewCollection,
                                                            bool AShowViews, const platform::FileVersion& ALoaded,
-                                                           int* APairsChanged = nullptr);
-    // Retargets every pair named by a scene collection key; gives how many it changed.
-    int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
-                            const QString& NewValue);
+                                                           RetargetCount* AChanged = nullptr);
+    // Retargets every pair named by a scene collection key; gives what it changed.
+    RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                      const QString& OldValue, const QString& NewValue);
 
     Dialogs& dialogs() { return *dialogs_; }
     const Clock& clock() const { return *clock_; }

@@ -4,7 +4,7 @@
 
 #include "ui/form1.h"
 
-#include "core/analysis/page_contents.h"
+#include "core/analysis/file_analysis.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QSet>
 #include <string>
+#include <utility>
 #include <vector>
 
 void TForm1::Button4Click() {
@@ -101,7 +102,8 @@ bool TForm1::ProcessCollections() {
 
         // Read and parsed in one pass; not JSON gives an empty document, which holds nothing to find.
         const json::TJSONDocument document = json::LoadJSONFile(file);
-        const PairValues found = GetAllJSONValuesByName(document.Root(), searched);
+        FileAnalysis analysis = GetAllJSONValuesByName(document.Root(), searched);
+        const PairValues& found = analysis.found;
         if (logging()) {
             Logme(OccurrenceCountLine(found.matchCounter));
         }
@@ -113,7 +115,7 @@ bool TForm1::ProcessCollections() {
         // Appended per file, so an error in a later file leaves this file's values in the found list.
         ListBox3->addItems(found.values);
         allFound.append(found.values);
-        analysedButtons_.AddFile(analysedButtons_.ProfileOf(path), path, ReadPageContents(document.Root()));
+        analysedButtons_.AddFile(analysedButtons_.ProfileOf(path), path, std::move(analysis.contents));
     }
     analysedButtons_.NamePages();
 
@@ -126,8 +128,8 @@ bool TForm1::ProcessCollections() {
     return true;
 }
 
-PairValues TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
-    return FindPairValues(AJSONValue, ToView(APairName), *this);
+FileAnalysis TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
+    return AnalyseFile(AJSONValue, ToView(APairName), *this);
 }
 
 ButtonRows TForm1::RowsOfChosenName() const {

@@ -182,15 +182,13 @@ bool TForm1::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QStri
         }
         try {
             json::TJSONDocument& document = run.Document(i);
-            // Counted on what this run read, before it changes: the buttons among the pairs it changes.
-            const ButtonRows held = ButtonsHolding(file.path, document.Root(), request.currentName);
-            int pairs = 0;
+            RetargetCount changed;
             run.Rewritten(i, ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
-                                                              run.IsLastObject(i), run.Expected(i), &pairs));
-            done.pairs += pairs;
-            done.buttons += held.buttons;
-            done.otherPairs += held.otherPairs;
-            if (pairs > 0) {
+                                                              run.IsLastObject(i), run.Expected(i), &changed));
+            done.pairs += changed.pairs;
+            done.buttons += changed.buttons;
+            done.otherPairs += changed.otherPairs;
+            if (changed.pairs > 0) {
                 changedProfiles.insert(profile);
             }
         } catch (const std::exception& error) {
@@ -273,14 +271,14 @@ platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AF
                                                                const QString& OldCollection,
                                                                const QString& NewCollection, bool AShowViews,
                                                                const platform::FileVersion& ALoaded,
-                                                               int* APairsChanged) {
+                                                               RetargetCount* AChanged) {
     json::TJSONObject* object = json::RequireObject(ADocument);
     if (AShowViews) {
         Memo1->setPlainText(ToQString(json::Format(*object, 4)));
     }
-    const int changed = ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection);
-    if (APairsChanged != nullptr) {
-        *APairsChanged = changed;
+    const RetargetCount changed = ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection);
+    if (AChanged != nullptr) {
+        *AChanged = changed;
     }
     if (AShowViews) {
         Memo2->setPlainText(ToQString(json::Format(*object, 4)));
@@ -288,7 +286,7 @@ platform::FileVersion TForm1::ReplaceCollectionValueInJSONFile(const QString& AF
     return WriteObjectFile(AFileName, *object, ALoaded);
 }
 
-int TForm1::ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
-                                const QString& NewValue) {
+RetargetCount TForm1::ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                          const QString& OldValue, const QString& NewValue) {
     return RetargetPairs(ADocument, AJSONValue, ToView(OldValue), ToView(NewValue), *this);
 }
