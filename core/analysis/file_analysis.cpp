@@ -2,31 +2,36 @@
 
 #include "core/qt_text.h"
 
+#include <optional>
+
 namespace {
 
 class FileAnalyser : public PairVisitor {
 public:
-    explicit FileAnalyser(WorkHooks& hooks) : hooks_(hooks) {}
+    explicit FileAnalyser(WorkHooks& hooks) : hooks_(hooks), verbose_(hooks.VerboseLogging()) {}
 
     void Meet(const WalkedPair& met) override {
         if (met.pair.JsonValue == nullptr) {
             return;
         }
         if (!met.insideListed) {
-            if (hooks_.VerboseLogging()) {
+            if (verbose_) {
                 hooks_.Logme(QStringLiteral("    \"") + ToQString(met.name) + QStringLiteral("\":\"") +
                              ToQString(met.value) + QStringLiteral("\""));
+                verbose_ = hooks_.VerboseLogging();
             }
             if (met.listed) {
                 analysis_.found.values.append(ToQString(met.value));
                 ++analysis_.found.matchCounter;
                 hooks_.ProcessPendingEvents();
                 hooks_.ProcessPendingEvents();
+                // The switches change only while events are processed.
+                verbose_ = hooks_.VerboseLogging();
             }
         }
         if (met.key && !met.buttonPosition) {
             analysis_.contents.pairs.push_back(
-                {ToQString(met.name), ToQString(met.value), met.insideSameKeyValue, met.where.Place()});
+                {ToQString(met.name), ToQString(met.value), met.insideSameKeyValue, PlaceOf(met.where)});
         }
     }
 
@@ -36,8 +41,23 @@ public:
     }
 
 private:
+    // A button's pairs share its place: it is summed up once.
+    const PairPlace& PlaceOf(const ButtonNodes& where) {
+        if (!placeOf_ || placeOf_->action != where.action || placeOf_->stepAction != where.stepAction ||
+            placeOf_->step != where.step || placeOf_->routine != where.routine ||
+            placeOf_->position.data() != where.position.data() || placeOf_->inButton != where.inButton ||
+            placeOf_->controller != where.controller) {
+            placeOf_ = where;
+            place_ = where.Place();
+        }
+        return place_;
+    }
+
     WorkHooks& hooks_;
+    bool verbose_;
     FileAnalysis analysis_;
+    std::optional<ButtonNodes> placeOf_;
+    PairPlace place_;
 };
 
 } // namespace

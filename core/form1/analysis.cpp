@@ -12,6 +12,7 @@
 #include "platform/json_file.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,10 +91,17 @@ bool TForm1::ProcessCollections() {
     const auto logging = [this] { return CheckBox2->isChecked(); };
     const QString searched = QStringLiteral("collection");
     QStringList allFound;
+    // The bar is set at a repaint's pace, not per file: each value that moves it by a chunk repaints it
+    // at once, which cost a fast analysis a sixth of its time.
+    QElapsedTimer sinceProgress;
+    constexpr qint64 kProgressIntervalMs = 8;
     for (int i = 0; i < fileCount; ++i) {
         const std::u16string& file = files[static_cast<std::size_t>(i)];
         const QString path = FromPlatformPath(file);
-        Progress(QStringLiteral("Analyzing"), i, fileCount);
+        if (!sinceProgress.isValid() || sinceProgress.elapsed() >= kProgressIntervalMs) {
+            Progress(QStringLiteral("Analyzing"), i, fileCount);
+            sinceProgress.start();
+        }
         if (logging()) {
             Logme(QStringLiteral(" "));
             Logme(QStringLiteral("Now checking ") + QString::number(i) + u' ' + path);
