@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/analysis/analysed_buttons.h"
-#include "core/analysis/pair_search.h"
+#include "core/analysis/file_analysis.h"
 #include "core/backup/backups_lock_registry.h"
 #include "core/clock.h"
 #include "core/command_seams.h"
@@ -130,7 +130,8 @@ public:
     // Analysis (core/form1/analysis.cpp).
     void Button4Click();
     bool ProcessCollections();
-    PairValues GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
+    // One walk of the file: the values found for the list, and the file's buttons for the button list.
+    FileAnalysis GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
     // The analyse button's caption: the selected profile's name, or all profiles.
     void NameAnalyseButton();
     // Fills the button list with the buttons that hold the name in the current name field, or

@@ -162,25 +162,12 @@ ButtonRows AnalysedButtons::RowsFor(const QString& name) const {
     std::set<int> profiles;
     for (std::size_t f = 0; f < files_.size(); ++f) {
         const File& file = files_[f];
-        const std::vector<SceneCollectionPair>& pairs = file.contents.pairs;
-        const auto matches = [&](int i) {
-            return SameTextIgnoringAsciiCase(ToView(pairs[static_cast<std::size_t>(i)].value), ToView(name));
-        };
         // One row per button or step, however many of its pairs change.
         std::map<std::tuple<QString, QString, int, int>, std::size_t> rowOfPlace;
-        for (int i = 0; i < static_cast<int>(pairs.size()); ++i) {
-            if (!matches(i)) {
+        for (const SceneCollectionPair& pair : file.contents.pairs) {
+            if (pair.insideSameKeyValue || !SameTextIgnoringAsciiCase(ToView(pair.value), ToView(name))) {
                 continue;
             }
-            bool heldByMatch = false;
-            for (int outer = pairs[static_cast<std::size_t>(i)].enclosing; outer >= 0 && !heldByMatch;
-                 outer = pairs[static_cast<std::size_t>(outer)].enclosing) {
-                heldByMatch = matches(outer);
-            }
-            if (heldByMatch) {
-                continue;
-            }
-            const SceneCollectionPair& pair = pairs[static_cast<std::size_t>(i)];
             const PairPlace& place = pair.place;
             ButtonRow row;
             row.profile = file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].name : QString();
@@ -219,12 +206,6 @@ ButtonRows AnalysedButtons::RowsFor(const QString& name) const {
     result.buttons = static_cast<int>(buttons.size());
     result.profiles = static_cast<int>(profiles.size());
     return result;
-}
-
-ButtonRows ButtonsHolding(const QString& path, const json::TJSONValue* root, const QString& name) {
-    AnalysedButtons one;
-    one.AddFile(-1, path, ReadPageContents(root));
-    return one.RowsFor(name);
 }
 
 QString PageUuidOfFolder(const QString& folderName) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/analysis/page_contents.h"
+#include "core/analysis/file_analysis.h"
 
 #include <QString>
 #include <vector>
@@ -53,8 +53,8 @@ public:
     void NamePages();
 
     // Exactly the buttons and pairs that Replace changes for `name`: the pairs whose value text is
-    // `name` ignoring ASCII case, unless a pair that holds them already matches (Replace does not
-    // walk into a value it replaces). One row per button or step, in profile and page order.
+    // `name` ignoring ASCII case, unless the walk found them inside a pair of the same value (Replace
+    // does not walk into a value it replaces). One row per button or step, in profile and page order.
     ButtonRows RowsFor(const QString& name) const;
 
 private:
@@ -72,10 +72,6 @@ private:
     std::vector<Profile> profiles_;
     std::vector<File> files_;
 };
-
-// What Replace changes for `name` in one parsed file, counted as RowsFor counts: its buttons and
-// its pairs outside any button.
-ButtonRows ButtonsHolding(const QString& path, const json::TJSONValue* root, const QString& name);
 
 // The UUID, lower case, of the page that a page folder holds: V3 names the folder by the page's UUID
 // in upper case, the oldest layout adds ".sdProfile", and V2 writes the UUID's 128 bits in 26

@@ -4,7 +4,7 @@
 
 #include "ui/form1.h"
 
-#include "core/analysis/page_contents.h"
+#include "core/analysis/file_analysis.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
@@ -12,12 +12,14 @@
 #include "platform/document_files.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
 #include <string>
+#include <utility>
 #include <vector>
 
 void TForm1::Button4Click() {
@@ -89,10 +91,17 @@ bool TForm1::ProcessCollections() {
     const auto logging = [this] { return CheckBox2->isChecked(); };
     const QString searched = QStringLiteral("collection");
     QStringList allFound;
+    // The bar is set at a repaint's pace, not per file: each value that moves it by a chunk repaints it
+    // at once, which cost a fast analysis a sixth of its time.
+    QElapsedTimer sinceProgress;
+    constexpr qint64 kProgressIntervalMs = 8;
     for (int i = 0; i < fileCount; ++i) {
         const std::u16string& file = files[static_cast<std::size_t>(i)];
         const QString path = FromPlatformPath(file);
-        Progress(QStringLiteral("Analyzing"), i, fileCount);
+        if (!sinceProgress.isValid() || sinceProgress.elapsed() >= kProgressIntervalMs) {
+            Progress(QStringLiteral("Analyzing"), i, fileCount);
+            sinceProgress.start();
+        }
         if (logging()) {
             Logme(QStringLiteral(" "));
             Logme(QStringLiteral("Now checking ") + QString::number(i) + u' ' + path);
@@ -101,7 +110,8 @@ bool TForm1::ProcessCollections() {
 
         // Read and parsed in one pass; not JSON gives an empty document, which holds nothing to find.
         const json::TJSONDocument document = json::LoadJSONFile(file);
-        const PairValues found = GetAllJSONValuesByName(document.Root(), searched);
+        FileAnalysis analysis = GetAllJSONValuesByName(document.Root(), searched);
+        const PairValues& found = analysis.found;
         if (logging()) {
             Logme(OccurrenceCountLine(found.matchCounter));
         }
@@ -113,7 +123,7 @@ bool TForm1::ProcessCollections() {
         // Appended per file, so an error in a later file leaves this file's values in the found list.
         ListBox3->addItems(found.values);
         allFound.append(found.values);
-        analysedButtons_.AddFile(analysedButtons_.ProfileOf(path), path, ReadPageContents(document.Root()));
+        analysedButtons_.AddFile(analysedButtons_.ProfileOf(path), path, std::move(analysis.contents));
     }
     analysedButtons_.NamePages();
 
@@ -126,8 +136,8 @@ bool TForm1::ProcessCollections() {
     return true;
 }
 
-PairValues TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
-    return FindPairValues(AJSONValue, ToView(APairName), *this);
+FileAnalysis TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
+    return AnalyseFile(AJSONValue, ToView(APairName), *this);
 }
 
 ButtonRows TForm1::RowsOfChosenName() const {

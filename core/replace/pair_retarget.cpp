@@ -1,63 +1,76 @@
 #include "core/replace/pair_retarget.h"
 
 #include "core/collection_keys.h"
+#include "core/collection_pair_walk.h"
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 #include "core/value_text.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-class PairRetarget {
+bool IsLegacyCollectionKey(std::u16string_view name) {
+    return name.size() == kLegacyCollectionKey.size() && SameTextIgnoringAsciiCase(name, kLegacyCollectionKey);
+}
+
+class PairRetarget : public PairVisitor {
 public:
     PairRetarget(json::TJSONDocument& document, std::u16string_view oldValue, std::u16string_view newValue,
                  WorkHooks& hooks)
         : document_(document), oldValue_(oldValue), newValue_(newValue), hooks_(hooks) {}
 
-    void Walk(json::TJSONValue* value) {
-        if (json::TJSONObject* object = value->AsObject()) {
-            const bool legacyRetargeted = RetargetsLegacyCollection(*object);
-            for (json::TJSONPair& pair : object->Pairs()) {
-                hooks_.ProcessPendingEvents(); // once per pair, so a long rewrite keeps repainting
-                if (!pair.JsonValue) {
-                    continue;
-                }
-                const std::u16string_view valueText = ValueTextView(*pair.JsonValue);
-                if (hooks_.VerboseLogging()) {
-                    hooks_.Logme(QStringLiteral("        ############## ") + ToQString(pair.Name()) +
-                                 QStringLiteral(" ### ") + ToQString(valueText));
-                }
-                if (IsSceneCollectionKey(pair.Name()) && SameTextIgnoringAsciiCase(valueText, oldValue_)) {
-                    json::ReplacePairValue(pair, document_.NewString(newValue_));
-                    ++replaced_;
-                } else if (legacyRetargeted && IsLegacyPrefixedIdKey(pair.Name()) &&
-                           pair.JsonValue->Kind() == json::JSONKind::String &&
-                           StartsWithIgnoringAsciiCase(valueText, oldValue_)) {
-                    std::u16string id(newValue_);
-                    id.append(valueText.substr(oldValue_.size()));
-                    json::ReplacePairValue(pair, document_.NewString(id));
-                    ++replaced_;
-                } else {
-                    Walk(pair.JsonValue);
-                }
+    void Meet(const WalkedPair& met) override {
+        hooks_.ProcessPendingEvents(); // once per pair, so a long rewrite keeps repainting
+        json::TJSONPair& pair = met.pair;
+        if (!pair.JsonValue) {
+            return;
+        }
+        if (hooks_.VerboseLogging()) {
+            hooks_.Logme(QStringLiteral("        ############## ") + ToQString(met.name) + QStringLiteral(" ### ") +
+                         ToQString(met.value));
+        }
+        if (met.key && SameTextIgnoringAsciiCase(met.value, oldValue_)) {
+            if (IsLegacyCollectionKey(met.name)) {
+                retargetedCollections_.push_back(&pair);
             }
-        } else if (json::TJSONArray* array = value->AsArray()) {
-            for (json::TJSONValue* item : array->Items()) {
-                Walk(item);
-            }
+            json::ReplacePairValue(pair, document_.NewString(newValue_));
+            ++count_.pairs;
+            CountPlace(met);
+        } else if (IsLegacyPrefixedIdKey(met.name) && pair.JsonValue->Kind() == json::JSONKind::String &&
+                   StartsWithIgnoringAsciiCase(met.value, oldValue_) && RetargetsLegacyCollection(met.holder)) {
+            std::u16string id(newValue_);
+            id.append(met.value.substr(oldValue_.size()));
+            json::ReplacePairValue(pair, document_.NewString(id));
+            ++count_.pairs;
         }
     }
 
-    int Replaced() const { return replaced_; }
+    RetargetCount Count() {
+        count_.buttons = static_cast<int>(buttons_.size());
+        return count_;
+    }
 
 private:
-    // The object is an older settings object whose collection this run retargets.
+    void CountPlace(const WalkedPair& met) {
+        if (!met.where.inButton) {
+            ++count_.otherPairs;
+        } else {
+            buttons_.emplace(met.where.controller, std::u16string(met.where.position));
+        }
+    }
+
+    // The object is an older settings object whose collection this run retargets: one of its
+    // "sceneCollection" pairs held the old name, which this walk may have replaced already.
     bool RetargetsLegacyCollection(const json::TJSONObject& object) const {
         for (const json::TJSONPair& pair : object.Pairs()) {
-            if (pair.JsonValue && pair.Name().size() == kLegacyCollectionKey.size() &&
-                SameTextIgnoringAsciiCase(pair.Name(), kLegacyCollectionKey) &&
-                SameTextIgnoringAsciiCase(ValueTextView(*pair.JsonValue), oldValue_)) {
+            if (pair.JsonValue && IsLegacyCollectionKey(pair.Name()) &&
+                (SameTextIgnoringAsciiCase(ValueTextView(*pair.JsonValue), oldValue_) ||
+                 std::ranges::find(retargetedCollections_, &pair) != retargetedCollections_.end())) {
                 return true;
             }
         }
@@ -68,17 +81,19 @@ private:
     std::u16string_view oldValue_;
     std::u16string_view newValue_;
     WorkHooks& hooks_;
-    int replaced_ = 0;
+    RetargetCount count_;
+    std::set<std::pair<QString, std::u16string>> buttons_; // controller and position, as the button list keys them
+    std::vector<const json::TJSONPair*> retargetedCollections_;
 };
 
 } // namespace
 
-int RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
-                  std::u16string_view newValue, WorkHooks& hooks) {
+RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
+                            std::u16string_view newValue, WorkHooks& hooks) {
     if (!root) {
-        return 0;
+        return {};
     }
     PairRetarget retarget(document, oldValue, newValue, hooks);
-    retarget.Walk(root);
-    return retarget.Replaced();
+    WalkCollectionPairs(root, {}, retarget);
+    return retarget.Count();
 }

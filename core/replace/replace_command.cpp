@@ -167,16 +167,14 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         }
         try {
             json::TJSONDocument& document = run.Document(i);
-            // Counted on what this run read, before it changes: the buttons among the pairs it changes.
-            const ButtonRows held = ButtonsHolding(file.path, document.Root(), request.currentName);
-            int pairs = 0;
+            RetargetCount changed;
             run.Rewritten(i,
                           ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
-                                                           run.IsLastObject(i), run.Expected(i), seams_.hooks, &pairs));
-            done.pairs += pairs;
-            done.buttons += held.buttons;
-            done.otherPairs += held.otherPairs;
-            if (pairs > 0) {
+                                                           run.IsLastObject(i), run.Expected(i), seams_.hooks, &changed));
+            done.pairs += changed.pairs;
+            done.buttons += changed.buttons;
+            done.otherPairs += changed.otherPairs;
+            if (changed.pairs > 0) {
                 changedProfiles.insert(profile);
             }
         } catch (const std::exception& error) {
@@ -226,14 +224,14 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
 platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                                        const QString& OldCollection, const QString& NewCollection,
                                                        bool AShowViews, const platform::FileVersion& ALoaded,
-                                                       WorkHooks& hooks, int* APairsChanged) {
+                                                       WorkHooks& hooks, RetargetCount* AChanged) {
     json::TJSONObject* object = json::RequireObject(ADocument);
     if (AShowViews) {
         hooks.ShowBefore(ToQString(json::Format(*object, 4)));
     }
-    const int changed = ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection, hooks);
-    if (APairsChanged != nullptr) {
-        *APairsChanged = changed;
+    const RetargetCount changed = ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection, hooks);
+    if (AChanged != nullptr) {
+        *AChanged = changed;
     }
     if (AShowViews) {
         hooks.ShowAfter(ToQString(json::Format(*object, 4)));
@@ -241,7 +239,7 @@ platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName,
     return WriteObjectFile(AFileName, *object, ALoaded);
 }
 
-int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
-                        const QString& NewValue, WorkHooks& hooks) {
+RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                  const QString& OldValue, const QString& NewValue, WorkHooks& hooks) {
     return RetargetPairs(ADocument, AJSONValue, ToView(OldValue), ToView(NewValue), hooks);
 }

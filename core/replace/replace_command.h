@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/analysis/analysed_buttons.h"
+#include "core/replace/pair_retarget.h"
 #include "core/command_seams.h"
 #include "core/replace/replace_checks.h"
 #include "core/replace/replace_run.h"
@@ -43,12 +44,12 @@ private:
 
 // Changes one loaded object file and writes its compact form back, provided the file is still the
 // version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
-// and after views when asked (the run fills them for its last object file only), and says how many
-// pairs it changed where asked.
+// and after views when asked (the run fills them for its last object file only), and says what it
+// changed where asked.
 platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                                        const QString& OldCollection, const QString& NewCollection,
                                                        bool AShowViews, const platform::FileVersion& ALoaded,
-                                                       WorkHooks& hooks, int* APairsChanged = nullptr);
-// Retargets every pair named by a scene collection key; gives how many it changed.
-int ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
-                        const QString& NewValue, WorkHooks& hooks);
+                                                       WorkHooks& hooks, RetargetCount* AChanged = nullptr);
+// Retargets every pair named by a scene collection key; gives what it changed.
+RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                  const QString& OldValue, const QString& NewValue, WorkHooks& hooks);

@@ -3,7 +3,7 @@
 // the pairs Replace changes.
 
 #include "core/analysis/analysed_buttons.h"
-#include "core/analysis/page_contents.h"
+#include "core/analysis/file_analysis.h"
 #include "core/qt_text.h"
 #include "core/replace/pair_retarget.h"
 #include "recording_hooks.h"
@@ -20,6 +20,11 @@ json::TJSONDocument Parse(const char* text) {
     json::TJSONDocument document = json::ParseJSONBytes(text);
     EXPECT_TRUE(document) << text;
     return document;
+}
+
+PageContents ReadPageContents(const json::TJSONValue* root) {
+    RecordingHooks hooks;
+    return AnalyseFile(root, u"collection", hooks).contents;
 }
 
 PageContents Read(const char* text) {
@@ -107,11 +112,15 @@ TEST(PageContents, OtherLayoutsAndFiles) {
     ASSERT_EQ(manifest.pairs.size(), 1u);
     EXPECT_FALSE(manifest.pairs[0].place.inButton);
 
-    // A key whose value holds another key: the inner pair names the outer one as enclosing.
-    const PageContents nested = Read(R"([{"collection":{"sceneCollection":"Main"}},"collection"])");
-    ASSERT_EQ(nested.pairs.size(), 2u);
-    EXPECT_EQ(nested.pairs[0].enclosing, -1);
-    EXPECT_EQ(nested.pairs[1].enclosing, 0);
+    // A key whose value holds another key: the inner pair lies inside an outer one of the same value
+    // only where the two values are the same text; a pair beside it of the same value holds nothing.
+    const PageContents nested = Read(
+        R"([{"collection":{"sceneCollection":"Main","x":{"collection":"main"},"sceneCollection":""}},"collection"])");
+    ASSERT_EQ(nested.pairs.size(), 4u);
+    EXPECT_FALSE(nested.pairs[0].insideSameKeyValue);
+    EXPECT_FALSE(nested.pairs[1].insideSameKeyValue);
+    EXPECT_FALSE(nested.pairs[2].insideSameKeyValue);
+    EXPECT_TRUE(nested.pairs[3].insideSameKeyValue);
 
     EXPECT_TRUE(ReadPageContents(nullptr).pairs.empty());
 }
@@ -270,8 +279,11 @@ TEST(AnalysedButtons, RowsAreWhatReplaceChanges) {
             }
             json::TJSONDocument copy = Parse(text);
             RecordingHooks hooks;
-            const int changed = RetargetPairs(copy, copy.Root(), ToView(pair.value), u"New", hooks);
-            EXPECT_EQ(static_cast<int>(buttons.RowsFor(pair.value).rows.size()), changed) << pair.value.toStdString();
+            const RetargetCount changed = RetargetPairs(copy, copy.Root(), ToView(pair.value), u"New", hooks);
+            const ButtonRows rows = buttons.RowsFor(pair.value);
+            EXPECT_EQ(static_cast<int>(rows.rows.size()), changed.pairs) << pair.value.toStdString();
+            EXPECT_EQ(rows.buttons, changed.buttons) << pair.value.toStdString();
+            EXPECT_EQ(rows.otherPairs, changed.otherPairs) << pair.value.toStdString();
         }
     }
 }

@@ -1,8 +1,9 @@
-// The two tree walks and the top-level lookup: what they find or change, and how often they pump
-// and log, on documents that show each rule.
+// The walk of a file's pairs as the analysis and the rewrite use it, and the top-level lookup: what
+// they find or change, and how often they pump and log, on documents that show each rule.
 
-#include "core/analysis/pair_search.h"
+#include "core/analysis/file_analysis.h"
 #include "core/analysis/profile_analysis.h"
+#include "core/collection_pair_walk.h"
 #include "core/profile_discovery.h"
 #include "core/qt_text.h"
 #include "core/replace/pair_retarget.h"
@@ -18,6 +19,74 @@ json::TJSONDocument Parse(const char16_t* text) {
     json::TJSONDocument document = json::ParseJSONValue(text);
     EXPECT_TRUE(document) << ToQString(text).toStdString();
     return document;
+}
+
+// What the walk says of each pair it meets, in the order it meets them.
+class MetPairs : public PairVisitor {
+public:
+    void Meet(const WalkedPair& met) override {
+        QString line = ToQString(met.name) + u'=' + ToQString(met.value);
+        line += met.listed ? QStringLiteral(" listed") : QString();
+        line += met.key ? QStringLiteral(" key") : QString();
+        line += met.insideListed ? QStringLiteral(" insideListed") : QString();
+        line += met.insideSameKeyValue ? QStringLiteral(" insideSame") : QString();
+        line += met.buttonPosition ? QStringLiteral(" position") : QString();
+        if (met.where.inButton) {
+            line += u' ' + met.where.controller + u'@' + ToQString(met.where.position);
+        }
+        if (met.where.step >= 0) {
+            line += QStringLiteral(" step %1/%2").arg(met.where.step + 1).arg(met.where.steps);
+        }
+        lines << line;
+        if (replaceWith != nullptr && met.key) {
+            json::ReplacePairValue(met.pair, document->NewString(replaceWith));
+        }
+    }
+    QStringList lines;
+    json::TJSONDocument* document = nullptr;
+    const char16_t* replaceWith = nullptr;
+};
+
+TEST(CollectionPairWalk, MeetsEveryPairWithItsPlaceAndWhatHoldsIt) {
+    json::TJSONDocument document = Parse(uR"({"Controllers":[{"Actions":{"0,0":{"Settings":{"collection":"Main",
+        "my_collection":{"sceneCollection":"main","Collection":{"collection":"MAIN"}}},
+        "Actions":[{"Actions":[{"Settings":{"sceneCollection":"X"}}]}]}},"Type":"Encoder"}],
+        "collectionName":{"collection":"A"}})");
+    MetPairs met;
+    const PageOutline outline = WalkCollectionPairs(document.Root(), u"collection", met);
+    EXPECT_TRUE(outline.isPage);
+    EXPECT_EQ(met.lines, (QStringList{
+                             "Controllers=",
+                             "Actions=",
+                             "0,0= position",
+                             "Settings= Encoder@0,0",
+                             "collection=Main listed key Encoder@0,0",
+                             "my_collection= listed Encoder@0,0",
+                             "sceneCollection=main listed key insideListed Encoder@0,0",
+                             "Collection= listed key insideListed Encoder@0,0",
+                             "collection=MAIN listed key insideListed Encoder@0,0",
+                             "Actions= Encoder@0,0",
+                             "Actions= Encoder@0,0",
+                             "Settings= Encoder@0,0 step 1/1",
+                             "sceneCollection=X listed key Encoder@0,0 step 1/1",
+                             "Type=Encoder",
+                             "collectionName= listed",
+                             "collection=A listed key insideListed",
+                         }));
+
+    // Inside a key pair of the same value text only; the walk goes into the value the visitor left.
+    json::TJSONDocument nested = Parse(uR"({"collection":{"Collection":"","x":{"sceneCollection":""}},"y":1})");
+    MetPairs same;
+    WalkCollectionPairs(nested.Root(), {}, same);
+    EXPECT_EQ(same.lines,
+              (QStringList{"collection= listed key", "Collection= listed key insideListed insideSame",
+                           "x= insideListed", "sceneCollection= listed key insideListed insideSame", "y=1"}));
+    MetPairs replacing;
+    replacing.document = &nested;
+    replacing.replaceWith = u"New";
+    WalkCollectionPairs(nested.Root(), {}, replacing);
+    EXPECT_EQ(replacing.lines, (QStringList{"collection= listed key", "y=1"}));
+    EXPECT_TRUE(WalkCollectionPairs(nullptr, u"collection", replacing).pageOrder.isEmpty());
 }
 
 TEST(PairSearch, FindsValuesOfPairsWhoseNameContainsTheText) {
@@ -45,7 +114,7 @@ TEST(PairSearch, FindsValuesOfPairsWhoseNameContainsTheText) {
         SCOPED_TRACE(c.name);
         const json::TJSONDocument document = Parse(c.json);
         RecordingHooks hooks;
-        const PairValues found = FindPairValues(document.Root(), u"collection", hooks);
+        const PairValues found = AnalyseFile(document.Root(), u"collection", hooks).found;
         EXPECT_EQ(found.values, c.values);
         EXPECT_EQ(found.matchCounter, c.values.size());
         EXPECT_EQ(hooks.pumps, 2 * c.values.size());
@@ -58,18 +127,18 @@ TEST(PairSearch, EverySearchCountsItsOwnMatches) {
     const json::TJSONDocument two = Parse(uR"({"collection":"a","x":{"collection":"b"}})");
     const json::TJSONDocument one = Parse(uR"({"collection":"c"})");
     RecordingHooks hooks;
-    EXPECT_EQ(FindPairValues(two.Root(), u"collection", hooks).matchCounter, 2);
-    EXPECT_EQ(FindPairValues(one.Root(), u"collection", hooks).matchCounter, 1);
-    EXPECT_EQ(FindPairValues(nullptr, u"collection", hooks).matchCounter, 0);
+    EXPECT_EQ(AnalyseFile(two.Root(), u"collection", hooks).found.matchCounter, 2);
+    EXPECT_EQ(AnalyseFile(one.Root(), u"collection", hooks).found.matchCounter, 1);
+    EXPECT_EQ(AnalyseFile(nullptr, u"collection", hooks).found.matchCounter, 0);
     const json::TJSONDocument noKey = Parse(uR"({"my_collection":"a"})");
-    EXPECT_EQ(FindPairValues(noKey.Root(), u"", hooks).matchCounter, 0);
-    EXPECT_EQ(FindPairValues(two.Root(), u"", hooks).matchCounter, 2); // the keys match whatever is searched
+    EXPECT_EQ(AnalyseFile(noKey.Root(), u"", hooks).found.matchCounter, 0);
+    EXPECT_EQ(AnalyseFile(two.Root(), u"", hooks).found.matchCounter, 2); // the keys match whatever is searched
 }
 
 TEST(PairSearch, VerboseLineForEveryPairVisited) {
     const json::TJSONDocument document = Parse(uR"({"name":"P","collection":{"skipped":1},"list":[{"n":2}]})");
     RecordingHooks hooks(true);
-    FindPairValues(document.Root(), u"collection", hooks);
+    AnalyseFile(document.Root(), u"collection", hooks);
     EXPECT_EQ(hooks.lines,
               (QStringList{R"(    "name":"P")", R"(    "collection":"")", R"(    "list":"")", R"(    "n":"2")"}));
 }
@@ -132,7 +201,7 @@ TEST(PairRetarget, ReplacesMatchingPairsAnywhereAndPumpsPerObjectPair) {
         SCOPED_TRACE(c.name);
         json::TJSONDocument document = Parse(c.json);
         RecordingHooks hooks;
-        EXPECT_EQ(RetargetPairs(document, document.Root(), c.oldValue, u"New", hooks), c.replaced);
+        EXPECT_EQ(RetargetPairs(document, document.Root(), c.oldValue, u"New", hooks).pairs, c.replaced);
         EXPECT_EQ(json::ToUtf8(*document.Root()), c.expected);
         EXPECT_EQ(hooks.pumps, c.objectPairs);
         EXPECT_TRUE(hooks.lines.isEmpty());

@@ -1,0 +1,70 @@
+#include "core/analysis/file_analysis.h"
+
+#include "core/qt_text.h"
+
+#include <optional>
+
+namespace {
+
+class FileAnalyser : public PairVisitor {
+public:
+    explicit FileAnalyser(WorkHooks& hooks) : hooks_(hooks), verbose_(hooks.VerboseLogging()) {}
+
+    void Meet(const WalkedPair& met) override {
+        if (met.pair.JsonValue == nullptr) {
+            return;
+        }
+        if (!met.insideListed) {
+            if (verbose_) {
+                hooks_.Logme(QStringLiteral("    \"") + ToQString(met.name) + QStringLiteral("\":\"") +
+                             ToQString(met.value) + QStringLiteral("\""));
+                verbose_ = hooks_.VerboseLogging();
+            }
+            if (met.listed) {
+                analysis_.found.values.append(ToQString(met.value));
+                ++analysis_.found.matchCounter;
+                hooks_.ProcessPendingEvents();
+                hooks_.ProcessPendingEvents();
+                // The switches change only while events are processed.
+                verbose_ = hooks_.VerboseLogging();
+            }
+        }
+        if (met.key && !met.buttonPosition) {
+            analysis_.contents.pairs.push_back(
+                {ToQString(met.name), ToQString(met.value), met.insideSameKeyValue, PlaceOf(met.where)});
+        }
+    }
+
+    FileAnalysis Take(PageOutline outline) {
+        static_cast<PageOutline&>(analysis_.contents) = std::move(outline);
+        return std::move(analysis_);
+    }
+
+private:
+    // A button's pairs share its place: it is summed up once.
+    const PairPlace& PlaceOf(const ButtonNodes& where) {
+        if (!placeOf_ || placeOf_->action != where.action || placeOf_->stepAction != where.stepAction ||
+            placeOf_->step != where.step || placeOf_->routine != where.routine ||
+            placeOf_->position.data() != where.position.data() || placeOf_->inButton != where.inButton ||
+            placeOf_->controller != where.controller) {
+            placeOf_ = where;
+            place_ = where.Place();
+        }
+        return place_;
+    }
+
+    WorkHooks& hooks_;
+    bool verbose_;
+    FileAnalysis analysis_;
+    std::optional<ButtonNodes> placeOf_;
+    PairPlace place_;
+};
+
+} // namespace
+
+FileAnalysis AnalyseFile(const json::TJSONValue* root, std::u16string_view nameContains, WorkHooks& hooks) {
+    FileAnalyser analyser(hooks);
+    // The walk hands out pairs that Replace changes; the analysis only reads them.
+    PageOutline outline = WalkCollectionPairs(const_cast<json::TJSONValue*>(root), nameContains, analyser);
+    return analyser.Take(std::move(outline));
+}
