@@ -3,8 +3,8 @@
 #include "base/error.h"
 #include "core/paths.h"
 #include "core/qt_text.h"
-#include "platform/file_listing.h"
 #include "platform/document_files.h"
+#include "platform/file_listing.h"
 
 #include <algorithm>
 #include <optional>

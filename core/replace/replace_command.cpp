@@ -168,9 +168,9 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         try {
             json::TJSONDocument& document = run.Document(i);
             RetargetCount changed;
-            run.Rewritten(i,
-                          ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
-                                                           run.IsLastObject(i), run.Expected(i), seams_.hooks, &changed));
+            run.Rewritten(i, ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
+                                                              run.IsLastObject(i), run.Expected(i), seams_.hooks,
+                                                              &changed));
             done.pairs += changed.pairs;
             done.buttons += changed.buttons;
             done.otherPairs += changed.otherPairs;
@@ -239,7 +239,7 @@ platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName,
     return WriteObjectFile(AFileName, *object, ALoaded);
 }
 
-RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
-                                  const QString& OldValue, const QString& NewValue, WorkHooks& hooks) {
+RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
+                                  const QString& NewValue, WorkHooks& hooks) {
     return RetargetPairs(ADocument, AJSONValue, ToView(OldValue), ToView(NewValue), hooks);
 }

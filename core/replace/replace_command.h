@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/analysis/analysed_buttons.h"
-#include "core/replace/pair_retarget.h"
 #include "core/command_seams.h"
+#include "core/replace/pair_retarget.h"
 #include "core/replace/replace_checks.h"
 #include "core/replace/replace_run.h"
 #include "core/replace/replace_texts.h"
@@ -51,5 +51,5 @@ platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName,
                                                        bool AShowViews, const platform::FileVersion& ALoaded,
                                                        WorkHooks& hooks, RetargetCount* AChanged = nullptr);
 // Retargets every pair named by a scene collection key; gives what it changed.
-RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
-                                  const QString& OldValue, const QString& NewValue, WorkHooks& hooks);
+RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
+                                  const QString& NewValue, WorkHooks& hooks);

@@ -2,8 +2,8 @@
 #include "temp_folder.h"
 #include "test_files.h"
 
-#include "platform/file_io.h"
 #include "platform/document_files.h"
+#include "platform/file_io.h"
 #include "platform/path.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // pretty form, indentation 4) as UTF-8. Exit 0 with the form, 1 with "no value" when the text is
 // not JSON, 2 with the error's message on stderr when the file cannot be read.
 
-#include "platform/error.h"
 #include "platform/document_files.h"
+#include "platform/error.h"
 #include "platform/system_text.h"
 #include "json/json_parse.h"
 #include "json/json_write.h"
