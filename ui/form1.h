@@ -127,7 +127,7 @@ public:
     void ListBoxSceneCollectionsClick();
     void CheckBoxAllProfilesClick();
 
-    // Analysis (core/form1/analysis.cpp).
+    // Analysis (core/form1/analysis_handler.cpp).
     void Button4Click();
     bool ProcessCollections();
     // One walk of the file: the values found for the list, and the file's buttons for the button list.
