@@ -10,8 +10,7 @@
 namespace json {
 
 std::u16string ReadJSONFileText(const std::u16string& AFileName) {
-    platform::CheckPath(AFileName, true);
-    return DecodeJSONFileBytes(platform::ReadWholeFile(AFileName));
+    return DecodeJSONFileBytes(platform::ReadCheckedFile(AFileName));
 }
 
 void WriteJSONFileText(const std::u16string& AFileName, std::u16string_view text) {
@@ -21,8 +20,7 @@ void WriteJSONFileText(const std::u16string& AFileName, std::u16string_view text
 }
 
 TJSONDocument LoadJSONFile(const std::u16string& AFileName) {
-    platform::CheckPath(AFileName, true);
-    return ParseJSONBytes(platform::ReadWholeFile(AFileName));
+    return ParseJSONBytes(platform::ReadCheckedFile(AFileName));
 }
 
 void SaveJSONFile(const std::u16string& AFileName, const TJSONValue& value) {

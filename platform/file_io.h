@@ -41,6 +41,10 @@ public:
 // "Cannot open file \"%s\". %s" + PathSuffix, or "Stream read error".
 std::string ReadWholeFile(const std::u16string& path, FileVersion* version = nullptr);
 
+// CheckPath(path, true) and then ReadWholeFile: the same result and the same errors, in as few
+// calls to the system as the platform allows.
+std::string ReadCheckedFile(const std::u16string& path, FileVersion* version = nullptr);
+
 // Raises exactly the error ReadWholeFile would raise on opening the file, without reading it: a
 // command checks that it can read every file before it changes anything.
 void CheckReadable(const std::u16string& path);

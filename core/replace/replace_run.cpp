@@ -86,8 +86,7 @@ void FileVersions::Written(const RunFile& file, const platform::FileVersion& ver
 json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version,
                                    const platform::FileVersion* expected) {
     const std::u16string name = ToPlatformPath(path);
-    platform::CheckPath(name, true);
-    const std::string bytes = platform::ReadWholeFile(name, &version);
+    const std::string bytes = platform::ReadCheckedFile(name, &version);
     // Another program's bytes may be anything: whether they are still ours is the first question.
     if (expected != nullptr && version != *expected) {
         throw platform::FileChangedError(name, platform::FileChangedError::What::changed, name);

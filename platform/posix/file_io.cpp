@@ -278,7 +278,10 @@ FileVersion WriteInPlace(const std::u16string& path, const std::string& target, 
 
 } // namespace
 
-void CheckPath(std::u16string_view path, bool requireFile) {
+namespace {
+
+// The checks of a path's text alone, before any call reaches the system.
+void CheckPathText(std::u16string_view path) {
     bool blank = true;
     for (char16_t c : path) {
         if (c > u' ') {
@@ -294,6 +297,12 @@ void CheckPath(std::u16string_view path, bool requireFile) {
     if (path.find(u'\0') != std::u16string_view::npos || base::HasLoneSurrogate(path)) {
         throw Error(u"Invalid characters in path" + PathSuffix(path));
     }
+}
+
+} // namespace
+
+void CheckPath(std::u16string_view path, bool requireFile) {
+    CheckPathText(path);
     const std::string native = ToUtf8(path);
     if (!IsFolder(ParentFolder(native))) {
         throw Error(u"The specified path was not found" + PathSuffix(path));
@@ -323,6 +332,27 @@ std::string ReadWholeFile(const std::u16string& path, FileVersion* version) {
     }
     if (S_ISDIR(st.st_mode)) {
         ThrowOpenError(path, EISDIR);
+    }
+    if (version != nullptr) {
+        *version = VersionOf(st);
+    }
+    std::string bytes;
+    if (!ReadAll(fd.get(), bytes, static_cast<std::size_t>(st.st_size))) {
+        throw Error(u"Stream read error");
+    }
+    return bytes;
+}
+
+std::string ReadCheckedFile(const std::u16string& path, FileVersion* version) {
+    CheckPathText(path);
+    // A plain file that opens passes the folder and file checks: their stats are spent only when the
+    // open fails or finds something else, and then the checks and the read raise what they always did.
+    // Not blocking, so that a pipe of that name is not waited on before the checks turn it away.
+    Descriptor fd(::open(ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        CheckPath(path, true);
+        return ReadWholeFile(path, version);
     }
     if (version != nullptr) {
         *version = VersionOf(st);

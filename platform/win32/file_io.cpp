@@ -414,6 +414,11 @@ std::string ReadWholeFile(const std::u16string& path, FileVersion* version) {
     return bytes;
 }
 
+std::string ReadCheckedFile(const std::u16string& path, FileVersion* version) {
+    CheckPath(path, true);
+    return ReadWholeFile(path, version);
+}
+
 void CheckReadable(const std::u16string& path) {
     // The same open as ReadWholeFile's, so that it fails for the same reasons.
     HandleGuard file(CreateFileW(ApiPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
