@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,13 +41,20 @@ public:
     ~StagedWrites();
 
     // Writes the bytes for the file at `path` (created when missing). Raises what WriteWholeFile
-    // raises; with `expected` the file is checked here and again just before it is placed.
-    void Stage(const std::u16string& path, std::string_view bytes, const FileVersion* expected = nullptr);
+    // raises; with `expected` the file is checked here and again just before it is placed. Gives the
+    // version the file holds now when the bytes are under its name already (written in place, or on
+    // Windows), and nothing while they wait for PlaceAll.
+    std::optional<FileVersion> Stage(const std::u16string& path, std::string_view bytes,
+                                     const FileVersion* expected = nullptr);
+
+    // Told of each file as it takes its name: which Stage call staged it (0 for the first that
+    // succeeded), and the version the file holds now.
+    using PlacedHandler = std::function<void(std::size_t staged, const FileVersion& version)>;
 
     // Syncs the volumes that hold the staged files, then puts each in its place, in the order staged.
     // Raises "Cannot sync folder" (nothing placed), or the first failure as WriteWholeFile would for
     // that file: the files placed before it stay placed, the temporary files of the others go.
-    void PlaceAll();
+    void PlaceAll(const PlacedHandler& placed = {});
 
 private:
     // Kept in the system's own encoding (POSIX), so that the names placed are exactly those staged.
@@ -58,8 +66,11 @@ private:
         bool existed = false;
         bool checked = false; // whether `expected` holds the version to find before placing
         FileVersion expected;
+        std::size_t index = 0; // which Stage call staged it
+        FileVersion written;   // the temporary file's, which the file holds once placed
     };
     std::vector<Staged> staged_;
+    std::size_t stageCalls_ = 0; // those that succeeded
 };
 
 // Gives the file at `to` the permission bits of the file at `from` (a restored file gets the mode

@@ -145,13 +145,19 @@ bool ReplaceCommand::RecordRun(ReplaceRun& run, const ReplaceRequest& request, c
     }
 }
 
-// Every file in list order; a failure at any file puts back the files already rewritten.
+// Every file in list order: each gets its new bytes in a temporary file beside it; one volume sync
+// puts them all on the disk, and only then do they take their files' names, so that the run waits
+// for the disk once rather than once per file. A failure at any file puts back the files already
+// rewritten.
 bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder,
                              ReplaceDone& done) {
     const QString record = RunRecordOf(backupFolder);
     const FileNotesToLog notes(seams_.hooks);
     qsizetype lastProfile = -1;
     std::set<qsizetype> changedProfiles;
+    platform::StagedWrites writes;
+    std::vector<qsizetype> staged;  // the run's file of each Stage call
+    std::vector<qsizetype> waiting; // those whose bytes wait for PlaceAll, in the order staged
     for (qsizetype i = 0; i < run.Count(); ++i) {
         const RunFile& file = run.File(i);
         const qsizetype profile = ProfileOfFile(request, file.path);
@@ -168,9 +174,16 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         try {
             json::TJSONDocument& document = run.Document(i);
             RetargetCount changed;
-            run.Rewritten(i, ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
-                                                              run.IsLastObject(i), run.Expected(i), seams_.hooks,
-                                                              &changed));
+            const std::optional<platform::FileVersion> written =
+                ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
+                                                 run.IsLastObject(i), run.Expected(i), writes, seams_.hooks, &changed);
+            staged.push_back(i);
+            if (written) {
+                run.Rewritten(i, *written);
+            } else {
+                run.Staged(i);
+                waiting.push_back(i);
+            }
             done.pairs += changed.pairs;
             done.buttons += changed.buttons;
             done.otherPairs += changed.otherPairs;
@@ -184,14 +197,22 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
             return false;
         }
     }
+    std::size_t placed = 0;
     try {
-        // The renames count only once their folders are synced.
+        writes.PlaceAll([&](std::size_t stageCall, const platform::FileVersion& version) {
+            run.Rewritten(staged[stageCall], version);
+            ++placed;
+        });
+        // The renames count only once their folders are synced: the volume once, then each folder,
+        // which finds nothing left to write unless it lies on another volume.
+        platform::SyncVolume(ToPlatformPath(request.profileFolder));
         for (const QString& folder : run.RewrittenFolders()) {
             platform::SyncFolder(ToPlatformPath(folder));
         }
     } catch (const std::exception& error) {
-        seams_.dialogs.ShowMessage(run.PutBackAfterFailure(run.Count() - 1, error, request.currentName, request.newName,
-                                                           backupFolder, seams_.hooks));
+        const qsizetype failed = placed < waiting.size() ? waiting[placed] : run.Count() - 1;
+        seams_.dialogs.ShowMessage(
+            run.PutBackAfterFailure(failed, error, request.currentName, request.newName, backupFolder, seams_.hooks));
         EndRun(run, record);
         return false;
     }
@@ -221,10 +242,10 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
     }
 }
 
-platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                                       const QString& OldCollection, const QString& NewCollection,
-                                                       bool AShowViews, const platform::FileVersion& ALoaded,
-                                                       WorkHooks& hooks, RetargetCount* AChanged) {
+std::optional<platform::FileVersion>
+ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument, const QString& OldCollection,
+                                 const QString& NewCollection, bool AShowViews, const platform::FileVersion& ALoaded,
+                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetCount* AChanged) {
     json::TJSONObject* object = json::RequireObject(ADocument);
     if (AShowViews) {
         hooks.ShowBefore(ToQString(json::Format(*object, 4)));
@@ -236,7 +257,7 @@ platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName,
     if (AShowViews) {
         hooks.ShowAfter(ToQString(json::Format(*object, 4)));
     }
-    return WriteObjectFile(AFileName, *object, ALoaded);
+    return StageObjectFile(AFileName, *object, ALoaded, writes);
 }
 
 RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,

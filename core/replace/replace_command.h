@@ -7,6 +7,7 @@
 #include "core/replace/replace_run.h"
 #include "core/replace/replace_texts.h"
 #include "core/work_hooks.h"
+#include "platform/durability.h"
 #include "platform/file_io.h"
 #include "json/json_tree.h"
 
@@ -42,14 +43,15 @@ private:
     CommandSeams seams_;
 };
 
-// Changes one loaded object file and writes its compact form back, provided the file is still the
-// version that was loaded (FileChangedError otherwise); gives the version written. Shows the before
-// and after views when asked (the run fills them for its last object file only), and says what it
-// changed where asked.
-platform::FileVersion ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                                       const QString& OldCollection, const QString& NewCollection,
-                                                       bool AShowViews, const platform::FileVersion& ALoaded,
-                                                       WorkHooks& hooks, RetargetCount* AChanged = nullptr);
+// Changes one loaded object file and stages its compact form for the file, provided the file is
+// still the version that was loaded (FileChangedError otherwise); gives the version written when
+// the bytes are under the file's name already, nothing while they wait for `writes`' PlaceAll.
+// Shows the before and after views when asked (the run fills them for its last object file only),
+// and says what it changed where asked.
+std::optional<platform::FileVersion>
+ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument, const QString& OldCollection,
+                                 const QString& NewCollection, bool AShowViews, const platform::FileVersion& ALoaded,
+                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetCount* AChanged = nullptr);
 // Retargets every pair named by a scene collection key; gives what it changed.
 RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
                                   const QString& NewValue, WorkHooks& hooks);

@@ -96,11 +96,12 @@ json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& v
     return document;
 }
 
-platform::FileVersion WriteObjectFile(const QString& path, const json::TJSONObject& object,
-                                      const platform::FileVersion& expected) {
+std::optional<platform::FileVersion> StageObjectFile(const QString& path, const json::TJSONObject& object,
+                                                     const platform::FileVersion& expected,
+                                                     platform::StagedWrites& writes) {
     const std::u16string name = ToPlatformPath(path);
     platform::CheckPath(name, false);
-    return platform::WriteWholeFile(name, json::ToUtf8(object), &expected);
+    return writes.Stage(name, json::ToUtf8(object), &expected);
 }
 
 ReplaceRun::ReplaceRun(const QStringList& files) : files_(static_cast<std::size_t>(files.size())) {
@@ -221,6 +222,10 @@ const platform::FileVersion& ReplaceRun::Expected(qsizetype i) const {
     return versions_.Expected(File(i));
 }
 
+void ReplaceRun::Staged(qsizetype i) {
+    At(i).document = json::TJSONDocument();
+}
+
 void ReplaceRun::Rewritten(qsizetype i, const platform::FileVersion& version) {
     RunFile& file = At(i);
     versions_.Written(file, version);
@@ -244,7 +249,9 @@ QString ReplaceRun::PutBackAfterFailure(qsizetype failed, const std::exception& 
 
     qsizetype putBack = 0;
     QStringList notPutBack;
-    for (qsizetype i = failed; i >= 0; --i) {
+    // Files after the failed one may have been written already: those that had to be written in place
+    // when they were staged.
+    for (qsizetype i = Count() - 1; i >= 0; --i) {
         RunFile& file = At(i);
         if (!file.rewritten) {
             continue;

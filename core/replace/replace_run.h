@@ -3,6 +3,7 @@
 #include "core/recovery/run_record.h"
 #include "core/replace/replace_checks.h"
 #include "core/work_hooks.h"
+#include "platform/durability.h"
 #include "platform/file_io.h"
 #include "json/json_tree.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,10 +48,12 @@ private:
 json::TJSONDocument LoadObjectFile(const QString& path, platform::FileVersion& version,
                                    const platform::FileVersion* expected = nullptr);
 
-// Writes the object's compact form over the file, provided the file is still the version expected
-// (FileChangedError otherwise); gives the version written.
-platform::FileVersion WriteObjectFile(const QString& path, const json::TJSONObject& object,
-                                      const platform::FileVersion& expected);
+// Stages the object's compact form for the file, provided the file is still the version expected
+// (FileChangedError otherwise); gives the version written when the bytes are under the file's name
+// already, nothing while they wait for `writes`' PlaceAll.
+std::optional<platform::FileVersion> StageObjectFile(const QString& path, const json::TJSONObject& object,
+                                                     const platform::FileVersion& expected,
+                                                     platform::StagedWrites& writes);
 
 // The files of one Replace run, from the check before anything changes to the put-back after a
 // failure. The run's backup serves as its journal.
@@ -90,11 +94,13 @@ public:
     json::TJSONDocument& Document(qsizetype i);
     // The version the next write of this file must find.
     const platform::FileVersion& Expected(qsizetype i) const;
+    // The file's new bytes wait to take its name; its document is let go.
+    void Staged(qsizetype i);
     // The file now holds this version; its document is let go.
     void Rewritten(qsizetype i, const platform::FileVersion& version);
 
     // Undoes a run that failed at file `failed`: every file the run rewrote is written back from the
-    // backup, newest first, provided no other program changed it since. Logs each step and gives
+    // backup, last in the list first, provided no other program changed it since. Logs each step and gives
     // the message that tells the user which file failed and why, and what is and is not as it was.
     QString PutBackAfterFailure(qsizetype failed, const std::exception& error, const QString& currentName,
                                 const QString& newName, const QString& backupFolder, WorkHooks& hooks);

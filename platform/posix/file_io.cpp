@@ -555,19 +555,28 @@ StagedWrites::~StagedWrites() {
     }
 }
 
-void StagedWrites::Stage(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
+std::optional<FileVersion> StagedWrites::Stage(const std::u16string& path, std::string_view bytes,
+                                               const FileVersion* expected) {
     Staged& staged = staged_.emplace_back();
     staged.path = path;
     staged.checked = expected != nullptr;
     if (expected != nullptr) {
         staged.expected = *expected;
     }
+    staged.index = stageCalls_;
     try {
         Staging staging = StageWhole(path, bytes, expected, false);
         staged.target = std::move(staging.target);
         staged.temporary = std::move(staging.temporary);
         staged.volume = staging.volume;
         staged.existed = staging.existed;
+        staged.written = staging.written;
+        ++stageCalls_;
+        if (staged.temporary.empty()) {
+            staged_.pop_back(); // written in place: nothing left to place
+            return staging.written;
+        }
+        return std::nullopt;
     } catch (...) {
         staged_.pop_back();
         throw;
@@ -577,7 +586,7 @@ void StagedWrites::Stage(const std::u16string& path, std::string_view bytes, con
 // Temporary files, sync, renames: the temporary files were written unflushed, so the volumes that
 // hold them are synced before the first of them takes its file's name. Each name then points to
 // bytes already on the disk; the caller's sync after the last rename makes the names durable.
-void StagedWrites::PlaceAll() {
+void StagedWrites::PlaceAll(const PlacedHandler& placed) {
     std::vector<std::uint64_t> synced;
     for (const Staged& staged : staged_) {
         if (!staged.temporary.empty() && std::find(synced.begin(), synced.end(), staged.volume) == synced.end()) {
@@ -593,9 +602,13 @@ void StagedWrites::PlaceAll() {
         staging.target = staged.target;
         staging.temporary = staged.temporary;
         staging.existed = staged.existed;
+        staging.written = staged.written;
         // On failure PlaceStaged has removed this temporary file; the destructor removes the rest.
-        PlaceStaged(staged.path, staging, staged.checked ? &staged.expected : nullptr);
+        const FileVersion version = PlaceStaged(staged.path, staging, staged.checked ? &staged.expected : nullptr);
         staged.temporary.clear();
+        if (placed) {
+            placed(staged.index, version);
+        }
     }
 }
 

@@ -17,11 +17,12 @@ StagedWrites::~StagedWrites() = default;
 
 // Every write is flushed and moved into place with its flush (WriteWholeFile): nothing waits for a
 // volume sync, so nothing is left to place or to remove.
-void StagedWrites::Stage(const std::u16string& path, std::string_view bytes, const FileVersion* expected) {
-    WriteWholeFile(path, bytes, expected);
+std::optional<FileVersion> StagedWrites::Stage(const std::u16string& path, std::string_view bytes,
+                                               const FileVersion* expected) {
+    return WriteWholeFile(path, bytes, expected);
 }
 
-void StagedWrites::PlaceAll() {}
+void StagedWrites::PlaceAll(const PlacedHandler&) {}
 
 void CopyFileMode(const std::u16string&, const std::u16string&) {}
 

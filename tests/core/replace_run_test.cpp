@@ -30,7 +30,12 @@ protected:
     // What the rewrite stage does with one file.
     void Rewrite(ReplaceRun& run, qsizetype i) {
         json::TJSONDocument& document = run.Document(i);
-        run.Rewritten(i, WriteObjectFile(run.File(i).path, *json::RequireObject(document), run.Expected(i)));
+        platform::StagedWrites writes;
+        if (const auto written =
+                StageObjectFile(run.File(i).path, *json::RequireObject(document), run.Expected(i), writes)) {
+            run.Rewritten(i, *written);
+        }
+        writes.PlaceAll([&](std::size_t, const platform::FileVersion& version) { run.Rewritten(i, version); });
     }
 
     ProfileTree tree_;

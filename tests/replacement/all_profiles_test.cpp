@@ -6,6 +6,7 @@
 #include "core/locations.h"
 #include "form_under_test.h"
 #include "hooked_pump.h"
+#include "platform/durability.h"
 #include "tests/data/real_profiles.h"
 #include "user_home.h"
 
@@ -265,13 +266,19 @@ private slots:
         const Tree before = TreeState(profiles());
         Tree expected = before;
         const QByteArray elsewhere = R"({"collection":"Edited elsewhere"})";
-        pump_->afterLine = "Processing " + last;
-        pump_->action = [&] {
-            QVERIFY(test_support::WriteBytes(last, elsewhere));
-            expected[QDir(profiles()).relativeFilePath(last)] = elsewhere;
-        };
+        // Changed by another program once every other file has taken its new bytes.
+        const std::u16string previous = listed()[listed().size() - 2].toStdU16String();
+        bool changed = false;
+        platform::SetDiskStepObserver([&](platform::DiskStep step, const std::u16string& path) {
+            if (step == platform::DiskStep::rename && path == previous && !changed) {
+                changed = true;
+                QVERIFY(test_support::WriteBytes(last, elsewhere));
+                expected[QDir(profiles()).relativeFilePath(last)] = elsewhere;
+            }
+        });
         under_->Replace("Late Show");
-        QVERIFY2(!pump_->action, "the run never reached the last file");
+        platform::SetDiskStepObserver(nullptr);
+        QVERIFY2(changed, "the run never reached the last file");
         const QString message = under_->dialogs->messages().value(under_->dialogs->messages().size() - 1);
         QVERIFY2(message.contains("failed at this file:\r\n" + last), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("Nothing was changed: %1 files rewritten before it were put back")

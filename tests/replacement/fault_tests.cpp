@@ -9,6 +9,7 @@
 #include "fake_stream_deck.h"
 #include "form_under_test.h"
 #include "hooked_pump.h"
+#include "platform/durability.h"
 #include "posix_permissions.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -212,17 +214,23 @@ private slots:
         tree_.reset();
     }
 
+    // A fault either while the files get their new bytes (staged: no file has its new bytes under its
+    // name yet) or while they take their names (placed: those before it have).
     void faultDuringRun_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("position");
-        for (const char* fault : {"changed meanwhile", "removed meanwhile", "made read-only meanwhile", "disk full",
-                                  "write fails, and so does putting back the first file"}) {
+        QTest::addColumn<bool>("placing");
+        for (const char* fault : {"changed meanwhile", "removed meanwhile", "made read-only meanwhile", "disk full"}) {
             for (const char* position : {"first", "middle", "last"}) {
-                if (QByteArray(fault).startsWith("write fails, and") && QByteArray(position) == "first") {
-                    continue; // nothing was rewritten before the first file
-                }
-                QTest::newRow(qPrintable(QStringLiteral("%1 at the %2 file").arg(fault, position)))
-                    << fault << position;
+                QTest::newRow(qPrintable(QStringLiteral("%1 at the %2 file, staging").arg(fault, position)))
+                    << fault << position << false;
+            }
+        }
+        for (const char* fault :
+             {"changed meanwhile", "removed meanwhile", "changed meanwhile, and putting back the first file fails"}) {
+            for (const char* position : {"middle", "last"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1 at the %2 file, placing").arg(fault, position)))
+                    << fault << position << true;
             }
         }
     }
@@ -232,6 +240,7 @@ private slots:
     void faultDuringRun() {
         QFETCH(QString, fault);
         QFETCH(QString, position);
+        QFETCH(bool, placing);
         QString newName = "Show";
         if (fault == "disk full") {
             // A small file system of its own, filled at the moment the file is to be written.
@@ -255,8 +264,7 @@ private slots:
         const Tree before = TreeState(root_);
         Tree expected = before;
 
-        pump_->afterLine = "Processing " + target;
-        pump_->action = [&] {
+        std::function<void()> action = [&] {
             if (fault == "changed meanwhile") {
                 QVERIFY(WriteBytes(target, R"({"collection":"Edited elsewhere"})"));
                 expected[key(target)] = R"({"collection":"Edited elsewhere"})";
@@ -274,32 +282,49 @@ private slots:
                 ballast.close();
                 expected[key(root_ + "/ballast")] = ReadBytes(root_ + "/ballast");
             } else {
-                QVERIFY(QFile::setPermissions(target, QFile::ReadOwner));
+                QVERIFY(WriteBytes(target, R"({"collection":"Edited elsewhere"})"));
+                expected[key(target)] = R"({"collection":"Edited elsewhere"})";
                 QVERIFY(QFile::setPermissions(files.front(), QFile::ReadOwner));
                 expected[key(files.front())] = files.front().endsWith("manifest.json")
                                                    ? QByteArray(R"({"Name":"A","collection":"Show"})")
                                                    : Rewritten("Show");
             }
         };
+        // Right after the file before it took its name.
+        const std::u16string previous = placing ? files[index - 1].toStdU16String() : std::u16string();
+        if (placing) {
+            platform::SetDiskStepObserver([&](platform::DiskStep step, const std::u16string& path) {
+                if (step == platform::DiskStep::rename && path == previous && action) {
+                    std::exchange(action, nullptr)();
+                }
+            });
+        } else {
+            pump_->afterLine = "Processing " + target;
+            pump_->action = action;
+        }
         replace(newName);
-        QVERIFY2(!pump_->action, "the run never reached the file");
+        platform::SetDiskStepObserver(nullptr);
+        QVERIFY2(!pump_->action && (!placing || !action), "the run never reached the file");
 
         QVERIFY(!log().contains(QRegularExpression("Replace was successful$")));
         const QString message = dialogs_->messages().value(dialogs_->messages().size() - 1);
         QVERIFY2(message.contains("failed at this file:\r\n" + target), qPrintable(message));
         QVERIFY2(message.contains(backup()), qPrintable(message));
-        if (fault.startsWith("write fails, and")) {
+        if (fault.endsWith("putting back the first file fails")) {
             QVERIFY2(message.contains("1 file is NOT as it was and could not be put back:\r\n" + files.front()),
                      qPrintable(message));
         } else {
+            // While staging no file has its new bytes under its name yet.
+            const qsizetype rewritten = placing ? index : 0;
             QVERIFY2(message.contains("Nothing was changed: "), qPrintable(message));
-            QVERIFY2(message.contains(index == 0 ? QStringLiteral("no file had been rewritten before it")
-                                      : index == 1
-                                          ? QStringLiteral("1 file rewritten before it was put back as it was")
-                                          : QStringLiteral("%1 files rewritten before it were put back").arg(index)),
-                     qPrintable(message));
+            QVERIFY2(
+                message.contains(rewritten == 0 ? QStringLiteral("no file had been rewritten before it")
+                                 : rewritten == 1
+                                     ? QStringLiteral("1 file rewritten before it was put back as it was")
+                                     : QStringLiteral("%1 files rewritten before it were put back").arg(rewritten)),
+                qPrintable(message));
         }
-        if (fault == "changed meanwhile") {
+        if (fault.startsWith("changed meanwhile")) {
             QVERIFY2(message.contains("was changed by another program"), qPrintable(message));
         }
         if (fault == "removed meanwhile") {
