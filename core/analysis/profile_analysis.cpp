@@ -6,7 +6,10 @@
 #include "platform/file_listing.h"
 
 #include <QSet>
+#include <atomic>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 QStringList ProfileJSONFiles(const QString& topFolder) {
@@ -19,6 +22,39 @@ QStringList ProfileJSONFiles(const QString& topFolder) {
         paths.append(FromPlatformPath(file));
     }
     return paths;
+}
+
+std::vector<QStringList> ProfilesJSONFiles(const QStringList& topFolders) {
+    std::vector<QStringList> listed(static_cast<std::size_t>(topFolders.size()));
+    std::atomic<qsizetype> next{0};
+    auto listSome = [&] {
+        for (qsizetype i = next++; i < topFolders.size(); i = next++) {
+            listed[static_cast<std::size_t>(i)] = ProfileJSONFiles(topFolders[i]);
+        }
+    };
+    if (topFolders.size() < 2) {
+        listSome();
+        return listed;
+    }
+    std::exception_ptr helperError;
+    std::thread helper([&] {
+        try {
+            listSome();
+        } catch (...) {
+            helperError = std::current_exception();
+        }
+    });
+    try {
+        listSome();
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+    if (helperError) {
+        std::rethrow_exception(helperError);
+    }
+    return listed;
 }
 
 QString OccurrenceCountLine(qint32 matchCounter) {

@@ -5,11 +5,12 @@
 #include "ui/form1.h"
 
 #include "core/analysis/file_analysis.h"
+#include "core/analysis/file_read_ahead.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
-#include "platform/document_files.h"
+#include "json/json_parse.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -56,19 +57,28 @@ void TForm1::Button4Click() {
     analysedButtons_.Clear();
     // A file lies in one profile's folder; a profile folder inside another's is listed once.
     QSet<QString> listed;
+    QStringList topFolders;
     for (const ProfileEntry& profile : profiles) {
+        topFolders.append(TopFolderOfManifest(profile.Detail));
+    }
+    const std::vector<QStringList> profileFiles = ProfilesJSONFiles(topFolders);
+    for (std::size_t p = 0; p < profiles.size(); ++p) {
+        const ProfileEntry& profile = profiles[p];
+        const QString& topFolder = topFolders[static_cast<qsizetype>(p)];
         Logme(QStringLiteral(" "));
         Logme(QStringLiteral("Profile \"") + profile.Text + QStringLiteral("\" selected"));
         Logme(QStringLiteral("File name  is ") + profile.Detail);
-        const QString topFolder = TopFolderOfManifest(profile.Detail);
         Logme(QStringLiteral("Top folder is ") + topFolder);
         analysedButtons_.AddProfile(profile.Text, topFolder);
-        for (const QString& file : ProfileJSONFiles(topFolder)) {
+        // A profile's files in one go: the list's bookkeeping per item added costs more than the listing.
+        QStringList files;
+        for (const QString& file : profileFiles[p]) {
             if (!listed.contains(file)) {
                 listed.insert(file);
-                ListBox2->addItem(file);
+                files.append(file);
             }
         }
+        ListBox2->addItems(files);
     }
 
     ProcessCollections();
@@ -85,6 +95,8 @@ bool TForm1::ProcessCollections() {
     for (int i = 0; i < fileCount; ++i) {
         files.push_back(ToPlatformPath(ListBox2->item(i)->text()));
     }
+    // Read a few files ahead on a thread of their own.
+    FileReadAhead reads(files);
 
     // Logme drops every line while Logging is off; the per-file lines check first, so that a long
     // analysis builds no line that nobody will see.
@@ -108,8 +120,8 @@ bool TForm1::ProcessCollections() {
         }
         ProcessPendingEvents();
 
-        // Read and parsed in one pass; not JSON gives an empty document, which holds nothing to find.
-        const json::TJSONDocument document = json::LoadJSONFile(file);
+        // Not JSON gives an empty document, which holds nothing to find.
+        const json::TJSONDocument document = json::ParseJSONBytes(reads.Next());
         FileAnalysis analysis = GetAllJSONValuesByName(document.Root(), searched);
         const PairValues& found = analysis.found;
         if (logging()) {
