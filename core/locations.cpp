@@ -102,12 +102,12 @@ QString StreamDeckExeName() {
 #endif
 }
 
+QString ObsStudioFolder() {
+    return JoinPath(ApplicationDataFolder(), QStringLiteral("obs-studio"));
+}
+
 QString ObsSceneCollectionFolder() {
-#ifdef _WIN32
-    return JoinPath(ApplicationDataFolder(), QStringLiteral("obs-studio\\basic\\scenes"));
-#else
-    return JoinPath(ApplicationDataFolder(), QStringLiteral("obs-studio/basic/scenes"));
-#endif
+    return JoinPath(JoinPath(ObsStudioFolder(), QStringLiteral("basic")), QStringLiteral("scenes"));
 }
 
 QString ObsSceneCollectionFile(const QString& collectionName) {

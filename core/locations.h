@@ -29,6 +29,9 @@ QString OtherProfileFolderNote(const QString& profileFolder);
 // The executable name of the running Stream Deck application.
 QString StreamDeckExeName();
 
+// OBS Studio's configuration folder of the current user ("obs-studio"), without a trailing delimiter.
+QString ObsStudioFolder();
+
 // The folder where OBS Studio keeps the current user's scene collection files, without a trailing delimiter.
 QString ObsSceneCollectionFolder();
 

@@ -42,10 +42,7 @@ std::optional<QString> CollectionName(const QString& folder, const std::u16strin
     if (!document) {
         return std::nullopt;
     }
-    if (std::optional<QString> name = NameInside(document)) {
-        return name;
-    }
-    return ToQString(std::u16string_view(fileName).substr(0, fileName.size() - 5)); // without ".json"
+    return ObsCollectionName(document, FromPlatformPath(fileName));
 }
 
 // Ignoring case first; names that differ only in case keep one fixed order.
@@ -55,6 +52,13 @@ bool ComesBefore(const QString& a, const QString& b) {
 }
 
 } // namespace
+
+QString ObsCollectionName(const json::TJSONDocument& document, const QString& fileName) {
+    if (std::optional<QString> name = NameInside(document)) {
+        return *name;
+    }
+    return fileName.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? fileName.chopped(5) : fileName;
+}
 
 QStringList ObsSceneCollectionNames(const QString& folder) {
     QStringList names;

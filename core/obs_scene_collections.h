@@ -1,5 +1,7 @@
 #pragma once
 
+#include "json/json_tree.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,3 +11,7 @@
 // inside is the one its menu and the Stream Deck buttons show. Files that cannot be read or are no
 // JSON are passed over; a missing folder gives none. Without repeats, sorted ignoring case.
 QStringList ObsSceneCollectionNames(const QString& folder);
+
+// The name of the collection that a collection file holds, read into `document`: its top-level
+// "name" string, or the file's name without ".json" when it has none (or an empty one).
+QString ObsCollectionName(const json::TJSONDocument& document, const QString& fileName);

@@ -1,0 +1,156 @@
+#include "core/name_kinds.h"
+
+#include "core/collection_keys.h"
+
+#include <algorithm>
+#include <string>
+
+QString NameKindTitle(NameKind kind) {
+    switch (kind) {
+    case NameKind::SceneCollection:
+        return QStringLiteral("Scene collection");
+    case NameKind::Scene:
+        return QStringLiteral("Scene");
+    case NameKind::Source:
+        return QStringLiteral("Source or input");
+    case NameKind::Filter:
+        return QStringLiteral("Filter");
+    }
+    return {};
+}
+
+QString NameKindWord(NameKind kind) {
+    switch (kind) {
+    case NameKind::SceneCollection:
+        return QStringLiteral("scene collection");
+    case NameKind::Scene:
+        return QStringLiteral("scene");
+    case NameKind::Source:
+        return QStringLiteral("source");
+    case NameKind::Filter:
+        return QStringLiteral("filter");
+    }
+    return {};
+}
+
+const ActionNameRule* ActionNameRuleOf(std::u16string_view uuid) {
+    const auto rule = std::ranges::find_if(kActionNameRules, [uuid](const ActionNameRule& r) {
+        return r.uuidIsPrefix ? uuid.starts_with(r.uuid) : uuid == r.uuid;
+    });
+    return rule == kActionNameRules.end() ? nullptr : &*rule;
+}
+
+namespace {
+
+// The value of the first pair named `name` exactly, when it is an object.
+json::TJSONObject* ObjectUnder(json::TJSONObject& object, std::u16string_view name) {
+    for (json::TJSONPair& pair : object.Pairs()) {
+        if (pair.Name() == name) {
+            return pair.JsonValue ? pair.JsonValue->AsObject() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// The text of a pair that names something: a string, not empty.
+std::optional<std::u16string_view> NameText(const json::TJSONPair& pair) {
+    if (!pair.JsonValue || pair.JsonValue->Kind() != json::JSONKind::String) {
+        return std::nullopt;
+    }
+    const std::u16string_view text = pair.JsonValue->AsString()->Text();
+    return text.empty() ? std::nullopt : std::optional(text);
+}
+
+// The collection the settings name under the rule's key; none for a rule without one.
+std::optional<std::u16string_view> CollectionOf(const json::TJSONObject& settings, const ActionNameRule& rule) {
+    if (rule.collectionKey.empty()) {
+        return std::nullopt;
+    }
+    for (const json::TJSONPair& pair : settings.Pairs()) {
+        if (pair.Name() == rule.collectionKey) {
+            return NameText(pair);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<NameKind> KindOfKey(const ActionNameRule& rule, std::u16string_view key) {
+    const auto named = std::ranges::find(rule.keys, key, &NameKey::key);
+    return named == rule.keys.end() ? std::nullopt : std::optional(named->kind);
+}
+
+void AddPairsOf(json::TJSONObject& settings, const ActionNameRule& rule, NameKind kind, std::vector<NamePair>& pairs) {
+    const std::optional<std::u16string_view> collection = CollectionOf(settings, rule);
+    for (json::TJSONPair& pair : settings.Pairs()) {
+        if (KindOfKey(rule, pair.Name()) != kind) {
+            continue;
+        }
+        const std::optional<std::u16string_view> text = NameText(pair);
+        if (!text) {
+            continue;
+        }
+        NamePair found{.pair = &pair,
+                       .kind = kind,
+                       .key = pair.Name(),
+                       .value = *text,
+                       .collection = collection,
+                       .collectionPrefixed = false};
+        // The plugin takes the collection's name off only where the id starts with it; an id that
+        // does not is the name itself.
+        if (rule.collectionPrefixedIds && collection && StartsWithIgnoringAsciiCase(*text, *collection)) {
+            if (text->size() == collection->size()) {
+                continue; // the collection alone: no name chosen
+            }
+            found.collectionPrefixed = true;
+        }
+        pairs.push_back(found);
+    }
+}
+
+// "params" followed by one or more digits, as the controller numbers its OBS instances.
+bool IsInstanceName(std::u16string_view name, std::u16string_view prefix) {
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) {
+        return false;
+    }
+    return std::ranges::all_of(name.substr(prefix.size()), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+std::vector<NamePair> NamePairsOf(json::TJSONObject& action, NameKind kind) {
+    std::vector<NamePair> pairs;
+    if (kind == NameKind::SceneCollection) {
+        return pairs;
+    }
+    const ActionNameRule* rule = nullptr;
+    for (const json::TJSONPair& pair : action.Pairs()) {
+        if (pair.Name() == u"UUID" && pair.JsonValue && pair.JsonValue->Kind() == json::JSONKind::String) {
+            rule = ActionNameRuleOf(pair.JsonValue->AsString()->Text());
+            break;
+        }
+    }
+    json::TJSONObject* settings = rule ? ObjectUnder(action, u"Settings") : nullptr;
+    if (!settings) {
+        return pairs;
+    }
+    if (rule->instancePrefix.empty()) {
+        AddPairsOf(*settings, *rule, kind, pairs);
+        return pairs;
+    }
+    for (json::TJSONPair& instance : settings->Pairs()) {
+        json::TJSONObject* params = instance.JsonValue ? instance.JsonValue->AsObject() : nullptr;
+        if (params && IsInstanceName(instance.Name(), rule->instancePrefix)) {
+            AddPairsOf(*params, *rule, kind, pairs);
+        }
+    }
+    return pairs;
+}
+
+void RenameNamePair(json::TJSONDocument& document, const NamePair& found, std::u16string_view newName) {
+    std::u16string text;
+    if (found.collectionPrefixed) {
+        text = found.value.substr(0, found.collection->size());
+    }
+    text += newName;
+    json::ReplacePairValue(*found.pair, document.NewString(text));
+}

@@ -1,0 +1,163 @@
+#include "core/obs_collection_contents.h"
+
+#include "base/error.h"
+#include "core/obs_scene_collections.h"
+#include "core/paths.h"
+#include "core/qt_text.h"
+#include "platform/document_files.h"
+#include "platform/file_io.h"
+
+#include <QByteArrayView>
+#include <QStringDecoder>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// The value of the first pair named exactly `name`, as OBS Studio writes its pairs.
+const json::TJSONValue* ValueOf(const json::TJSONObject& object, std::u16string_view name) {
+    for (const json::TJSONPair& pair : object.Pairs()) {
+        if (pair.Name() == name) {
+            return pair.JsonValue;
+        }
+    }
+    return nullptr;
+}
+
+QString StringOf(const json::TJSONObject& object, std::u16string_view name) {
+    const json::TJSONValue* value = ValueOf(object, name);
+    return value && value->Kind() == json::JSONKind::String ? ToQString(value->AsString()->Text()) : QString();
+}
+
+// The "name" of each object in the array under `name`, in order.
+QStringList NamesInArray(const json::TJSONObject& object, std::u16string_view name) {
+    QStringList names;
+    const json::TJSONValue* value = ValueOf(object, name);
+    if (const json::TJSONArray* array = value ? value->AsArray() : nullptr) {
+        for (const json::TJSONValue* item : array->Items()) {
+            const json::TJSONObject* entry = item->AsObject();
+            if (QString entryName = entry ? StringOf(*entry, u"name") : QString(); !entryName.isEmpty()) {
+                names << entryName;
+            }
+        }
+    }
+    return names;
+}
+
+std::optional<ObsSource> SourceOf(const json::TJSONValue* value) {
+    const json::TJSONObject* object = value ? value->AsObject() : nullptr;
+    if (!object) {
+        return std::nullopt;
+    }
+    ObsSource source{.name = StringOf(*object, u"name"), .filters = NamesInArray(*object, u"filters")};
+    return source.name.isEmpty() ? std::nullopt : std::optional(source);
+}
+
+// OBS Studio keeps its audio devices under these pairs of their own, numbered from 1, not in "sources".
+bool IsAudioDevicePair(std::u16string_view name) {
+    return name.starts_with(u"DesktopAudioDevice") || name.starts_with(u"AuxAudioDevice");
+}
+
+void AddUnique(QStringList& names, const QString& name) {
+    if (!names.contains(name)) {
+        names << name;
+    }
+}
+
+} // namespace
+
+std::optional<ObsCollectionContents> ReadObsCollectionContents(const QString& file) {
+    json::TJSONDocument document;
+    try {
+        document = json::LoadJSONFile(ToPlatformPath(file));
+    } catch (const base::Error&) {
+        return std::nullopt;
+    }
+    const json::TJSONObject* root = document ? document.Root()->AsObject() : nullptr;
+    if (!root) {
+        return std::nullopt;
+    }
+    ObsCollectionContents contents;
+    contents.name = ObsCollectionName(document, LastPathPart(file));
+    const json::TJSONValue* sources = ValueOf(*root, u"sources");
+    if (const json::TJSONArray* array = sources ? sources->AsArray() : nullptr) {
+        for (const json::TJSONValue* item : array->Items()) {
+            if (std::optional<ObsSource> source = SourceOf(item)) {
+                const QString id = StringOf(*item->AsObject(), u"id");
+                const bool isScene = id == QStringLiteral("scene") || id == QStringLiteral("group");
+                (isScene ? contents.scenes : contents.inputs).push_back(std::move(*source));
+            }
+        }
+    }
+    for (const json::TJSONPair& pair : root->Pairs()) {
+        if (IsAudioDevicePair(pair.Name())) {
+            if (std::optional<ObsSource> device = SourceOf(pair.JsonValue)) {
+                contents.inputs.push_back(std::move(*device));
+            }
+        }
+    }
+    contents.sceneOrder = NamesInArray(*root, u"scene_order");
+    return contents;
+}
+
+QStringList ObsNamesOfKind(const ObsCollectionContents& contents, NameKind kind) {
+    QStringList names;
+    switch (kind) {
+    case NameKind::SceneCollection:
+        AddUnique(names, contents.name);
+        break;
+    case NameKind::Scene:
+        for (const ObsSource& scene : contents.scenes) {
+            AddUnique(names, scene.name);
+        }
+        break;
+    case NameKind::Source:
+        for (const auto* list : {&contents.inputs, &contents.scenes}) {
+            for (const ObsSource& source : *list) {
+                AddUnique(names, source.name);
+            }
+        }
+        break;
+    case NameKind::Filter:
+        for (const auto* list : {&contents.scenes, &contents.inputs}) {
+            for (const ObsSource& source : *list) {
+                for (const QString& filter : source.filters) {
+                    AddUnique(names, filter);
+                }
+            }
+        }
+        break;
+    }
+    return names;
+}
+
+std::optional<QString> ObsActiveCollectionName(const QString& obsStudioFolder) {
+    std::string bytes;
+    try {
+        bytes = platform::ReadWholeFile(ToPlatformPath(JoinPath(obsStudioFolder, QStringLiteral("global.ini"))));
+    } catch (const base::Error&) {
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8); // drops a byte-order mark at the start
+    const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError()) {
+        return std::nullopt; // a name read in the wrong encoding would match no button
+    }
+    QString section;
+    for (const QString& rawLine : text.split(u'\n')) {
+        const QString line = rawLine.trimmed(); // also the CR of a CR LF
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (section != QStringLiteral("Basic") || equals < 0 ||
+            line.left(equals).trimmed() != QStringLiteral("SceneCollection")) {
+            continue;
+        }
+        const QString name = line.mid(equals + 1).trimmed();
+        return name.isEmpty() ? std::nullopt : std::optional(name);
+    }
+    return std::nullopt;
+}
