@@ -161,6 +161,7 @@ private:
                     outline_.folders.push_back({TextOf(Member(*settings, u"ProfileUUID")), Summarize(*action).title});
                 }
             }
+            visitor_.MeetAction(*action, place);
             Action(*action, place);
             Leave(entered);
         }
@@ -210,6 +211,9 @@ private:
             place.step = static_cast<int>(s);
             place.steps = static_cast<int>(items.size());
             place.stepAction = items[s]->AsObject();
+            if (place.stepAction != nullptr) {
+                visitor_.MeetAction(*place.stepAction, place);
+            }
             Value(items[s], place);
         }
     }
@@ -236,7 +240,7 @@ private:
     // Hands the pair to the visitor, then notes what its value lies inside for the pairs in it.
     // The value is taken after the visitor has had the pair: a value Replace gave it is what the walk
     // goes into.
-    Entered Enter(json::TJSONPair& pair, const json::TJSONObject& holder, const ButtonNodes& place,
+    Entered Enter(json::TJSONPair& pair, json::TJSONObject& holder, const ButtonNodes& place,
                   bool buttonPosition = false) {
         const std::u16string_view name = pair.Name();
         const std::u16string_view value =

@@ -53,19 +53,19 @@ struct ButtonNodes {
     bool inButton = false;
     QString controller;
     std::u16string_view position;
-    const json::TJSONObject* action = nullptr;
+    json::TJSONObject* action = nullptr;
     int routine = -1;
     int step = -1;
     int steps = 0;
-    const json::TJSONObject* stepAction = nullptr;
+    json::TJSONObject* stepAction = nullptr;
 
     PairPlace Place() const;
 };
 
 // One pair as the walk meets it, before the walk goes into its value.
 struct WalkedPair {
-    json::TJSONPair& pair;           // Replace gives it its new value here; the walk then goes into that one
-    const json::TJSONObject& holder; // the object it is a pair of
+    json::TJSONPair& pair;     // Replace gives it its new value here; the walk then goes into that one
+    json::TJSONObject& holder; // the object it is a pair of
     std::u16string_view name;
     std::u16string_view value;       // its value text (ValueTextView); empty for a pair without a value
     bool listed = false;             // its name contains the listed text, or is a scene collection key
@@ -82,6 +82,10 @@ class PairVisitor {
 public:
     virtual ~PairVisitor() = default;
     virtual void Meet(const WalkedPair& met) = 0;
+    // A button's action, or a multi-action's step that is an object, before any pair of it is met:
+    // where the names of scenes, sources and filters are looked for (name_kinds.h). A value given to
+    // one of its pairs here is what the walk then meets.
+    virtual void MeetAction(json::TJSONObject& /*action*/, const ButtonNodes& /*where*/) {}
 };
 
 // Walks `root` (absent: a file that is no JSON, which holds nothing) and hands every object pair to
