@@ -1,6 +1,7 @@
 #include "core/name_kinds.h"
 
 #include "core/collection_keys.h"
+#include "core/text_compare.h"
 
 #include <algorithm>
 #include <string>
@@ -144,6 +145,10 @@ std::vector<NamePair> NamePairsOf(json::TJSONObject& action, NameKind kind) {
         }
     }
     return pairs;
+}
+
+bool InObsCollection(std::optional<std::u16string_view> named, std::u16string_view obsCollection) {
+    return !named || (!obsCollection.empty() && SameTextIgnoringAsciiCase(*named, obsCollection));
 }
 
 void RenameNamePair(json::TJSONDocument& document, const NamePair& found, std::u16string_view newName) {

@@ -156,6 +156,11 @@ struct NamePair {
 // buttons too, so that kind keeps its walk of every pair (collection_pair_walk.h) and gives none here.
 std::vector<NamePair> NamePairsOf(json::TJSONObject& action, NameKind kind);
 
+// A name whose settings name `named` (none: no collection) belongs to the OBS collection
+// `obsCollection`: they name that one (ASCII case ignored, as names are compared) or none. With no
+// collection chosen only names that name none belong.
+bool InObsCollection(std::optional<std::u16string_view> named, std::u16string_view obsCollection);
+
 // Gives the found pair `newName` in place of its name: for a prefixed id the collection's part is
 // kept as it was written. Nothing else in the document changes.
 void RenameNamePair(json::TJSONDocument& document, const NamePair& found, std::u16string_view newName);

@@ -1,5 +1,6 @@
 #include "core/analysis/analysed_buttons.h"
 
+#include "core/analysis/profile_analysis.h"
 #include "core/message_text.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -54,7 +55,41 @@ QString StepText(const PairPlace& place) {
     return text;
 }
 
+bool InCollection(const NamedPair& pair, const QString& obsCollection) {
+    return InObsCollection(pair.collection ? std::optional(ToView(*pair.collection)) : std::nullopt,
+                           ToView(obsCollection));
+}
+
+// Buttons by their file and place (the steps of one multi-action are one button), rows outside any
+// button, and profiles.
+void CountRows(ButtonRows& rows) {
+    std::set<std::pair<QString, QString>> buttons;
+    std::set<int> profiles;
+    rows.otherPairs = 0;
+    for (const ButtonRow& row : rows.rows) {
+        if (row.place.isEmpty()) {
+            ++rows.otherPairs;
+        } else {
+            buttons.emplace(row.file, row.place);
+        }
+        profiles.insert(row.profileOrder);
+    }
+    rows.buttons = static_cast<int>(buttons.size());
+    rows.profiles = static_cast<int>(profiles.size());
+}
+
 } // namespace
+
+ButtonRows CheckedRows(const ButtonRows& listed, const std::vector<bool>& checked) {
+    ButtonRows rows;
+    for (std::size_t i = 0; i < listed.rows.size() && i < checked.size(); ++i) {
+        if (checked[i]) {
+            rows.rows.push_back(listed.rows[i]);
+        }
+    }
+    CountRows(rows);
+    return rows;
+}
 
 QString ButtonCountLine(const ButtonRows& rows) {
     if (rows.rows.empty()) {
@@ -156,56 +191,123 @@ void AnalysedButtons::NamePages() {
     }
 }
 
+ButtonRow AnalysedButtons::RowAt(const File& file, const PairPlace& place) const {
+    ButtonRow row;
+    row.profile = file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].name : QString();
+    row.profileOrder = file.profile;
+    row.file = file.path;
+    if (place.inButton) {
+        row.page = file.page;
+        row.pageOrder = file.pageOrder;
+        row.place = place.position + u' ' + place.controller;
+        row.placeOrder = PlaceOrder(place);
+        row.action = place.step >= 0 ? place.stepAction.name : place.action.name;
+        row.step = place.step >= 0 ? StepText(place) : QString();
+        row.stepOrder = place.step >= 0 ? (place.routine + 1) * 1000 + place.step : 0;
+        row.title = place.action.title;
+    } else {
+        // Shown by its file: the page column names the file, the caller's action column the pair.
+        row.page = QDir::toNativeSeparators(
+            RelativeParts(file.path, file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].topFolder
+                                                       : ParentFolder(file.path))
+                .join(u'/'));
+        row.pageOrder = kOtherFileOrder;
+    }
+    return row;
+}
+
 ButtonRows AnalysedButtons::RowsFor(const QString& name) const {
     ButtonRows result;
-    std::set<std::tuple<std::size_t, QString, QString>> buttons;
-    std::set<int> profiles;
-    for (std::size_t f = 0; f < files_.size(); ++f) {
-        const File& file = files_[f];
+    for (const File& file : files_) {
+        if (file.contents.kind != NameKind::SceneCollection) {
+            continue;
+        }
         // One row per button or step, however many of its pairs change.
         std::map<std::tuple<QString, QString, int, int>, std::size_t> rowOfPlace;
-        for (const SceneCollectionPair& pair : file.contents.pairs) {
+        for (std::size_t p = 0; p < file.contents.pairs.size(); ++p) {
+            const SceneCollectionPair& pair = file.contents.pairs[p];
             if (pair.insideSameKeyValue || !SameTextIgnoringAsciiCase(ToView(pair.value), ToView(name))) {
                 continue;
             }
             const PairPlace& place = pair.place;
-            ButtonRow row;
-            row.profile = file.profile >= 0 ? profiles_[static_cast<std::size_t>(file.profile)].name : QString();
-            row.profileOrder = file.profile;
-            row.file = file.path;
             if (place.inButton) {
                 const auto key = std::make_tuple(place.controller, place.position, place.routine, place.step);
-                if (rowOfPlace.contains(key)) {
+                if (const auto row = rowOfPlace.find(key); row != rowOfPlace.end()) {
+                    result.rows[row->second].pairs.push_back(static_cast<int>(p));
                     continue;
                 }
                 rowOfPlace.emplace(key, result.rows.size());
-                buttons.emplace(f, place.controller, place.position);
-                row.page = file.page;
-                row.pageOrder = file.pageOrder;
-                row.place = place.position + u' ' + place.controller;
-                row.placeOrder = PlaceOrder(place);
-                row.action = place.step >= 0 ? place.stepAction.name : place.action.name;
-                row.step = place.step >= 0 ? StepText(place) : QString();
-                row.stepOrder = place.step >= 0 ? (place.routine + 1) * 1000 + place.step : 0;
-                row.title = place.action.title;
-            } else {
-                // Shown by its file: the page column names the file, the action column the pair.
-                row.page = QDir::toNativeSeparators(
-                    RelativeParts(file.path, file.profile >= 0
-                                                 ? profiles_[static_cast<std::size_t>(file.profile)].topFolder
-                                                 : ParentFolder(file.path))
-                        .join(u'/'));
-                row.pageOrder = kOtherFileOrder;
-                row.action = QStringLiteral("\"%1\" pair").arg(pair.key);
-                ++result.otherPairs;
             }
-            profiles.insert(file.profile);
+            ButtonRow row = RowAt(file, place);
+            if (!place.inButton) {
+                row.action = QStringLiteral("\"%1\" pair").arg(pair.key);
+            }
+            row.pairs.push_back(static_cast<int>(p));
             result.rows.push_back(std::move(row));
         }
     }
-    result.buttons = static_cast<int>(buttons.size());
-    result.profiles = static_cast<int>(profiles.size());
+    CountRows(result);
     return result;
+}
+
+QStringList AnalysedButtons::NamesOf(NameKind kind, const QString& obsCollection) const {
+    QStringList names;
+    for (const File& file : files_) {
+        if (file.contents.kind != kind) {
+            continue;
+        }
+        if (kind == NameKind::SceneCollection) {
+            for (const SceneCollectionPair& pair : file.contents.pairs) {
+                names << pair.value;
+            }
+        }
+        for (const NamedPair& pair : file.contents.named) {
+            if (InCollection(pair, obsCollection)) {
+                names << pair.name;
+            }
+        }
+    }
+    return WithoutRepeats(names);
+}
+
+ButtonRows AnalysedButtons::RowsFor(const QString& name, NameKind kind, const QString& obsCollection) const {
+    if (kind == NameKind::SceneCollection) {
+        return RowsFor(name);
+    }
+    ButtonRows result;
+    for (const File& file : files_) {
+        if (file.contents.kind != kind) {
+            continue;
+        }
+        for (std::size_t p = 0; p < file.contents.named.size(); ++p) {
+            const NamedPair& pair = file.contents.named[p];
+            if (!SameTextIgnoringAsciiCase(ToView(pair.name), ToView(name)) || !InCollection(pair, obsCollection)) {
+                continue;
+            }
+            ButtonRow row = RowAt(file, pair.place);
+            row.key = pair.key;
+            row.collection = pair.collection;
+            row.pairs.push_back(static_cast<int>(p));
+            result.rows.push_back(std::move(row));
+        }
+    }
+    CountRows(result);
+    return result;
+}
+
+QStringList AnalysedButtons::CollectionsNamed(NameKind kind) const {
+    QStringList collections;
+    for (const File& file : files_) {
+        if (file.contents.kind != kind) {
+            continue;
+        }
+        for (const NamedPair& pair : file.contents.named) {
+            if (pair.collection) {
+                collections << *pair.collection;
+            }
+        }
+    }
+    return WithoutRepeats(collections);
 }
 
 QString PageUuidOfFolder(const QString& folderName) {

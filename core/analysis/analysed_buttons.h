@@ -3,10 +3,13 @@
 #include "core/analysis/file_analysis.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <vector>
 
 // One line of the button list: a button (or a multi-action step) whose settings name the scene
-// collection, or a pair outside any button, shown by its file.
+// collection, or a pair outside any button, shown by its file; for scenes, sources and filters one
+// pair of a button's settings.
 struct ButtonRow {
     QString profile;
     QString page;  // the page's name, "Page N", the folder button that opens it, or the file's path
@@ -15,6 +18,13 @@ struct ButtonRow {
     QString step; // inside a multi-action: "2 of 4", its second action of four
     QString title;
     QString file; // the full path of the file that holds it
+    // Scenes, sources and filters: the key the name is held under, and the collection the settings
+    // name (none: they name no collection).
+    QString key;
+    std::optional<QString> collection;
+    // Which pairs of `file` the row stands for, by their numbers among the file's pairs of the listed
+    // kind in walk order, from 0: what Replace changes when the row is left checked.
+    std::vector<int> pairs;
     // Sort keys: the profile's place in the profile list, the page's in the profile's page order
     // (folders and other files after the pages), the button's in reading order, dials after keys.
     int profileOrder = 0;
@@ -30,6 +40,9 @@ struct ButtonRows {
     int profiles = 0;   // different profiles among the rows
 };
 
+// The rows whose `checked` entry is true (a missing entry counts as unchecked), counted again.
+ButtonRows CheckedRows(const ButtonRows& listed, const std::vector<bool>& checked);
+
 // "7 buttons in 3 profiles", "1 button and 2 other pairs in 1 profile"; for none, a line that says
 // no button holds the name.
 QString ButtonCountLine(const ButtonRows& rows);
@@ -38,7 +51,7 @@ QString ButtonCountLine(const ButtonRows& rows);
 QString ButtonListHeading(const QString& name, const ButtonRows& rows);
 
 // What the last analysis found for the button list: the profiles analysed, each file's page, and
-// every pair named by a scene collection key.
+// every pair named by a scene collection key, or every pair of the kind it was asked for.
 class AnalysedButtons {
 public:
     void Clear();
@@ -57,7 +70,23 @@ public:
     // does not walk into a value it replaces). One row per button or step, in profile and page order.
     ButtonRows RowsFor(const QString& name) const;
 
+    // Scenes, sources and filters of the OBS collection `obsCollection`: the names that buttons hold,
+    // without repeats (ASCII case ignored, the first spelling kept), in file and document order, and
+    // the rows of one of them, one per pair, in the same order. Pairs whose settings name another
+    // collection are left out, those that name none kept (an empty `obsCollection` keeps only
+    // those). A file analysed for another kind holds none. For the scene collection kind, the
+    // values of its pairs, and RowsFor(name).
+    QStringList NamesOf(NameKind kind, const QString& obsCollection) const;
+    ButtonRows RowsFor(const QString& name, NameKind kind, const QString& obsCollection) const;
+    // The collections that the settings of the kind's pairs name, without repeats as above: what to
+    // choose from where OBS Studio's own list is missing.
+    QStringList CollectionsNamed(NameKind kind) const;
+
 private:
+    struct File;
+    // The row of a pair at `place` in the file, before its kind's own fields.
+    ButtonRow RowAt(const File& file, const PairPlace& place) const;
+
     struct Profile {
         QString name;
         QString topFolder;

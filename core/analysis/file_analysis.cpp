@@ -8,7 +8,9 @@ namespace {
 
 class FileAnalyser : public PairVisitor {
 public:
-    explicit FileAnalyser(WorkHooks& hooks) : hooks_(hooks), verbose_(hooks.VerboseLogging()) {}
+    FileAnalyser(WorkHooks& hooks, NameKind kind) : hooks_(hooks), verbose_(hooks.VerboseLogging()), kind_(kind) {
+        analysis_.contents.kind = kind;
+    }
 
     void Meet(const WalkedPair& met) override {
         if (met.pair.JsonValue == nullptr) {
@@ -20,18 +22,27 @@ public:
                              ToQString(met.value) + QStringLiteral("\""));
                 verbose_ = hooks_.VerboseLogging();
             }
-            if (met.listed) {
-                analysis_.found.values.append(ToQString(met.value));
-                ++analysis_.found.matchCounter;
-                hooks_.ProcessPendingEvents();
-                hooks_.ProcessPendingEvents();
-                // The switches change only while events are processed.
-                verbose_ = hooks_.VerboseLogging();
+            if (met.listed && kind_ == NameKind::SceneCollection) {
+                Found(ToQString(met.value));
             }
         }
-        if (met.key && !met.buttonPosition) {
+        if (met.key && !met.buttonPosition && kind_ == NameKind::SceneCollection) {
             analysis_.contents.pairs.push_back(
                 {ToQString(met.name), ToQString(met.value), met.insideSameKeyValue, PlaceOf(met.where)});
+        }
+    }
+
+    void MeetAction(json::TJSONObject& action, const ButtonNodes& where) override {
+        if (kind_ == NameKind::SceneCollection) {
+            return;
+        }
+        for (const NamePair& found : NamePairsOf(action, kind_)) {
+            const QString name = ToQString(found.Name());
+            analysis_.contents.named.push_back(
+                {ToQString(found.key), ToQString(found.value), name,
+                 found.collection ? std::optional(ToQString(*found.collection)) : std::nullopt,
+                 found.collectionPrefixed, PlaceOf(where)});
+            Found(name);
         }
     }
 
@@ -41,6 +52,15 @@ public:
     }
 
 private:
+    void Found(const QString& value) {
+        analysis_.found.values.append(value);
+        ++analysis_.found.matchCounter;
+        hooks_.ProcessPendingEvents();
+        hooks_.ProcessPendingEvents();
+        // The switches change only while events are processed.
+        verbose_ = hooks_.VerboseLogging();
+    }
+
     // A button's pairs share its place: it is summed up once.
     const PairPlace& PlaceOf(const ButtonNodes& where) {
         if (!placeOf_ || placeOf_->action != where.action || placeOf_->stepAction != where.stepAction ||
@@ -55,6 +75,7 @@ private:
 
     WorkHooks& hooks_;
     bool verbose_;
+    NameKind kind_;
     FileAnalysis analysis_;
     std::optional<ButtonNodes> placeOf_;
     PairPlace place_;
@@ -62,8 +83,9 @@ private:
 
 } // namespace
 
-FileAnalysis AnalyseFile(const json::TJSONValue* root, std::u16string_view nameContains, WorkHooks& hooks) {
-    FileAnalyser analyser(hooks);
+FileAnalysis AnalyseFile(const json::TJSONValue* root, std::u16string_view nameContains, WorkHooks& hooks,
+                         NameKind kind) {
+    FileAnalyser analyser(hooks, kind);
     // The walk hands out pairs that Replace changes; the analysis only reads them.
     PageOutline outline = WalkCollectionPairs(const_cast<json::TJSONValue*>(root), nameContains, analyser);
     return analyser.Take(std::move(outline));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -286,6 +287,63 @@ TEST(AnalysedButtons, RowsAreWhatReplaceChanges) {
             EXPECT_EQ(rows.otherPairs, changed.otherPairs) << pair.value.toStdString();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The names of a kind as buttons and multi-action steps hold them: the found list in document order,
+// the pairs with their places and what their settings name, and nothing of a file outside buttons.
+TEST(AnalysedButtons, AKindsNamesWithTheirKeysAndCollections) {
+    const char* page = R"({"Controllers":[{"Actions":{
+        "0,0":{"Name":"Source","Settings":{"collection":"Show","scene":"Cam","sceneitemname":"Cam"},
+               "UUID":"com.elgato.obsstudio.source"},
+        "1,0":{"Name":"Multi","Settings":{},"UUID":"com.elgato.streamdeck.multiactions.routine",
+               "Actions":[{"Actions":[{"Name":"Scene","Settings":{"scene":"CAM"},"UUID":"com.elgato.obsstudio.scene"},
+                                      {"Name":"Old","Settings":{"sceneCollection":"Show","sceneId":"ShowIntro"},
+                                       "UUID":"com.elgato.streamdeck.obs.scene"}]}]}},
+        "Type":"Keypad"}],"Name":"Page"})";
+    const char* outside = R"({"Settings":{"scene":"Cam"},"UUID":"com.elgato.obsstudio.scene"})";
+    AnalysedButtons buttons;
+    const int profile = buttons.AddProfile("P", "/p/");
+    RecordingHooks hooks;
+    const json::TJSONDocument pageDocument = Parse(page);
+    const FileAnalysis analysis = AnalyseFile(pageDocument.Root(), u"collection", hooks, NameKind::Scene);
+    EXPECT_EQ(analysis.found.values, (QStringList{"Cam", "CAM", "Intro"}));
+    EXPECT_EQ(analysis.found.matchCounter, 3);
+    EXPECT_TRUE(analysis.contents.pairs.empty()); // no scene collection pairs for another kind
+    buttons.AddFile(profile, "/p/Profiles/X/manifest.json", analysis.contents);
+    const json::TJSONDocument outsideDocument = Parse(outside);
+    const FileAnalysis notAButton = AnalyseFile(outsideDocument.Root(), u"collection", hooks, NameKind::Scene);
+    EXPECT_TRUE(notAButton.found.values.isEmpty());
+    buttons.AddFile(profile, "/p/other.json", notAButton.contents);
+    buttons.NamePages();
+
+    EXPECT_EQ(buttons.NamesOf(NameKind::Scene, "show"), (QStringList{"Cam", "Intro"}));
+    EXPECT_EQ(buttons.NamesOf(NameKind::Scene, "Other"), QStringList{"CAM"});
+    EXPECT_TRUE(buttons.NamesOf(NameKind::Source, "Show").isEmpty()); // analysed for scenes only
+    EXPECT_TRUE(buttons.RowsFor("Cam").rows.empty());
+
+    const ButtonRows rows = buttons.RowsFor("cam", NameKind::Scene, "Show");
+    ASSERT_EQ(rows.rows.size(), 2U);
+    EXPECT_EQ(rows.rows[0].place, "0,0 Keypad");
+    EXPECT_EQ(rows.rows[0].action, "Source");
+    EXPECT_EQ(rows.rows[0].key, "scene");
+    EXPECT_EQ(rows.rows[0].collection, QString("Show"));
+    EXPECT_EQ(rows.rows[0].pairs, std::vector<int>{0});
+    EXPECT_EQ(rows.rows[1].place, "1,0 Keypad");
+    EXPECT_EQ(rows.rows[1].action, "Scene");
+    EXPECT_EQ(rows.rows[1].step, "1 of 2");
+    EXPECT_EQ(rows.rows[1].collection, std::nullopt);
+    EXPECT_EQ(rows.rows[1].pairs, std::vector<int>{1});
+    EXPECT_EQ(ButtonCountLine(rows), "2 buttons in 1 profile");
+    EXPECT_EQ(ButtonCountLine(CheckedRows(rows, {false, true})), "1 button in 1 profile");
+    EXPECT_EQ(ButtonCountLine(CheckedRows(rows, {})), "No button holds this name in a pair that Replace changes");
+    const ButtonRows intro = buttons.RowsFor("Intro", NameKind::Scene, "Show");
+    ASSERT_EQ(intro.rows.size(), 1U);
+    EXPECT_EQ(intro.rows[0].key, "sceneId");
+    EXPECT_EQ(intro.rows[0].pairs, std::vector<int>{2});
 }
 
 } // namespace
