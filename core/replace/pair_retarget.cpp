@@ -4,10 +4,8 @@
 #include "core/collection_pair_walk.h"
 #include "core/qt_text.h"
 #include "core/text_compare.h"
-#include "core/value_text.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,9 +18,8 @@ bool IsLegacyCollectionKey(std::u16string_view name) {
 
 class PairRetarget : public PairVisitor {
 public:
-    PairRetarget(json::TJSONDocument& document, std::u16string_view oldValue, std::u16string_view newValue,
-                 WorkHooks& hooks)
-        : document_(document), oldValue_(oldValue), newValue_(newValue), hooks_(hooks) {}
+    PairRetarget(json::TJSONDocument& document, const RetargetChoice& choice, WorkHooks& hooks)
+        : document_(document), choice_(choice), hooks_(hooks) {}
 
     void Meet(const WalkedPair& met) override {
         hooks_.ProcessPendingEvents(); // once per pair, so a long rewrite keeps repainting
@@ -34,19 +31,35 @@ public:
             hooks_.Logme(QStringLiteral("        ############## ") + ToQString(met.name) + QStringLiteral(" ### ") +
                          ToQString(met.value));
         }
-        if (met.key && SameTextIgnoringAsciiCase(met.value, oldValue_)) {
+        if (choice_.kind != NameKind::SceneCollection || !met.key) {
+            return;
+        }
+        // Numbered as the analysis numbers the pairs it lists: a replaced value holds no pairs, so
+        // the pairs after it keep their numbers.
+        const int number = met.buttonPosition ? -1 : nextNumber_++;
+        if (SameTextIgnoringAsciiCase(met.value, choice_.oldName) && Checked(number)) {
+            json::ReplacePairValue(pair, document_.NewString(choice_.newName));
+            ++count_.pairs;
+            CountPlace(met.where);
             if (IsLegacyCollectionKey(met.name)) {
-                retargetedCollections_.push_back(&pair);
+                RetargetLegacyIds(met.holder);
             }
-            json::ReplacePairValue(pair, document_.NewString(newValue_));
-            ++count_.pairs;
-            CountPlace(met);
-        } else if (IsLegacyPrefixedIdKey(met.name) && pair.JsonValue->Kind() == json::JSONKind::String &&
-                   StartsWithIgnoringAsciiCase(met.value, oldValue_) && RetargetsLegacyCollection(met.holder)) {
-            std::u16string id(newValue_);
-            id.append(met.value.substr(oldValue_.size()));
-            json::ReplacePairValue(pair, document_.NewString(id));
-            ++count_.pairs;
+        }
+    }
+
+    void MeetAction(json::TJSONObject& action, const ButtonNodes& where) override {
+        if (choice_.kind == NameKind::SceneCollection) {
+            return;
+        }
+        for (const NamePair& found : NamePairsOf(action, choice_.kind)) {
+            // The file may have changed since the analysis: a pair is renamed only while it still
+            // holds the name in the collection it was listed for.
+            if (Checked(nextNumber_++) && SameTextIgnoringAsciiCase(found.Name(), choice_.oldName) &&
+                InObsCollection(found.collection, choice_.obsCollection)) {
+                RenameNamePair(document_, found, choice_.newName);
+                ++count_.pairs;
+                CountPlace(where);
+            }
         }
     }
 
@@ -56,44 +69,67 @@ public:
     }
 
 private:
-    void CountPlace(const WalkedPair& met) {
-        if (!met.where.inButton) {
+    bool Checked(int number) const {
+        return choice_.checked == nullptr || (number >= 0 && choice_.checked->contains(number));
+    }
+
+    void CountPlace(const ButtonNodes& where) {
+        if (!where.inButton) {
             ++count_.otherPairs;
         } else {
-            buttons_.emplace(met.where.controller, std::u16string(met.where.position));
+            buttons_.emplace(where.controller, std::u16string(where.position));
         }
     }
 
-    // The object is an older settings object whose collection this run retargets: one of its
-    // "sceneCollection" pairs held the old name, which this walk may have replaced already.
-    bool RetargetsLegacyCollection(const json::TJSONObject& object) const {
-        for (const json::TJSONPair& pair : object.Pairs()) {
-            if (pair.JsonValue && IsLegacyCollectionKey(pair.Name()) &&
-                (SameTextIgnoringAsciiCase(ValueTextView(*pair.JsonValue), oldValue_) ||
-                 std::ranges::find(retargetedCollections_, &pair) != retargetedCollections_.end())) {
-                return true;
+    // The older settings name the scene or source by the collection's name followed by their own:
+    // the ids beside a "sceneCollection" this run retargets start with the new name instead, once,
+    // whether they come before or after it.
+    void RetargetLegacyIds(json::TJSONObject& settings) {
+        for (json::TJSONPair& pair : settings.Pairs()) {
+            if (!pair.JsonValue || pair.JsonValue->Kind() != json::JSONKind::String ||
+                !IsLegacyPrefixedIdKey(pair.Name()) ||
+                std::ranges::find(retargetedIds_, &pair) != retargetedIds_.end()) {
+                continue;
             }
+            const std::u16string_view id = pair.JsonValue->AsString()->Text();
+            if (!StartsWithIgnoringAsciiCase(id, choice_.oldName)) {
+                continue;
+            }
+            std::u16string retargeted(choice_.newName);
+            retargeted.append(id.substr(choice_.oldName.size()));
+            json::ReplacePairValue(pair, document_.NewString(retargeted));
+            retargetedIds_.push_back(&pair);
+            ++count_.pairs;
         }
-        return false;
     }
 
     json::TJSONDocument& document_;
-    std::u16string_view oldValue_;
-    std::u16string_view newValue_;
+    const RetargetChoice& choice_;
     WorkHooks& hooks_;
     RetargetCount count_;
+    int nextNumber_ = 0;
     std::set<std::pair<QString, std::u16string>> buttons_; // controller and position, as the button list keys them
-    std::vector<const json::TJSONPair*> retargetedCollections_;
+    std::vector<const json::TJSONPair*> retargetedIds_;
 };
 
 } // namespace
 
-RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
-                            std::u16string_view newValue, WorkHooks& hooks) {
+RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, const RetargetChoice& choice,
+                            WorkHooks& hooks) {
     if (!root) {
         return {};
     }
-    PairRetarget retarget(document, oldValue, newValue, hooks);
+    PairRetarget retarget(document, choice, hooks);
     WalkCollectionPairs(root, {}, retarget);
     return retarget.Count();
+}
+
+RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
+                            std::u16string_view newValue, WorkHooks& hooks) {
+    const RetargetChoice every{.kind = NameKind::SceneCollection,
+                               .oldName = oldValue,
+                               .newName = newValue,
+                               .obsCollection = {},
+                               .checked = nullptr};
+    return RetargetPairs(document, root, every, hooks);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/name_kinds.h"
 #include "core/profile_checks.h"
 
 #include <QString>
@@ -9,8 +10,12 @@
 // What one Replace run works with, read from the window once at its start: one current name, one
 // new name and one file list for the whole run.
 struct ReplaceRequest {
+    NameKind kind = NameKind::SceneCollection;
     QString currentName;
     QString newName;
+    // Scenes, sources and filters: the OBS collection they are renamed in. Pairs whose settings name
+    // another collection stay; those that name none are renamed (InObsCollection).
+    QString obsCollection;
     QStringList files; // the file list of the last analysis
     // "All profiles": every profile listed, else the selected one (none when nothing is selected).
     bool allProfiles = false;

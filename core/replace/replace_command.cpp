@@ -1,4 +1,5 @@
-// The Replace command: retargets the analysed profile from one scene collection name to another.
+// The Replace command: retargets the analysed profile from one scene collection, scene, source or
+// filter name to another.
 
 #include "core/replace/replace_command.h"
 
@@ -57,7 +58,7 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
         return std::nullopt;
     }
     seams_.hooks.ProcessPendingEvents(); // the window drawn again where the question was, before the run holds it
-    ReplaceRun run(request.files);
+    ReplaceRun run(request.files, changing);
     if (!LoadAndCheck(run)) {
         return std::nullopt;
     }
@@ -67,7 +68,7 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
     }
 
     seams_.hooks.Logme(QStringLiteral(" "));
-    seams_.hooks.Logme(NowReplacingLine(request.currentName, request.newName));
+    seams_.hooks.Logme(NowReplacingLine(request.currentName, request.newName, request.kind));
     ReplaceDone done;
     done.currentName = request.currentName;
     done.newName = request.newName;
@@ -86,7 +87,7 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
     // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run
     // would change nothing and say it had replaced it.
     if (changing.rows.empty()) {
-        seams_.dialogs.ShowMessage(NothingToReplaceMessage(request.currentName));
+        seams_.dialogs.ShowMessage(NothingToReplaceMessage(request.currentName, request.kind));
         return false;
     }
     return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
@@ -94,19 +95,22 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
 
 // The note, the warning about a scene collection that OBS does not have, and the confirmation.
 bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const ButtonRows& changing) {
-    seams_.dialogs.ShowMessage(BackupNote(request.profileFolder));
-    const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
-    if (!platform::FileExists(ToPlatformPath(sceneCollectionFile)) &&
-        !seams_.dialogs.Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
-        return false;
+    seams_.dialogs.ShowMessage(BackupNote(request.profileFolder, request.kind));
+    if (request.kind == NameKind::SceneCollection) {
+        const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
+        if (!platform::FileExists(ToPlatformPath(sceneCollectionFile)) &&
+            !seams_.dialogs.Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
+            return false;
+        }
     }
     const ButtonRows& buttons = changing;
     const QString whatChanges =
         ButtonCountLine(buttons) + (buttons.rows.empty() ? QStringLiteral(".") : QStringLiteral(" will change."));
-    return seams_.dialogs.Confirm(
-        request.allProfiles
-            ? ReplaceAllConfirmation(request.profileNames, request.currentName, request.newName, whatChanges)
-            : ReplaceConfirmation(request.profileNames.front(), request.currentName, request.newName, whatChanges));
+    return seams_.dialogs.Confirm(request.allProfiles
+                                      ? ReplaceAllConfirmation(request.profileNames, request.currentName,
+                                                               request.newName, whatChanges, request.kind)
+                                      : ReplaceConfirmation(request.profileNames.front(), request.currentName,
+                                                            request.newName, whatChanges, request.kind));
 }
 
 bool ReplaceCommand::LoadAndCheck(ReplaceRun& run) {
@@ -135,7 +139,7 @@ std::optional<QString> ReplaceCommand::BackUp(const ReplaceRequest& request, con
 // Written before the rewrite's first log line, which starts what the log shows of the rewrite.
 bool ReplaceCommand::RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
     try {
-        run.PlanAfterBytes(request.currentName, request.newName, seams_.hooks);
+        run.PlanAfterBytes(request, seams_.hooks);
         WriteRunRecord(run.Record(request, backupFolder, seams_.clock.Now()));
         return true;
     } catch (const std::exception& error) {
@@ -175,8 +179,8 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
             json::TJSONDocument& document = run.Document(i);
             RetargetCount changed;
             const std::optional<platform::FileVersion> written =
-                ReplaceCollectionValueInJSONFile(file.path, document, request.currentName, request.newName,
-                                                 run.IsLastObject(i), run.Expected(i), writes, seams_.hooks, &changed);
+                ReplaceCollectionValueInJSONFile(file.path, document, run.Choice(i, request), run.IsLastObject(i),
+                                                 run.Expected(i), writes, seams_.hooks, &changed);
             staged.push_back(i);
             if (written) {
                 run.Rewritten(i, *written);
@@ -243,14 +247,14 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
 }
 
 std::optional<platform::FileVersion>
-ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument, const QString& OldCollection,
-                                 const QString& NewCollection, bool AShowViews, const platform::FileVersion& ALoaded,
+ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                 const RetargetChoice& AChoice, bool AShowViews, const platform::FileVersion& ALoaded,
                                  platform::StagedWrites& writes, WorkHooks& hooks, RetargetCount* AChanged) {
     json::TJSONObject* object = json::RequireObject(ADocument);
     if (AShowViews) {
         hooks.ShowBefore(ToQString(json::Format(*object, 4)));
     }
-    const RetargetCount changed = ReplaceJSONPairWith(ADocument, object, OldCollection, NewCollection, hooks);
+    const RetargetCount changed = ReplaceJSONPairWith(ADocument, object, AChoice, hooks);
     if (AChanged != nullptr) {
         *AChanged = changed;
     }
@@ -260,7 +264,7 @@ ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& 
     return StageObjectFile(AFileName, *object, ALoaded, writes);
 }
 
-RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
-                                  const QString& NewValue, WorkHooks& hooks) {
-    return RetargetPairs(ADocument, AJSONValue, ToView(OldValue), ToView(NewValue), hooks);
+RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                  const RetargetChoice& AChoice, WorkHooks& hooks) {
+    return RetargetPairs(ADocument, AJSONValue, AChoice, hooks);
 }

@@ -14,7 +14,8 @@
 #include <QString>
 #include <optional>
 
-// The Replace command: retargets the analysed profiles from one scene collection name to another.
+// The Replace command: retargets the analysed profiles from one scene collection, scene, source or
+// filter name to another, in the pairs of the rows the user left checked.
 // Takes the backups lock, puts back cut-off runs, refuses what it must, asks, checks every file,
 // backs the profile folder up, records the run and rewrites the files; a failure at any file puts
 // back those already rewritten. Gives what the run changed, or nothing when it stopped (the user
@@ -24,8 +25,8 @@ class ReplaceCommand {
 public:
     explicit ReplaceCommand(const CommandSeams& seams) : seams_(seams) {}
 
-    // `changing`: what the run would change, as the button list shows it (nothing while no names
-    // are listed).
+    // `changing`: the rows of the button list the user left checked (CheckedRows), whose pairs are
+    // all the run changes; nothing while no names are listed.
     std::optional<ReplaceDone> Run(const ReplaceRequest& request, const ButtonRows& changing);
 
 private:
@@ -49,9 +50,9 @@ private:
 // Shows the before and after views when asked (the run fills them for its last object file only),
 // and says what it changed where asked.
 std::optional<platform::FileVersion>
-ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument, const QString& OldCollection,
-                                 const QString& NewCollection, bool AShowViews, const platform::FileVersion& ALoaded,
+ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
+                                 const RetargetChoice& AChoice, bool AShowViews, const platform::FileVersion& ALoaded,
                                  platform::StagedWrites& writes, WorkHooks& hooks, RetargetCount* AChanged = nullptr);
-// Retargets every pair named by a scene collection key; gives what it changed.
-RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue, const QString& OldValue,
-                                  const QString& NewValue, WorkHooks& hooks);
+// Retargets the chosen pairs (RetargetPairs); gives what it changed.
+RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                  const RetargetChoice& AChoice, WorkHooks& hooks);

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -104,9 +105,17 @@ std::optional<platform::FileVersion> StageObjectFile(const QString& path, const 
     return writes.Stage(name, json::ToUtf8(object), &expected);
 }
 
-ReplaceRun::ReplaceRun(const QStringList& files) : files_(static_cast<std::size_t>(files.size())) {
+ReplaceRun::ReplaceRun(const QStringList& files, const ButtonRows& checked)
+    : files_(static_cast<std::size_t>(files.size())) {
+    QHash<QString, qsizetype> indexOf;
     for (qsizetype i = 0; i < files.size(); ++i) {
         At(i).path = files[i];
+        indexOf.insert(files[i], i);
+    }
+    for (const ButtonRow& row : checked.rows) {
+        if (const auto file = indexOf.constFind(row.file); file != indexOf.cend()) {
+            At(*file).checkedPairs.insert(row.pairs.begin(), row.pairs.end());
+        }
     }
 }
 
@@ -143,9 +152,18 @@ void ReplaceRun::SetBackupFolder(const QString& profileFolder, const QString& ba
     }
 }
 
-void ReplaceRun::PlanAfterBytes(const QString& currentName, const QString& newName, WorkHooks& hooks) {
+RetargetChoice ReplaceRun::Choice(qsizetype i, const ReplaceRequest& request) const {
+    return {.kind = request.kind,
+            .oldName = ToView(request.currentName),
+            .newName = ToView(request.newName),
+            .obsCollection = ToView(request.obsCollection),
+            .checked = &File(i).checkedPairs};
+}
+
+void ReplaceRun::PlanAfterBytes(const ReplaceRequest& request, WorkHooks& hooks) {
     QuietHooks quiet(hooks);
-    for (RunFile& file : files_) {
+    for (qsizetype i = 0; i < Count(); ++i) {
+        RunFile& file = At(i);
         if (!file.isJSON) {
             continue;
         }
@@ -155,7 +173,7 @@ void ReplaceRun::PlanAfterBytes(const QString& currentName, const QString& newNa
         file.beforeHash = BytesHash(copy);
         json::TJSONDocument document = json::ParseJSONBytes(copy);
         json::TJSONObject* object = json::RequireObject(document);
-        RetargetPairs(document, object, ToView(currentName), ToView(newName), quiet);
+        RetargetPairs(document, object, Choice(i, request), quiet);
         const std::string bytes = json::ToUtf8(*object);
         file.afterSize = static_cast<qint64>(bytes.size());
         file.afterHash = BytesHash(bytes);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/analysis/analysed_buttons.h"
 #include "core/recovery/run_record.h"
+#include "core/replace/pair_retarget.h"
 #include "core/replace/replace_checks.h"
 #include "core/work_hooks.h"
 #include "platform/durability.h"
@@ -14,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -23,6 +26,7 @@ struct RunFile {
     QString backupPath;           // the same file in this run's backup
     json::TJSONDocument document; // empty when the file is no JSON, or was let go to save memory
     bool isJSON = false;
+    std::set<int> checkedPairs;   // the pairs the user left checked (ButtonRow::pairs)
     platform::FileVersion loaded; // the version the check stage read
     bool rewritten = false;
     qint64 afterSize = -1; // the bytes the run will write, known before the first change
@@ -59,7 +63,8 @@ std::optional<platform::FileVersion> StageObjectFile(const QString& path, const 
 // failure. The run's backup serves as its journal.
 class ReplaceRun {
 public:
-    explicit ReplaceRun(const QStringList& files);
+    // `checked`: the rows the user left checked, whose pairs are the only ones the run changes.
+    explicit ReplaceRun(const QStringList& files, const ButtonRows& checked = {});
 
     // Reads every file, parses it and holds it to be an object, so that an unreadable or non-object
     // file ends the command with the profile as it was (the error is raised). Whether a file can be
@@ -73,7 +78,11 @@ public:
     // Works out the bytes each object file will get, from its copy in the backup, without a word in
     // the log; keeps their size and hash, and those of the copy itself, for the run's record. Raises
     // when a copy cannot be read.
-    void PlanAfterBytes(const QString& currentName, const QString& newName, WorkHooks& hooks);
+    void PlanAfterBytes(const ReplaceRequest& request, WorkHooks& hooks);
+
+    // What the rewrite of file `i` changes, the same for the plan and for the rewrite itself. Holds
+    // views of the request's names.
+    RetargetChoice Choice(qsizetype i, const ReplaceRequest& request) const;
 
     // The record of this run, written before its first change: every object file with the bytes
     // it will get.

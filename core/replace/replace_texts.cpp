@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-QString BackupNote(const QString& profileFolder) {
+QString BackupNote(const QString& profileFolder, NameKind kind) {
     QString backupPlace = BackupBaseFolder(profileFolder);
 #ifdef _WIN32
     // Beside the Stream Deck application's own profile folders the note names the place as the user
@@ -15,9 +15,9 @@ QString BackupNote(const QString& profileFolder) {
         backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
     }
 #endif
-    return QStringLiteral("Please note: it goes without saying, that the scene collection you want to point things "
-                          "to, had better exist in OBS... ;-)\r\n\r\nAlso: Quorvel will create a backup before "
-                          "changing anything. You will find backups here: ") +
+    return QStringLiteral("Please note: it goes without saying, that the ") + NameKindWord(kind) +
+           QStringLiteral(" you want to point things to, had better exist in OBS... ;-)\r\n\r\nAlso: Quorvel will "
+                          "create a backup before changing anything. You will find backups here: ") +
            backupPlace;
 }
 
@@ -27,24 +27,26 @@ QString MissingSceneCollectionWarning(const QString& sceneCollectionFile) {
 }
 
 QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,
-                            const QString& whatChanges) {
+                            const QString& whatChanges, NameKind kind) {
     return QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"") + profileName +
-           QStringLiteral("\"\r\n\r\nAll (or just some!) of its buttons reference scene collection \"") + currentName +
-           QStringLiteral("\"\r\n\r\nWe're about to change these references to scene collection named \"") + newName +
-           QStringLiteral("\"\r\n\r\n") + whatChanges + QStringLiteral("\r\n\r\nOk to continue?");
+           QStringLiteral("\"\r\n\r\nAll (or just some!) of its buttons reference ") + NameKindWord(kind) +
+           QStringLiteral(" \"") + currentName +
+           QStringLiteral("\"\r\n\r\nWe're about to change these references to ") + NameKindWord(kind) +
+           QStringLiteral(" named \"") + newName + QStringLiteral("\"\r\n\r\n") + whatChanges +
+           QStringLiteral("\r\n\r\nOk to continue?");
 }
 
 QString ReplaceAllConfirmation(const QStringList& profileNames, const QString& currentName, const QString& newName,
-                               const QString& whatChanges) {
+                               const QString& whatChanges, NameKind kind) {
     QStringList quoted;
     for (const QString& name : profileNames) {
         quoted << u'"' + name + u'"';
     }
     return QStringLiteral("Ok, so let' see:\r\nYou chose all %1 stream deck profiles: %2\r\n\r\nAll (or just some!) "
-                          "of their buttons reference scene collection \"%3\"\r\n\r\nWe're about to change these "
-                          "references to scene collection named \"%4\"\r\n\r\n%5\r\n\r\nOk to continue?")
-        .arg(QString::number(profileNames.size()), quoted.join(QStringLiteral(", ")), currentName, newName,
-             whatChanges);
+                          "of their buttons reference %6 \"%3\"\r\n\r\nWe're about to change these references to "
+                          "%6 named \"%4\"\r\n\r\n%5\r\n\r\nOk to continue?")
+        .arg(QString::number(profileNames.size()), quoted.join(QStringLiteral(", ")), currentName, newName, whatChanges,
+             NameKindWord(kind));
 }
 
 QString UnwritableFilesMessage(const QStringList& reasons) {
@@ -59,7 +61,11 @@ QString ProfileFolderLinkLine(const QString& profileFolder, const QString& resol
            QDir::toNativeSeparators(resolvedFolder);
 }
 
-QString NowReplacingLine(const QString& currentName, const QString& newName) {
+QString NowReplacingLine(const QString& currentName, const QString& newName, NameKind kind) {
+    if (kind != NameKind::SceneCollection) {
+        return QStringLiteral("Now replacing the ") + NameKindWord(kind) + QStringLiteral(" \"") + currentName +
+               QStringLiteral("\" with \"") + newName + QStringLiteral("\" in the checked buttons");
+    }
     return QStringLiteral("Now replacing all occurences of the JSON pair \"collection\":\"") + currentName +
            QStringLiteral("\" with \"collection\":\"") + newName;
 }
@@ -104,7 +110,14 @@ QString ReplaceDoneMessage(const ReplaceDone& done) {
              QDir::toNativeSeparators(done.backupFolder));
 }
 
-QString NothingToReplaceMessage(const QString& currentName) {
+QString NothingToReplaceMessage(const QString& currentName, NameKind kind) {
+    if (kind != NameKind::SceneCollection) {
+        return QStringLiteral("No checked button holds the ") + NameKindWord(kind) + QStringLiteral(" \"") +
+               currentName +
+               QStringLiteral("\" in the profiles as they were analysed last: no button of it is left checked, or "
+                              "it has been replaced since. Analyze again to see what the profiles hold "
+                              "now.\r\n\r\nNothing was changed.");
+    }
     return QStringLiteral("No pair that Replace changes (\"collection\", \"sceneCollection\" or "
                           "\"sceneCollectionName\") holds \"%1\" in the profiles as they were analysed last: the "
                           "name was found only under other pair names, which Replace leaves as they are, or it has "

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/name_kinds.h"
+
 #include <QString>
 #include <QStringList>
 
-// The Replace command's questions and the lines it logs around them.
+// The Replace command's questions and the lines it logs around them. Where a text names the kind of
+// name replaced, `kind` gives its word (NameKindWord); the scene collection's texts are as they
+// always were.
 
 // The note shown on every run that passes the checks: OBS should know the new name, and where the
 // backups go.
-QString BackupNote(const QString& profileFolder);
+QString BackupNote(const QString& profileFolder, NameKind kind = NameKind::SceneCollection);
 
 // The warning when OBS Studio has no scene collection file of the new name.
 QString MissingSceneCollectionWarning(const QString& sceneCollectionFile);
@@ -15,9 +19,9 @@ QString MissingSceneCollectionWarning(const QString& sceneCollectionFile);
 // The confirmation names the profile (or, for every profile, all of them by name) and the names, and
 // says what will change: `whatChanges` is the button list's count line.
 QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,
-                            const QString& whatChanges);
+                            const QString& whatChanges, NameKind kind = NameKind::SceneCollection);
 QString ReplaceAllConfirmation(const QStringList& profileNames, const QString& currentName, const QString& newName,
-                               const QString& whatChanges);
+                               const QString& whatChanges, NameKind kind = NameKind::SceneCollection);
 
 // `reasons` holds one error message per file that cannot be written.
 QString UnwritableFilesMessage(const QStringList& reasons);
@@ -25,8 +29,8 @@ QString UnwritableFilesMessage(const QStringList& reasons);
 // Logged when the profile folder field names a link: what the backup and the rewrite work on.
 QString ProfileFolderLinkLine(const QString& profileFolder, const QString& resolvedFolder);
 
-// The first line of the rewrite; it ends right after the new name.
-QString NowReplacingLine(const QString& currentName, const QString& newName);
+// The first line of the rewrite; for the scene collection it ends right after the new name.
+QString NowReplacingLine(const QString& currentName, const QString& newName, NameKind kind = NameKind::SceneCollection);
 
 // The run's record could not be written (`why`): nothing was changed, and the backup stays.
 QString ReplaceNotStartedMessage(const QString& currentName, const QString& newName, const QString& why,
@@ -63,6 +67,6 @@ struct ReplaceDone {
 QString ReplaceDoneMessage(const ReplaceDone& done);
 
 // The chosen name is held by no pair that Replace changes, as the last analysis saw the profiles
-// (it was listed from another pair whose name holds "collection", or a run replaced it since):
-// refused before anything happens.
-QString NothingToReplaceMessage(const QString& currentName);
+// (it was listed from another pair whose name holds "collection", or a run replaced it since), or
+// no row of it is left checked: refused before anything happens.
+QString NothingToReplaceMessage(const QString& currentName, NameKind kind = NameKind::SceneCollection);

@@ -1,6 +1,7 @@
 // The Replace command without a window: fake dialogs and hooks, real temporary folders, judged by
 // the files' bytes and what the user was told.
 
+#include "analysed_rows.h"
 #include "backups_folder.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/backup/backups_lock.h"
@@ -25,14 +26,6 @@ namespace {
 using test_support::kBackupsFolderName;
 using test_support::TreeState;
 
-// A row of the button list for profile "Alpha", in this file.
-ButtonRow RowOf(const QString& file) {
-    ButtonRow row;
-    row.profile = QStringLiteral("Alpha");
-    row.file = file;
-    return row;
-}
-
 QByteArray Manifest(const QString& name, const QString& collection) {
     return QStringLiteral(R"({"Name":"%1","Actions":{"0,0":{"Settings":{"collection":"%2"}}}})")
         .arg(name, collection)
@@ -52,9 +45,7 @@ public:
         request_.profileNames = QStringList{QStringLiteral("Alpha")};
         request_.manifestPaths = QStringList{manifest_};
         request_.profileFolder = profiles();
-        changing_.rows.push_back(RowOf(manifest_));
-        changing_.buttons = 1;
-        changing_.profiles = 1;
+        changing_ = AnalysedRows("Alpha", TopFolderOfManifest(manifest_), request_.files, "Old");
     }
 
     QString profiles() const { return tree_.Path("ProfilesV2"); }

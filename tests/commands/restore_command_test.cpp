@@ -1,6 +1,7 @@
 // The Restore command without a window: fake dialogs and hooks, real temporary folders, judged by
 // the folder's bytes, the backups folder and what the user was told.
 
+#include "analysed_rows.h"
 #include "backups_folder.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/backup/backup_catalog.h"
@@ -25,14 +26,6 @@ namespace {
 
 using test_support::kBackupsFolderName;
 using test_support::TreeState;
-
-// A row of the button list for profile "Alpha", in this file.
-ButtonRow RowOf(const QString& file) {
-    ButtonRow row;
-    row.profile = QStringLiteral("Alpha");
-    row.file = file;
-    return row;
-}
 
 QByteArray Manifest(const QString& name, const QString& collection) {
     return QStringLiteral(R"({"Name":"%1","Actions":{"0,0":{"Settings":{"collection":"%2"}}}})")
@@ -62,10 +55,7 @@ public:
         request.profileNames = QStringList{QStringLiteral("Alpha")};
         request.manifestPaths = QStringList{manifest_};
         request.profileFolder = profiles();
-        ButtonRows changing;
-        changing.rows.push_back(RowOf(manifest_));
-        changing.buttons = 1;
-        changing.profiles = 1;
+        const ButtonRows changing = AnalysedRows("Alpha", TopFolderOfManifest(manifest_), request.files, "Old");
         ASSERT_TRUE(ReplaceCommand(fake_.seams).Run(request, changing).has_value())
             << fake_.dialogs.messages().join("\n").toStdString();
         fake_.dialogs.shown.clear();

@@ -9,10 +9,12 @@
 #include "recording_hooks.h"
 #include "tests/data/real_profiles.h"
 #include "json/json_parse.h"
+#include "json/json_write.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 namespace {
@@ -344,6 +346,67 @@ TEST(AnalysedButtons, AKindsNamesWithTheirKeysAndCollections) {
     ASSERT_EQ(intro.rows.size(), 1U);
     EXPECT_EQ(intro.rows[0].key, "sceneId");
     EXPECT_EQ(intro.rows[0].pairs, std::vector<int>{2});
+}
+
+// With every row of a scene collection name checked, the rewrite is byte for byte the rewrite of
+// every pair that holds the name; with one row checked it changes that row's pairs (and the older
+// settings' ids beside them) only.
+TEST(AnalysedButtons, CheckedRowsAreWhatReplaceChanges) {
+    const char* documents[] = {
+        kPage,
+        R"({"collection":{"collection":"Main","x":"Main"},"sceneCollection":"Main"})",
+        R"({"Actions":{"0,0":{"Settings":{"sceneId":"MainCam","sceneCollection":"main","sourceId":"Main"}},
+            "1,0":{"Settings":{"sceneCollection":"Main","sceneId":"MainCam","collection":"Main"}}},
+            "sceneCollection":"Main","sceneId":"MainX"})",
+        R"({"Controllers":[{"Actions":{"0,0":{"Actions":[{"Actions":[{"Settings":{"collection":"Main"}},
+            {"Settings":{"collection":"main"}}]}]}}}]})",
+    };
+    for (const char* text : documents) {
+        SCOPED_TRACE(text);
+        const json::TJSONDocument document = Parse(text);
+        AnalysedButtons buttons;
+        buttons.AddFile(buttons.AddProfile("P", "/p/"), "/p/f.json", ReadPageContents(document.Root()));
+        buttons.NamePages();
+        const ButtonRows rows = buttons.RowsFor("Main");
+        ASSERT_FALSE(rows.rows.empty());
+        RecordingHooks hooks;
+
+        json::TJSONDocument every = Parse(text);
+        const RetargetCount everyCount = RetargetPairs(every, every.Root(), u"Main", u"New", hooks);
+        std::set<int> all;
+        for (const ButtonRow& row : rows.rows) {
+            all.insert(row.pairs.begin(), row.pairs.end());
+        }
+        json::TJSONDocument checked = Parse(text);
+        const RetargetCount checkedCount = RetargetPairs(checked, checked.Root(),
+                                                         {.kind = NameKind::SceneCollection,
+                                                          .oldName = u"Main",
+                                                          .newName = u"New",
+                                                          .obsCollection = {},
+                                                          .checked = &all},
+                                                         hooks);
+        EXPECT_EQ(json::ToUtf8(*checked.Root()), json::ToUtf8(*every.Root()));
+        EXPECT_EQ(checkedCount.pairs, everyCount.pairs);
+        EXPECT_EQ(checkedCount.buttons, everyCount.buttons);
+        EXPECT_EQ(checkedCount.otherPairs, everyCount.otherPairs);
+
+        int pairsOneByOne = 0;
+        for (const ButtonRow& row : rows.rows) {
+            const std::set<int> one(row.pairs.begin(), row.pairs.end());
+            json::TJSONDocument single = Parse(text);
+            const RetargetCount count = RetargetPairs(single, single.Root(),
+                                                      {.kind = NameKind::SceneCollection,
+                                                       .oldName = u"Main",
+                                                       .newName = u"New",
+                                                       .obsCollection = {},
+                                                       .checked = &one},
+                                                      hooks);
+            EXPECT_GE(count.pairs, static_cast<int>(row.pairs.size())) << row.place.toStdString();
+            EXPECT_EQ(count.buttons + count.otherPairs, 1) << row.place.toStdString();
+            pairsOneByOne += count.pairs;
+        }
+        EXPECT_EQ(pairsOneByOne, everyCount.pairs);
+    }
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The Replace run without the window: the check before anything changes, and the put-back from
 // the backup after a failure, judged by the files' bytes.
 
+#include "core/recovery/run_record.h"
+#include "core/replace/pair_retarget.h"
 #include "core/replace/replace_run.h"
 #include "platform/error.h"
 #include "profile_tree.h"
 #include "recording_hooks.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -124,6 +128,65 @@ TEST_F(ReplaceRunTest, FileChangedByAnotherProgramIsNotPutBack) {
     ASSERT_EQ(hooks.lines.size(), 4);
     EXPECT_TRUE(hooks.lines[2].startsWith("  Could not put back " + files_[0] + ": "));
     EXPECT_EQ(hooks.lines[3], "Replace failed; 1 file is not as it was");
+}
+
+} // namespace
+
+namespace {
+
+// The bytes the run's record expects of each file are those its rewrite writes, for the rows the
+// user left checked of any kind: a recovery tells the run's own bytes from another program's by them.
+TEST(ReplaceRunPlan, ThePlanIsTheRewrite) {
+    const QByteArray page =
+        R"({"Controllers":[{"Actions":{"0,0":{"Settings":{"collection":"Show","scene":"Cam"},)"
+        R"("UUID":"com.elgato.obsstudio.source"},"1,0":{"Settings":{"sceneCollection":"Show","sceneId":"ShowCam"},)"
+        R"("UUID":"com.elgato.streamdeck.obs.scene"},"2,0":{"Settings":{"scene":"Cam"},)"
+        R"("UUID":"com.elgato.obsstudio.scene"}},"Type":"Keypad"}]})";
+    const struct {
+        NameKind kind;
+        const char* oldName;
+        std::vector<int> checked; // pair numbers of the page
+    } cases[] = {
+        {NameKind::SceneCollection, "Show", {0}},
+        {NameKind::SceneCollection, "Show", {1}},
+        {NameKind::Scene, "Cam", {0, 2}},
+        {NameKind::Scene, "Cam", {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(NameKindWord(c.kind).toStdString() + " " + std::to_string(c.checked.size()));
+        ProfileTree tree;
+        const QString file = tree.Write("ProfilesV2/A/page.json", page);
+        tree.Write("backup/A/page.json", page);
+        ButtonRows rows;
+        rows.rows.push_back({});
+        rows.rows[0].file = file;
+        rows.rows[0].pairs = c.checked;
+        ReplaceRequest request;
+        request.kind = c.kind;
+        request.currentName = c.oldName;
+        request.newName = "New";
+        request.obsCollection = "Show";
+        ReplaceRun run({file}, rows);
+        RecordingHooks hooks;
+        run.LoadAndCheck(hooks);
+        run.SetBackupFolder(tree.Path("ProfilesV2"), tree.Path("backup"));
+        run.PlanAfterBytes(request, hooks);
+
+        platform::StagedWrites writes;
+        const RetargetCount changed =
+            RetargetPairs(run.Document(0), json::RequireObject(run.Document(0)), run.Choice(0, request), hooks);
+        if (const auto written =
+                StageObjectFile(file, *json::RequireObject(run.Document(0)), run.Expected(0), writes)) {
+            run.Rewritten(0, *written);
+        }
+        writes.PlaceAll([&](std::size_t, const platform::FileVersion& version) { run.Rewritten(0, version); });
+
+        const QByteArray after = ReadBytes(file);
+        EXPECT_GT(changed.pairs, 0);
+        EXPECT_NE(after, page);
+        EXPECT_EQ(run.File(0).afterSize, after.size());
+        EXPECT_EQ(run.File(0).afterHash, BytesHash(after.toStdString()));
+    }
 }
 
 } // namespace

@@ -1,0 +1,317 @@
+// Replace of scene, source and filter names without a window: the button list of each kind as an
+// analysis gives it, the rows the user leaves checked, and the files' bytes after the run.
+
+#include "analysed_rows.h"
+#include "core/analysis/profile_analysis.h"
+#include "core/profile_paths.h"
+#include "core/replace/replace_command.h"
+#include "core/replace/replace_texts.h"
+#include "fake_seams.h"
+#include "profile_tree.h"
+#include "user_home.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::ReadBytes;
+using test_support::TreeState;
+using test_support::WriteBytes;
+
+const QByteArray kManifest = R"({"Name":"Alpha","collection":"Show"})";
+
+// A page of keys, in the compact form the rewrite writes, so that a file's bytes before and after
+// compare whole.
+QByteArray Page(const QStringList& buttons) {
+    QStringList actions;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        actions << QStringLiteral("\"%1,0\":").arg(i) + buttons[i];
+    }
+    return (QStringLiteral(R"({"Controllers":[{"Actions":{)") + actions.join(u',') +
+            QStringLiteral(R"(},"Type":"Keypad"}],"Name":"Page"})"))
+        .toUtf8();
+}
+
+// One profile "Alpha" whose one page the test writes; the run as the window makes it after an
+// analysis of the kind, every row of the name checked unless the test unchecks some.
+class ReplaceKindsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        manifest_ = tree_.Profile("ProfilesV2/A.sdProfile", kManifest, {{"Profiles/P1/manifest.json", "{}"}});
+        page_ = tree_.Path("ProfilesV2/A.sdProfile/Profiles/P1/manifest.json");
+        request_.newName = QStringLiteral("New");
+        request_.files = ProfileJSONFiles(TopFolderOfManifest(manifest_));
+        request_.profileNames = QStringList{QStringLiteral("Alpha")};
+        request_.manifestPaths = QStringList{manifest_};
+        request_.profileFolder = tree_.Path("ProfilesV2");
+    }
+
+    void WritePage(const QByteArray& page) const { ASSERT_TRUE(WriteBytes(page_, page)); }
+
+    AnalysedButtons Analyse(NameKind kind) const {
+        return AnalysedProfile("Alpha", TopFolderOfManifest(manifest_), request_.files, kind);
+    }
+
+    // The rows of `name`, as the window lists them, and the request that renames it.
+    ButtonRows Choose(NameKind kind, const QString& name, const QString& obsCollection = {}) {
+        request_.kind = kind;
+        request_.currentName = name;
+        request_.obsCollection = obsCollection;
+        return Analyse(kind).RowsFor(name, kind, obsCollection);
+    }
+
+    std::optional<ReplaceDone> Run(const ButtonRows& checked) {
+        fake_.dialogs.shown.clear();
+        return ReplaceCommand(fake_.seams).Run(request_, checked);
+    }
+
+    QString Confirmation(const ButtonRows& checked) const {
+        return ReplaceConfirmation("Alpha", request_.currentName, request_.newName,
+                                   ButtonCountLine(checked) + " will change.", request_.kind);
+    }
+
+    ProfileTree tree_;
+    TestUserHome home_; // no OBS Studio collections: the kinds other than the scene collection never ask for one
+    FakeSeams fake_;
+    QString manifest_;
+    QString page_;
+    ReplaceRequest request_;
+};
+
+// A button beside the one under test on every page: the same names under the keys of every kind,
+// but in another collection, so that no rename of "Show" may touch it.
+const QString kElsewhere =
+    R"({"Settings":{"collection":"Elsewhere","scene":"Cam","sceneitemname":"Cam","sceneitemscene":"Main",)"
+    R"("toplevelscene":"Top"},"UUID":"com.elgato.obsstudio.source"})";
+const QString kElsewhereLegacy =
+    R"({"Settings":{"sceneCollection":"Elsewhere","sceneId":"ElsewhereCam","sourceId":"ElsewhereCam"},)"
+    R"("UUID":"com.elgato.streamdeck.obs.source"})";
+
+struct TableCase {
+    const char* row;
+    NameKind kind;
+    const char* action; // the button under test, holding `name` under `key` once
+    const char* name;
+    const char* key;
+    const char* from; // the text of its pair before the run, and after
+    const char* to;
+};
+
+// For every plugin and key of the table: the button is listed under its kind in collection "Show"
+// and under its key, and a run changes that pair and nothing else of the profile.
+TEST_F(ReplaceKindsTest, EveryRowOfTheTableIsListedAndRetargetedUnderItsKey) {
+    const char* const obsSource =
+        R"({"Settings":{"collection":"Show","scene":"Main","sceneitemid":7,"sceneitemname":"Main",)"
+        R"("sceneitemscene":"Nested","toplevelscene":"Top"},"UUID":"com.elgato.obsstudio.source"})";
+    const char* const filterState =
+        R"({"Settings":{"filter":"Cam","scene":"Cam","source":"Mic"},"UUID":"com.elgato.obsstudio.filter.state"})";
+    const char* const legacy = R"({"Settings":{"sceneCollection":"Show","sceneId":"ShowCam","sourceId":"ShowMic"},)"
+                               R"("UUID":"com.elgato.streamdeck.obs.scene"})";
+    const char* const obsTools =
+        R"({"Settings":{"filterName":"Cam","filters":["Cam"],"inputName":"Mic","inputs":["Mic","Cam"],)"
+        R"("sceneName":"Cam","scenes":["Cam"],"sourceName":"Src","sources":[{"name":"Src"}]},)"
+        R"("UUID":"com.barraider.obstools.filter"})";
+    const char* const multiObs =
+        R"({"Settings":{"params1":{"inputName":"Mic","sceneName":"Cam"},"params2":{"filterName":"Cam",)"
+        R"("sourceName":"Src"}},"UUID":"dev.theca11.multiobs.scene"})";
+    const TableCase cases[] = {
+        {"OBS Studio scene", NameKind::Scene,
+         R"({"Name":"Scene","Settings":{"scene":"Cam"},"UUID":"com.elgato.obsstudio.scene"})", "Cam", "scene",
+         R"("scene":"Cam")", R"("scene":"New")"},
+        {"OBS Studio scene in a multi-action's step", NameKind::Scene,
+         R"({"Actions":[{"Actions":[{"Settings":{"delay":5}},{"Settings":{"scene":"Cam"},)"
+         R"("UUID":"com.elgato.obsstudio.scene"}]}],"Settings":{},"UUID":"com.elgato.streamdeck.multiactions.routine"})",
+         "Cam", "scene", R"("scene":"Cam")", R"("scene":"New")"},
+        {"OBS Studio source", NameKind::Scene, obsSource, "Main", "scene", R"("scene":"Main")", R"("scene":"New")"},
+        {"OBS Studio source", NameKind::Scene, obsSource, "Nested", "sceneitemscene", R"("sceneitemscene":"Nested")",
+         R"("sceneitemscene":"New")"},
+        {"OBS Studio source", NameKind::Scene, obsSource, "Top", "toplevelscene", R"("toplevelscene":"Top")",
+         R"("toplevelscene":"New")"},
+        {"OBS Studio source", NameKind::Source, obsSource, "Main", "sceneitemname", R"("sceneitemname":"Main")",
+         R"("sceneitemname":"New")"},
+        {"OBS Studio audio mixer", NameKind::Source,
+         R"({"Settings":{"scene":"Mic","source":"Mic"},"UUID":"com.elgato.obsstudio.mixeraudio"})", "Mic", "source",
+         R"("source":"Mic")", R"("source":"New")"},
+        {"OBS Studio filter state", NameKind::Filter, filterState, "Cam", "filter", R"("filter":"Cam")",
+         R"("filter":"New")"},
+        {"OBS Studio filter state", NameKind::Source, filterState, "Mic", "source", R"("source":"Mic")",
+         R"("source":"New")"},
+        {"older OBS Studio settings", NameKind::Scene, legacy, "Cam", "sceneId", R"("sceneId":"ShowCam")",
+         R"("sceneId":"ShowNew")"},
+        {"older OBS Studio settings", NameKind::Source, legacy, "Mic", "sourceId", R"("sourceId":"ShowMic")",
+         R"("sourceId":"ShowNew")"},
+        {"OBS tools", NameKind::Scene, obsTools, "Cam", "sceneName", R"("sceneName":"Cam")", R"("sceneName":"New")"},
+        {"OBS tools", NameKind::Source, obsTools, "Src", "sourceName", R"("sourceName":"Src")",
+         R"("sourceName":"New")"},
+        {"OBS tools", NameKind::Source, obsTools, "Mic", "inputName", R"("inputName":"Mic")", R"("inputName":"New")"},
+        {"OBS tools", NameKind::Filter, obsTools, "Cam", "filterName", R"("filterName":"Cam")",
+         R"("filterName":"New")"},
+        {"multi-instance OBS controller", NameKind::Scene, multiObs, "Cam", "sceneName", R"("sceneName":"Cam")",
+         R"("sceneName":"New")"},
+        {"multi-instance OBS controller", NameKind::Source, multiObs, "Mic", "inputName", R"("inputName":"Mic")",
+         R"("inputName":"New")"},
+        {"multi-instance OBS controller", NameKind::Source, multiObs, "Src", "sourceName", R"("sourceName":"Src")",
+         R"("sourceName":"New")"},
+        {"multi-instance OBS controller", NameKind::Filter, multiObs, "Cam", "filterName", R"("filterName":"Cam")",
+         R"("filterName":"New")"},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + ", " + NameKindWord(c.kind).toStdString() + " under " + c.key);
+        const QString action = QString::fromUtf8(c.action);
+        ASSERT_EQ(action.count(QString::fromUtf8(c.from)), 1);
+        WritePage(Page({action, kElsewhere, kElsewhereLegacy}));
+        const auto before = TreeState(request_.profileFolder);
+
+        EXPECT_TRUE(Analyse(c.kind).NamesOf(c.kind, "Show").contains(c.name));
+        const ButtonRows rows = Choose(c.kind, c.name, "Show");
+        ASSERT_EQ(rows.rows.size(), 1U);
+        EXPECT_EQ(rows.rows[0].place, "0,0 Keypad");
+        EXPECT_EQ(rows.rows[0].key, c.key);
+        const std::optional<ReplaceDone> done = Run(rows);
+
+        ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+        EXPECT_EQ(ReadBytes(page_), Page({QString(action).replace(c.from, c.to), kElsewhere, kElsewhereLegacy}));
+        auto after = TreeState(request_.profileFolder);
+        after.erase("A.sdProfile/Profiles/P1/manifest.json");
+        auto expected = before;
+        expected.erase("A.sdProfile/Profiles/P1/manifest.json");
+        EXPECT_TRUE(after == expected) << "another file changed";
+        EXPECT_EQ(done->pairs, 1);
+        EXPECT_EQ(done->buttons, 1);
+        EXPECT_EQ(done->otherPairs, 0);
+        EXPECT_EQ(done->files, 2);
+        // No warning about a scene collection file: OBS Studio has none of a scene's name.
+        ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{2});
+        EXPECT_EQ(fake_.dialogs.shown[0].text, BackupNote(request_.profileFolder, c.kind));
+        EXPECT_EQ(fake_.dialogs.shown[1].text, Confirmation(rows));
+    }
+}
+
+// A scene renamed in collection "Show" changes the buttons of "Show" and those that name no
+// collection (their rows say so), and leaves the same scene name of another collection's buttons.
+TEST_F(ReplaceKindsTest, ASceneRenamedInOneCollectionLeavesAnotherCollectionsButtons) {
+    const QStringList buttons = {
+        R"({"Settings":{"collection":"Show","scene":"Cam"},"UUID":"com.elgato.obsstudio.source"})",
+        R"({"Settings":{"collection":"Other","scene":"Cam","toplevelscene":"OnlyOther"},)"
+        R"("UUID":"com.elgato.obsstudio.source"})",
+        R"({"Settings":{"scene":"Cam"},"UUID":"com.elgato.obsstudio.scene"})",
+        R"({"Settings":{"sceneCollection":"Other","sceneId":"OtherCam"},"UUID":"com.elgato.streamdeck.obs.scene"})",
+        R"({"Settings":{"sceneCollection":"show","sceneId":"showCam"},"UUID":"com.elgato.streamdeck.obs.scene"})",
+    };
+    WritePage(Page(buttons));
+    const AnalysedButtons analysed = Analyse(NameKind::Scene);
+    EXPECT_EQ(analysed.NamesOf(NameKind::Scene, "Show"), QStringList{"Cam"});
+    EXPECT_EQ(analysed.NamesOf(NameKind::Scene, "Other"), (QStringList{"Cam", "OnlyOther"}));
+    EXPECT_EQ(analysed.NamesOf(NameKind::Scene, ""), QStringList{"Cam"}); // the button that names none
+    EXPECT_EQ(analysed.CollectionsNamed(NameKind::Scene), (QStringList{"Show", "Other"}));
+
+    const ButtonRows rows = Choose(NameKind::Scene, "cam", "Show");
+    ASSERT_EQ(rows.rows.size(), 3U);
+    EXPECT_EQ(rows.rows[0].place, "0,0 Keypad");
+    EXPECT_EQ(rows.rows[0].collection, QString("Show"));
+    EXPECT_EQ(rows.rows[1].place, "2,0 Keypad");
+    EXPECT_EQ(rows.rows[1].collection, std::nullopt);
+    EXPECT_EQ(rows.rows[2].place, "4,0 Keypad");
+    EXPECT_EQ(rows.rows[2].key, "sceneId");
+    EXPECT_EQ(rows.rows[2].collection, QString("show"));
+
+    const std::optional<ReplaceDone> done = Run(rows);
+
+    ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+    EXPECT_EQ(ReadBytes(page_),
+              Page({QString(buttons[0]).replace("Cam", "New"), buttons[1], QString(buttons[2]).replace("Cam", "New"),
+                    buttons[3], QString(buttons[4]).replace("showCam", "showNew")}));
+    EXPECT_EQ(done->pairs, 3);
+    EXPECT_EQ(done->buttons, 3);
+}
+
+struct UncheckCase {
+    const char* name;
+    NameKind kind;
+    const char* obsCollection;
+    QStringList buttons;
+    std::vector<bool> checked;
+    QStringList after;
+    int pairs; // what the run changed, the older settings' ids beside a collection among them
+};
+
+// The rows left unchecked keep their pairs, the older settings' ids beside a scene collection too;
+// the confirmation counts the checked rows and the run's counts are what it changed.
+TEST_F(ReplaceKindsTest, UncheckedRowsStayAndTheCountsAreTheCheckedOnes) {
+    const QString legacyOld =
+        R"({"Settings":{"sceneCollection":"Old","sceneId":"OldCam"},"UUID":"com.elgato.streamdeck.obs.scene"})";
+    const QString legacyShow =
+        R"({"Settings":{"sceneCollection":"Show","sceneId":"ShowCam"},"UUID":"com.elgato.streamdeck.obs.scene"})";
+    const QString obsScene = R"({"Settings":{"scene":"Cam"},"UUID":"com.elgato.obsstudio.scene"})";
+    const UncheckCase cases[] = {
+        {"scene collection",
+         NameKind::SceneCollection,
+         "",
+         {R"({"Settings":{"collection":"Old"}})", legacyOld, legacyOld},
+         {true, false, true},
+         {R"({"Settings":{"collection":"New"}})", legacyOld, QString(legacyOld).replace("Old", "New")},
+         3},
+        {"scene collection, only the middle",
+         NameKind::SceneCollection,
+         "",
+         {R"({"Settings":{"collection":"Old"}})", legacyOld, legacyOld},
+         {false, true, false},
+         {R"({"Settings":{"collection":"Old"}})", QString(legacyOld).replace("Old", "New"), legacyOld},
+         2},
+        {"scene",
+         NameKind::Scene,
+         "Show",
+         {obsScene, obsScene, legacyShow},
+         {true, false, true},
+         {QString(obsScene).replace("Cam", "New"), obsScene, QString(legacyShow).replace("ShowCam", "ShowNew")},
+         2},
+    };
+    for (const UncheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePage(Page(c.buttons));
+        const QString name = c.kind == NameKind::SceneCollection ? "Old" : "Cam";
+        const ButtonRows listed = Choose(c.kind, name, c.obsCollection);
+        ASSERT_EQ(listed.rows.size(), 3U);
+        const ButtonRows checked = CheckedRows(listed, c.checked);
+        const int checkedCount = static_cast<int>(std::ranges::count(c.checked, true));
+        EXPECT_EQ(ButtonCountLine(checked), checkedCount == 1 ? "1 button in 1 profile" : "2 buttons in 1 profile");
+
+        const std::optional<ReplaceDone> done = Run(checked);
+
+        ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+        EXPECT_EQ(ReadBytes(page_), Page(c.after));
+        ASSERT_FALSE(fake_.dialogs.shown.empty());
+        EXPECT_EQ(fake_.dialogs.shown.back().text, Confirmation(checked));
+        EXPECT_EQ(done->pairs, c.pairs);
+        EXPECT_EQ(done->buttons, checkedCount);
+        EXPECT_EQ(done->otherPairs, 0);
+        EXPECT_EQ(done->profiles, 1);
+    }
+}
+
+// The run reads the files again: a checked pair that no longer holds the name since the analysis
+// stays as it is now, and is not counted.
+TEST_F(ReplaceKindsTest, APairChangedSinceTheAnalysisStays) {
+    const QString obsScene = R"({"Settings":{"scene":"Cam"},"UUID":"com.elgato.obsstudio.scene"})";
+    for (const NameKind kind : {NameKind::SceneCollection, NameKind::Scene}) {
+        SCOPED_TRACE(NameKindWord(kind).toStdString());
+        const QString button = kind == NameKind::SceneCollection ? R"({"Settings":{"collection":"Cam"}})" : obsScene;
+        WritePage(Page({button, button}));
+        const ButtonRows rows = Choose(kind, "Cam", "Show");
+        ASSERT_EQ(rows.rows.size(), 2U);
+        const QString elsewhere = QString(button).replace("Cam", "Else");
+        WritePage(Page({elsewhere, button}));
+
+        const std::optional<ReplaceDone> done = Run(rows);
+
+        ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+        EXPECT_EQ(ReadBytes(page_), Page({elsewhere, QString(button).replace("Cam", "New")}));
+        EXPECT_EQ(done->pairs, 1);
+        EXPECT_EQ(done->buttons, 1);
+    }
+}
+
+} // namespace
