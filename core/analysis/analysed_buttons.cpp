@@ -82,6 +82,7 @@ void CountRows(ButtonRows& rows) {
 
 ButtonRows CheckedRows(const ButtonRows& listed, const std::vector<bool>& checked) {
     ButtonRows rows;
+    rows.kind = listed.kind;
     for (std::size_t i = 0; i < listed.rows.size() && i < checked.size(); ++i) {
         if (checked[i]) {
             rows.rows.push_back(listed.rows[i]);
@@ -275,6 +276,7 @@ ButtonRows AnalysedButtons::RowsFor(const QString& name, NameKind kind, const QS
         return RowsFor(name);
     }
     ButtonRows result;
+    result.kind = kind;
     for (const File& file : files_) {
         if (file.contents.kind != kind) {
             continue;

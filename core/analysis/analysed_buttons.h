@@ -35,9 +35,10 @@ struct ButtonRow {
 
 struct ButtonRows {
     std::vector<ButtonRow> rows;
-    int buttons = 0;    // different buttons among the rows
-    int otherPairs = 0; // rows outside any button
-    int profiles = 0;   // different profiles among the rows
+    NameKind kind = NameKind::SceneCollection; // whose pairs the rows' numbers count
+    int buttons = 0;                           // different buttons among the rows
+    int otherPairs = 0;                        // rows outside any button
+    int profiles = 0;                          // different profiles among the rows
 };
 
 // The rows whose `checked` entry is true (a missing entry counts as unchecked), counted again.

@@ -85,8 +85,8 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
         return false;
     }
     // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run
-    // would change nothing and say it had replaced it.
-    if (changing.rows.empty()) {
+    // would change nothing and say it had replaced it. Rows of another kind number other pairs.
+    if (changing.rows.empty() || changing.kind != request.kind) {
         seams_.dialogs.ShowMessage(NothingToReplaceMessage(request.currentName, request.kind));
         return false;
     }

@@ -314,4 +314,34 @@ TEST_F(ReplaceKindsTest, APairChangedSinceTheAnalysisStays) {
     }
 }
 
+// Without a checked row of the request's kind the run would change nothing: refused before
+// anything happens, with the kind named. Rows of another kind number other pairs.
+TEST_F(ReplaceKindsTest, RefusedWithoutACheckedRowOfTheKind) {
+    const QString button =
+        R"({"Settings":{"collection":"Show","scene":"Cam","sceneitemname":"Cam"},"UUID":"com.elgato.obsstudio.source"})";
+    WritePage(Page({button}));
+    const auto before = TreeState(request_.profileFolder);
+    const ButtonRows scenes = Choose(NameKind::Scene, "Cam", "Show");
+    ASSERT_EQ(scenes.rows.size(), 1U);
+    const struct {
+        const char* name;
+        NameKind kind;
+        ButtonRows checked;
+    } cases[] = {
+        {"every row unchecked", NameKind::Scene, CheckedRows(scenes, {false})},
+        {"rows of scenes for a source", NameKind::Source, scenes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        request_.kind = c.kind;
+
+        EXPECT_FALSE(Run(c.checked).has_value());
+
+        ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{1});
+        EXPECT_EQ(fake_.dialogs.shown[0].text, NothingToReplaceMessage("Cam", c.kind));
+        EXPECT_TRUE(fake_.dialogs.shown[0].text.contains(NameKindWord(c.kind) + " \"Cam\""));
+        EXPECT_TRUE(TreeState(request_.profileFolder) == before);
+    }
+}
+
 } // namespace
