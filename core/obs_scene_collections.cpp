@@ -60,16 +60,32 @@ QString ObsCollectionName(const json::TJSONDocument& document, const QString& fi
     return fileName.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) ? fileName.chopped(5) : fileName;
 }
 
-QStringList ObsSceneCollectionNames(const QString& folder) {
-    QStringList names;
+std::vector<ObsSceneCollection> ObsSceneCollections(const QString& folder) {
+    std::vector<ObsSceneCollection> collections;
     // The mask takes the whole name, so backups such as "Name.json.bak" are not listed.
-    for (const std::u16string& fileName :
-         platform::ListFolderFileNames(ToPlatformPath(JoinPath(folder, QStringLiteral("*.json"))))) {
+    std::vector<std::u16string> fileNames =
+        platform::ListFolderFileNames(ToPlatformPath(JoinPath(folder, QStringLiteral("*.json"))));
+    // In file name order first, so that of files giving the same name the same one is kept every time.
+    std::sort(fileNames.begin(), fileNames.end());
+    for (const std::u16string& fileName : fileNames) {
         if (std::optional<QString> name = CollectionName(folder, fileName); name && !name->isEmpty()) {
-            names << *name;
+            collections.push_back({*name, JoinPath(folder, FromPlatformPath(fileName))});
         }
     }
-    std::sort(names.begin(), names.end(), ComesBefore);
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::stable_sort(
+        collections.begin(), collections.end(),
+        [](const ObsSceneCollection& a, const ObsSceneCollection& b) { return ComesBefore(a.name, b.name); });
+    collections.erase(
+        std::unique(collections.begin(), collections.end(),
+                    [](const ObsSceneCollection& a, const ObsSceneCollection& b) { return a.name == b.name; }),
+        collections.end());
+    return collections;
+}
+
+QStringList ObsSceneCollectionNames(const QString& folder) {
+    QStringList names;
+    for (const ObsSceneCollection& collection : ObsSceneCollections(folder)) {
+        names << collection.name;
+    }
     return names;
 }

@@ -1,14 +1,21 @@
 #include "ui/buttons_view.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+#include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
 // A row keeps what it shows, so that every column sorts by its own order and ties keep the list's.
 class ButtonItem : public QTreeWidgetItem {
 public:
-    explicit ButtonItem(const ButtonRow& row) : row_(row) {
+    ButtonItem(const ButtonRow& row, std::size_t index) : row_(row), index_(index) {
+        setFlags(flags() | Qt::ItemIsUserCheckable);
+        setCheckState(ButtonsView::Chosen, Qt::Checked);
         setText(ButtonsView::Profile, row.profile);
         setText(ButtonsView::Page, row.page);
         setText(ButtonsView::Place, row.place);
@@ -44,6 +51,15 @@ public:
         case ButtonsView::Step:
             primary = a.stepOrder != b.stepOrder ? (a.stepOrder < b.stepOrder ? -1 : 1) : 0;
             break;
+        case ButtonsView::Chosen:
+        case ButtonsView::Obs: {
+            const int column = treeWidget()->sortColumn();
+            primary = QString::compare(text(column), other.text(column));
+            if (column == ButtonsView::Chosen && checkState(column) != other.checkState(column)) {
+                primary = checkState(column) == Qt::Checked ? -1 : 1;
+            }
+            break;
+        }
         default:
             primary = a.title.localeAwareCompare(b.title);
             break;
@@ -51,17 +67,24 @@ public:
         return primary != 0 ? primary < 0 : listOrder(a) < listOrder(b);
     }
 
+    // The row's place among the rows Show got.
+    std::size_t Index() const { return index_; }
+
 private:
     ButtonRow row_;
+    std::size_t index_;
 };
+
+const QString kObsLacksName = QStringLiteral("OBS doesn't have this name in the chosen collection");
 
 } // namespace
 
 ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(ColumnCount);
     // "Step" is a multi-action's: "2 of 4" is the second of its four actions.
-    setHeaderLabels({QStringLiteral("Profile"), QStringLiteral("Page"), QStringLiteral("Button"),
-                     QStringLiteral("Action"), QStringLiteral("Step"), QStringLiteral("Title")});
+    setHeaderLabels({QString(), QStringLiteral("OBS"), QStringLiteral("Profile"), QStringLiteral("Page"),
+                     QStringLiteral("Button"), QStringLiteral("Action"), QStringLiteral("Step"),
+                     QStringLiteral("Title")});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);
@@ -72,21 +95,27 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     header()->setSectionsMovable(false);
     setSortingEnabled(true);
     sortByColumn(Profile, Qt::AscendingOrder);
+    headerItem()->setToolTip(Chosen, QStringLiteral("Replace changes the checked rows only"));
+    // Room for the check box alone, before any row is shown.
+    header()->resizeSection(Chosen, style()->pixelMetric(QStyle::PM_IndicatorWidth) * 2 + 4);
+    setColumnHidden(Obs, true);
 }
 
 void ButtonsView::Show(const ButtonRows& rows) {
     // Sorting is switched off while the rows go in: one sort at the end, not one per row.
     setSortingEnabled(false);
     clear();
+    shown_ = rows;
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.rows.size()));
-    for (const ButtonRow& row : rows.rows) {
-        items << new ButtonItem(row);
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+        items << new ButtonItem(rows.rows[i], i);
+        ShowObsMark(items.back());
     }
     addTopLevelItems(items);
     setSortingEnabled(true);
     // Each column as wide as its widest entry, within reason; the title takes what is left.
-    for (int column = Profile; column < Title; ++column) {
+    for (int column = Chosen; column < Title; ++column) {
         resizeColumnToContents(column);
         setColumnWidth(column, std::min(columnWidth(column), fontMetrics().averageCharWidth() * 32));
     }
@@ -94,4 +123,68 @@ void ButtonsView::Show(const ButtonRows& rows) {
 
 void ButtonsView::Empty() {
     clear();
+    shown_ = {};
+}
+
+ButtonRows ButtonsView::CheckedRows() const {
+    std::vector<std::size_t> checked;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const auto* item = static_cast<const ButtonItem*>(topLevelItem(i));
+        if (item->checkState(Chosen) == Qt::Checked) {
+            checked.push_back(item->Index());
+        }
+    }
+    std::sort(checked.begin(), checked.end());
+    ButtonRows result;
+    std::set<std::pair<QString, QString>> buttons;
+    std::set<int> profiles;
+    for (const std::size_t index : checked) {
+        const ButtonRow& row = shown_.rows[index];
+        // A row outside any button has no place; the steps of one button share its file and place.
+        if (row.place.isEmpty()) {
+            ++result.otherPairs;
+        } else {
+            buttons.emplace(row.file, row.place);
+        }
+        profiles.insert(row.profileOrder);
+        result.rows.push_back(row);
+    }
+    result.buttons = static_cast<int>(buttons.size());
+    result.profiles = static_cast<int>(profiles.size());
+    return result;
+}
+
+void ButtonsView::MarkObsLacksName(std::optional<bool> lacks) {
+    obsLacksName_ = lacks;
+    setColumnHidden(Obs, !lacks);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        ShowObsMark(topLevelItem(i));
+    }
+    if (lacks) {
+        resizeColumnToContents(Obs);
+    }
+}
+
+void ButtonsView::ShowObsMark(QTreeWidgetItem* item) const {
+    const bool lacks = obsLacksName_.value_or(false);
+    item->setText(Obs, !obsLacksName_ ? QString() : lacks ? QStringLiteral("missing") : QStringLiteral("has it"));
+    item->setIcon(Obs, lacks ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+    item->setToolTip(Obs, lacks ? kObsLacksName : QString());
+}
+
+void ButtonsView::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* current = currentItem();
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier || current == nullptr) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const Qt::CheckState state = current->checkState(Chosen) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    QList<QTreeWidgetItem*> rows = selectedItems();
+    if (!rows.contains(current)) {
+        rows = {current};
+    }
+    for (QTreeWidgetItem* row : rows) {
+        row->setCheckState(Chosen, state);
+    }
+    event->accept();
 }

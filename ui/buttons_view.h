@@ -3,18 +3,44 @@
 #include "core/analysis/analysed_buttons.h"
 
 #include <QTreeWidget>
+#include <optional>
 
-// The list of the buttons that hold the chosen scene collection name, one row per button or
-// multi-action step, sortable by every column. Sorting by a column keeps the profile, page and
-// button order within equal values, and numbers sort as numbers ("Page 10" after "Page 9").
+class QKeyEvent;
+
+// The list of the buttons that hold the chosen name, one row per button or multi-action step,
+// sortable by every column. Sorting by a column keeps the profile, page and button order within
+// equal values, and numbers sort as numbers ("Page 10" after "Page 9"). Every row has a check box,
+// on when the row is shown: Replace changes the rows left checked.
 class ButtonsView : public QTreeWidget {
     Q_OBJECT
 public:
-    enum Column { Profile, Page, Place, Action, Step, Title, ColumnCount };
+    // "Chosen" holds the check box; "Obs" says whether OBS Studio has the name, while that is checked.
+    enum Column { Chosen, Obs, Profile, Page, Place, Action, Step, Title, ColumnCount };
 
     explicit ButtonsView(QWidget* parent = nullptr);
 
-    // Shows these rows in place of those shown before, in the column order the user chose last.
+    // Shows these rows in place of those shown before, each one checked, in the column order the
+    // user chose last.
     void Show(const ButtonRows& rows);
     void Empty();
+
+    // The rows shown that are checked, in the order Show got them, with their buttons, other pairs
+    // and profiles counted as for the rows Show got.
+    ButtonRows CheckedRows() const;
+
+    // Whether OBS Studio's chosen collection lacks the name the rows hold: the "OBS" column says so
+    // on every row, now and for the rows shown later, until this is called again. Nothing hides the
+    // column: the check of names is off.
+    void MarkObsLacksName(std::optional<bool> lacks);
+
+protected:
+    // Space checks or unchecks the selected rows, the current one among them, as the current one
+    // was not; a row that is current but not selected alone.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ShowObsMark(QTreeWidgetItem* item) const;
+
+    ButtonRows shown_;
+    std::optional<bool> obsLacksName_;
 };

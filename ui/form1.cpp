@@ -1,15 +1,19 @@
 #include "ui/form1.h"
 
+#include "core/locations.h"
 #include "core/message_text.h"
+#include "core/obs_collection_contents.h"
+#include "core/obs_scene_collections.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "platform/file_manager.h"
+#include "ui/obs_name_completer.h"
 #include "ui/qt_dialogs.h"
-#include "ui/scene_collection_completer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFontMetrics>
@@ -21,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSizeGrip>
 #include <QSplitter>
 #include <QStyle>
@@ -103,6 +108,8 @@ constexpr int kQuitWatchMs = 500;
 
 const QString kClosesAfterwards = QStringLiteral(" (Quorvel closes when this ends)");
 
+const QString kObsLacksName = QStringLiteral("OBS doesn't have this name in the chosen collection");
+
 QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
     auto* list = Named(new QListWidget(parent), name);
     list->setFocusPolicy(Qt::NoFocus);
@@ -141,6 +148,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     BuildControls();
     BindEvents();
     SetFocusOrder();
+    ShowObsCheckState();
     ShowButtonsOfChosenName();
 
     setMinimumSize(kClientWidth, kClientHeight);
@@ -204,19 +212,56 @@ QWidget* TForm1::BuildLeftColumn(QWidget* middle) {
         QStringLiteral("Analyze and Replace cover every profile in the list, with one backup for all of them"));
     CheckBoxAllProfiles->adjustSize();
     Label2->installEventFilter(this);
+    // What to rename and in which of OBS Studio's collections, on two lines of label and choice.
+    LabelNameKind = Named(new QLabel(QStringLiteral("Rename:"), LeftColumn), "LabelNameKind");
+    ComboBoxNameKind = Named(new QComboBox(LeftColumn), "ComboBoxNameKind");
+    for (const NameKind kind : kNameKinds) {
+        ComboBoxNameKind->addItem(NameKindTitle(kind));
+    }
+    ComboBoxNameKind->setToolTip(QStringLiteral("What the name to be changed names in OBS Studio"));
+    LabelObsCollection = Named(new QLabel(QStringLiteral("In OBS:"), LeftColumn), "LabelObsCollection");
+    ComboBoxObsCollection = Named(new QComboBox(LeftColumn), "ComboBoxObsCollection");
+    ComboBoxObsCollection->setToolTip(
+        QStringLiteral("The OBS Studio scene collection that the scenes, sources and filters belong to"));
+    ComboBoxObsCollection->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ComboBoxObsCollection->setMinimumContentsLength(10);
+    LabelNameKind->setBuddy(ComboBoxNameKind);
+    LabelObsCollection->setBuddy(ComboBoxObsCollection);
+    const int choiceLabelWidth = std::max(LabelNameKind->sizeHint().width(), LabelObsCollection->sizeHint().width());
     Button4 = Named(new QPushButton(QStringLiteral("Analyze profile"), LeftColumn), "Button4");
     Button4->setFixedHeight(33);
     Label5 = MakeLabel(LeftColumn, "Label5", QStringLiteral("Choose the scene collection name to be changed:"));
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ListBoxSceneCollections = Named(new QListWidget(LeftColumn), "ListBoxSceneCollections");
+    // The mark of a name OBS Studio lacks no taller than the line.
+    const int markSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    ListBoxSceneCollections->setIconSize(QSize(markSize, markSize));
+    CheckBoxOnlyMissing =
+        Named(new QCheckBox(QStringLiteral("Only names OBS doesn't have"), LeftColumn), "CheckBoxOnlyMissing");
+    LabelObsCheck = Named(new QLabel(LeftColumn), "LabelObsCheck");
+    LabelObsCheck->setWordWrap(true);
+    LabelObsCheck->hide();
     column->addSpacing(10);
     column->addWidget(Label2, 0, Qt::AlignLeft);
     column->addWidget(ComboBoxProfiles_new);
+    for (const auto& [label, choice] : {std::pair<QLabel*, QComboBox*>{LabelNameKind, ComboBoxNameKind},
+                                        std::pair<QLabel*, QComboBox*>{LabelObsCollection, ComboBoxObsCollection}}) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(6);
+        label->setFixedWidth(choiceLabelWidth);
+        line->addWidget(label);
+        line->addWidget(choice, 1);
+        column->addSpacing(5);
+        column->addLayout(line);
+    }
     column->addSpacing(5);
     column->addWidget(Button4);
     column->addSpacing(10);
     column->addWidget(Label5, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(ListBoxSceneCollections, 1);
+    column->addSpacing(4);
+    column->addWidget(CheckBoxOnlyMissing);
+    column->addWidget(LabelObsCheck);
     return LeftColumn;
 }
 
@@ -265,7 +310,12 @@ QWidget* TForm1::BuildBottomBar() {
     Label4 =
         Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
-    NewSceneCollection->setCompleter(new SceneCollectionCompleter(NewSceneCollection));
+    // The names OBS Studio has of the chosen kind: its collections, or what the chosen one holds.
+    NewSceneCollection->setCompleter(new ObsNameCompleter(NewSceneCollection, [this] {
+        return ChosenNameKind() == NameKind::SceneCollection
+                   ? ObsSceneCollectionNames(locations::ObsSceneCollectionFolder())
+                   : ObsNamesOfChosenKind().value_or(QStringList());
+    }));
     Button1 = Place(Named(new QPushButton(QStringLiteral("Replace"), BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
     // Under the two name fields, shown only while a workflow runs.
@@ -317,6 +367,16 @@ void TForm1::BindEvents() {
     // The button list shows what Replace would change: the buttons of the name the field holds,
     // however it got there.
     bind(CurrentSceneCollection, &QLineEdit::textChanged, &TForm1::ShowButtonsOfChosenName);
+    // Then the rows shown get the mark of the name chosen; and every emptying of the names list, by
+    // whichever handler, drops the marks that went with the names.
+    connect(CurrentSceneCollection, &QLineEdit::textChanged, this, &TForm1::ApplyObsMarks);
+    connect(ListBoxSceneCollections->model(), &QAbstractItemModel::modelReset, this, [this] {
+        obsNames_.reset();
+        ListViewButtons->MarkObsLacksName(std::nullopt);
+    });
+    bind(ComboBoxNameKind, &QComboBox::currentIndexChanged, &TForm1::ComboBoxNameKindChange);
+    bind(ComboBoxObsCollection, &QComboBox::currentIndexChanged, &TForm1::ComboBoxObsCollectionChange);
+    bind(CheckBoxOnlyMissing, &QCheckBox::toggled, &TForm1::CheckBoxOnlyMissingClick);
     bind(CheckBoxAllProfiles, &QCheckBox::toggled, &TForm1::CheckBoxAllProfilesClick);
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(ButtonRestore, &QPushButton::clicked, &TForm1::ButtonRestoreClick);
@@ -335,6 +395,9 @@ void TForm1::SetFocusOrder() {
                                    ListBoxSceneCollections,
                                    ComboBoxProfiles_new,
                                    CheckBoxAllProfiles,
+                                   ComboBoxNameKind,
+                                   ComboBoxObsCollection,
+                                   CheckBoxOnlyMissing,
                                    ListViewButtons,
                                    Logmemo,
                                    Memo2,
@@ -446,9 +509,10 @@ void TForm1::SetBusy(bool busy) {
         // Explore and the two logging switches stay usable: they change nothing a workflow reads.
         focusBeforeBusy_ = QApplication::focusWidget();
         enabledBeforeBusy_.clear();
-        for (QWidget* w : std::initializer_list<QWidget*>{Edit1, Button3, Refresh, ComboBoxProfiles_new,
-                                                          CheckBoxAllProfiles, Button4, ListBoxSceneCollections,
-                                                          NewSceneCollection, Button1, ButtonRestore}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 Edit1, Button3, Refresh, ComboBoxProfiles_new, CheckBoxAllProfiles, ComboBoxNameKind,
+                 ComboBoxObsCollection, CheckBoxOnlyMissing, Button4, ListBoxSceneCollections, ListViewButtons,
+                 NewSceneCollection, Button1, ButtonRestore}) {
             enabledBeforeBusy_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }
@@ -459,6 +523,9 @@ void TForm1::SetBusy(bool busy) {
         w->setEnabled(enabled);
     }
     enabledBeforeBusy_.clear();
+    // What the command did may have changed what the check of names can do (a Refresh reads OBS
+    // Studio's collections again).
+    EnableObsChoices();
     if (focusBeforeBusy_ && isAncestorOf(focusBeforeBusy_) && focusBeforeBusy_->isEnabled()) {
         focusBeforeBusy_->setFocus(Qt::OtherFocusReason);
     }
@@ -584,4 +651,164 @@ void TForm1::CheckBoxAllProfilesClick() {
     ListBoxSceneCollections->clear();
     ShowButtonsOfChosenName();
     NameAnalyseButton();
+}
+
+void TForm1::ComboBoxNameKindChange() {
+    ShowChosenKind();
+    ShowObsCheckState();
+    ShowListsOfAnotherAnalysis();
+}
+
+void TForm1::ComboBoxObsCollectionChange() {
+    ShowObsCheckState();
+    ShowListsOfAnotherAnalysis();
+}
+
+// The names found before are of another kind or another collection: the user analyses again.
+void TForm1::ShowListsOfAnotherAnalysis() {
+    ListBoxSceneCollections->clear();
+    CurrentSceneCollection->clear();
+    ShowButtonsOfChosenName();
+}
+
+void TForm1::CheckBoxOnlyMissingClick() {
+    ApplyObsMarks();
+}
+
+NameKind TForm1::ChosenNameKind() const {
+    const int chosen = ComboBoxNameKind->currentIndex();
+    return chosen >= 0 && chosen < static_cast<int>(kNameKinds.size()) ? kNameKinds[static_cast<std::size_t>(chosen)]
+                                                                       : NameKind::SceneCollection;
+}
+
+QString TForm1::ChosenObsCollectionFile() const {
+    return ComboBoxObsCollection->currentIndex() < 0 ? QString() : ComboBoxObsCollection->currentData().toString();
+}
+
+void TForm1::FillObsCollections() {
+    const QString chosenBefore =
+        ComboBoxObsCollection->currentIndex() < 0 ? QString() : ComboBoxObsCollection->currentText();
+    int chosen = -1;
+    {
+        const QSignalBlocker quiet(ComboBoxObsCollection);
+        ComboBoxObsCollection->clear();
+        for (const ObsSceneCollection& collection : ObsSceneCollections(locations::ObsSceneCollectionFolder())) {
+            ComboBoxObsCollection->addItem(collection.name, collection.file);
+            ComboBoxObsCollection->setItemData(ComboBoxObsCollection->count() - 1,
+                                               QDir::toNativeSeparators(collection.file), Qt::ToolTipRole);
+        }
+        const auto find = [this](const QString& name) {
+            return ComboBoxObsCollection->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        };
+        if (!chosenBefore.isEmpty()) {
+            chosen = find(chosenBefore);
+        }
+        if (chosen < 0) {
+            if (const std::optional<QString> active = ObsActiveCollectionName(locations::ObsStudioFolder())) {
+                chosen = find(*active);
+            }
+        }
+        if (chosen < 0 && ComboBoxObsCollection->count() == 1) {
+            chosen = 0;
+        }
+        ComboBoxObsCollection->setPlaceholderText(ComboBoxObsCollection->count() == 0
+                                                      ? QStringLiteral("None found")
+                                                      : QStringLiteral("Choose OBS Studio's scene collection"));
+        ComboBoxObsCollection->setCurrentIndex(chosen);
+    }
+    ShowObsCheckState();
+    // Another collection's scenes, sources and filters are other names; scene collections are named
+    // the same in all of them.
+    const QString chosenNow = chosen < 0 ? QString() : ComboBoxObsCollection->currentText();
+    if (chosenNow != chosenBefore && ChosenNameKind() != NameKind::SceneCollection) {
+        ShowListsOfAnotherAnalysis();
+    }
+}
+
+std::optional<QStringList> TForm1::ObsNamesOfChosenKind() const {
+    const NameKind kind = ChosenNameKind();
+    const QString file = ChosenObsCollectionFile();
+    if (kind == NameKind::SceneCollection || file.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<ObsCollectionContents> contents = ReadObsCollectionContents(file);
+    if (!contents) {
+        return std::nullopt;
+    }
+    return ObsNamesOfKind(*contents, kind);
+}
+
+void TForm1::MarkNamesObsLacks(const std::optional<QStringList>& obsNames) {
+    obsNames_.reset();
+    if (obsNames) {
+        obsNames_.emplace(obsNames->cbegin(), obsNames->cend());
+    }
+    ApplyObsMarks();
+}
+
+void TForm1::ApplyObsMarks() {
+    // OBS Studio finds its sources by their exact names: a name in another letter case is not one it has.
+    const auto lacks = [this](const QString& name) { return obsNames_ && !obsNames_->contains(name); };
+    const bool onlyMissing = obsNames_ && CheckBoxOnlyMissing->isChecked();
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    // While names are marked, the others keep an empty mark's room, so that all names stand in line.
+    QPixmap room(ListBoxSceneCollections->iconSize());
+    room.fill(Qt::transparent);
+    const QIcon noMark = obsNames_ ? QIcon(room) : QIcon();
+    for (int i = 0; i < ListBoxSceneCollections->count(); ++i) {
+        QListWidgetItem* item = ListBoxSceneCollections->item(i);
+        const bool missing = lacks(item->text());
+        item->setIcon(missing ? warning : noMark);
+        item->setToolTip(missing ? kObsLacksName : QString());
+        item->setHidden(onlyMissing && !missing);
+    }
+    const QString chosen = CurrentSceneCollection->text();
+    ListViewButtons->MarkObsLacksName(obsNames_ && !chosen.isEmpty() ? std::optional(lacks(chosen)) : std::nullopt);
+}
+
+void TForm1::ShowChosenKind() {
+    const QString word = NameKindWord(ChosenNameKind());
+    Label5->setText(QStringLiteral("Choose the %1 name to be changed:").arg(word));
+    Label3->setText(QStringLiteral("Chosen %1 name to be replaced:").arg(word));
+    Label4->setText(QStringLiteral("with new %1 name (enter below):").arg(word));
+    for (QLabel* label : {Label5, Label3, Label4}) {
+        label->adjustSize();
+    }
+}
+
+void TForm1::ShowObsCheckState() {
+    const bool collectionKind = ChosenNameKind() == NameKind::SceneCollection;
+    QString off;
+    if (collectionKind) {
+        off = QStringLiteral("Names are checked against OBS Studio for scenes, sources and filters.");
+    } else if (ComboBoxObsCollection->count() == 0) {
+        off = QStringLiteral("OBS Studio's scene collections were not found in %1: the check of names is off.")
+                  .arg(QDir::toNativeSeparators(locations::ObsSceneCollectionFolder()));
+    } else if (ChosenObsCollectionFile().isEmpty()) {
+        off = QStringLiteral("Choose OBS Studio's scene collection above: until then the check of names is off.");
+    } else if (!ReadObsCollectionContents(ChosenObsCollectionFile())) {
+        off = QStringLiteral("OBS Studio's collection file %1 could not be read: the check of names is off.")
+                  .arg(QDir::toNativeSeparators(ChosenObsCollectionFile()));
+    }
+    obsCheckOn_ = off.isEmpty();
+    if (!obsCheckOn_) {
+        CheckBoxOnlyMissing->setChecked(false);
+    }
+    CheckBoxOnlyMissing->setToolTip(obsCheckOn_ ? QStringLiteral("Lists only the names that the chosen OBS Studio "
+                                                                 "scene collection does not have: broken buttons")
+                                                : off);
+    // For the scene collection kind the check is not missing but not meant: no line of its own.
+    LabelObsCheck->setText(collectionKind ? QString() : off);
+    LabelObsCheck->setVisible(!LabelObsCheck->text().isEmpty());
+    EnableObsChoices();
+}
+
+void TForm1::EnableObsChoices() {
+    // A command under way keeps them disabled; its end enables them again.
+    if (busy_) {
+        return;
+    }
+    ComboBoxObsCollection->setEnabled(ChosenNameKind() != NameKind::SceneCollection &&
+                                      ComboBoxObsCollection->count() > 0);
+    CheckBoxOnlyMissing->setEnabled(obsCheckOn_);
 }

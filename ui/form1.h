@@ -8,6 +8,7 @@
 #include "core/debug_output_seam.h"
 #include "core/dialogs.h"
 #include "core/event_pump.h"
+#include "core/name_kinds.h"
 #include "core/replace/replace_checks.h"
 #include "core/stream_deck_app_seam.h"
 #include "core/stream_deck_control.h"
@@ -18,13 +19,16 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -65,12 +69,18 @@ public:
     QCheckBox* B;         // "Show JSON" (never shown): shows the before and after views
     QCheckBox* CheckBox1; // "Verbose logging": adds the tree walks' per-pair lines
     // Left column.
-    QLabel* Label2;                       // "Select StreamDeck profile:"
-    ProfileList* ComboBoxProfiles_new;    // one ProfileEntry per manifest found, and the selected profile
-    QCheckBox* CheckBoxAllProfiles;       // "All profiles": Analyze and Replace cover every profile listed
-    QPushButton* Button4;                 // "Analyze <profile>" or "Analyze all profiles"
-    QLabel* Label5;                       // "Choose the scene collection name to be changed:"
+    QLabel* Label2;                    // "Select StreamDeck profile:"
+    ProfileList* ComboBoxProfiles_new; // one ProfileEntry per manifest found, and the selected profile
+    QCheckBox* CheckBoxAllProfiles;    // "All profiles": Analyze and Replace cover every profile listed
+    QLabel* LabelNameKind;             // "Rename:"
+    QComboBox* ComboBoxNameKind;       // what the names are: "Scene collection", "Scene", "Source or input", "Filter"
+    QLabel* LabelObsCollection;        // "In OBS:"
+    QComboBox* ComboBoxObsCollection;  // OBS Studio's scene collection the names belong to (each item's data: its file)
+    QPushButton* Button4;              // "Analyze <profile>" or "Analyze all profiles"
+    QLabel* Label5;                    // "Choose the scene collection name to be changed:", the kind's word in it
     QListWidget* ListBoxSceneCollections; // the names found by the analysis, without repeats
+    QCheckBox* CheckBoxOnlyMissing;       // "Only names OBS doesn't have": the names list shows only those
+    QLabel* LabelObsCheck;                // why the check of names against OBS Studio is off, when it is
     // Right area.
     QSplitter* RightSplit;        // the button list above the log view, the user moving the line between
     QLabel* LabelButtons;         // "7 buttons in 3 profiles", or what to do to see them
@@ -79,9 +89,9 @@ public:
     QPlainTextEdit* Memo1;        // before view: the last object file of a run, before its change
     QPlainTextEdit* Memo2;        // after view: the same file after its change
     // Bottom bar.
-    QLabel* Label3;                    // "Chosen scene collection name to be replaced:"
+    QLabel* Label3;                    // "Chosen scene collection name to be replaced:", the kind's word in it
     QLineEdit* CurrentSceneCollection; // the name to replace, picked from the list (read-only)
-    QLabel* Label4;                    // "with new scene collection name (enter below):"
+    QLabel* Label4;                    // "with new scene collection name (enter below):", the kind's word in it
     QLineEdit* NewSceneCollection;     // the name to put in its place, typed by the user
     QPushButton* Button1;              // "Replace": backs up and rewrites the analysed profile
     QPushButton* ButtonRestore;        // "Restore backup…": makes the profile folder one of its backups again
@@ -126,6 +136,29 @@ public:
     void BClick();
     void ListBoxSceneCollectionsClick();
     void CheckBoxAllProfilesClick();
+
+    // The kind of name and OBS Studio's collection (ui/form1.cpp). A change of either empties the
+    // names list and the button list, as a profile change does: the user analyses again.
+    void ComboBoxNameKindChange();
+    void ComboBoxObsCollectionChange();
+    void CheckBoxOnlyMissingClick();
+    NameKind ChosenNameKind() const;
+    // The file of the OBS Studio collection chosen; empty while none is.
+    QString ChosenObsCollectionFile() const;
+    // Lists OBS Studio's scene collections again, keeping the one chosen where it is still there,
+    // else choosing the one OBS Studio opens, else the only one, else none (the user picks).
+    void FillObsCollections();
+    // The names of the chosen kind that the chosen OBS Studio collection has, read now; nothing
+    // while the check of names is off (the scene collection kind, no collection chosen, or its file
+    // unreadable).
+    std::optional<QStringList> ObsNamesOfChosenKind() const;
+    // Marks the names listed, and the rows of the button list, that OBS Studio lacks (`obsNames`:
+    // the names it has, ObsNamesOfChosenKind); with "Only names OBS doesn't have" ticked, the other
+    // names are hidden. Nothing takes every mark away. The marks follow the name chosen and the
+    // switch until the lists are emptied.
+    void MarkNamesObsLacks(const std::optional<QStringList>& obsNames);
+    // The rows of the button list that the user left checked: what Replace changes.
+    ButtonRows CheckedButtonRows() const { return ListViewButtons->CheckedRows(); }
 
     // Analysis (core/form1/analysis_handler.cpp).
     void Button4Click();
@@ -200,6 +233,14 @@ private:
     void PlaceBottomBarRightEdge();
     void PlaceAllProfilesSwitch();
     void PlaceRightAreaViews();
+    // The captions that name the kind, and whether the check of names can be switched on and why not.
+    void ShowChosenKind();
+    void ShowObsCheckState();
+    // Applies the stored marks to the names list, its filter and the button list.
+    void ApplyObsMarks();
+    void ShowListsOfAnotherAnalysis();
+    // The OBS Studio choices enabled as the kind and the check of names allow, unless a command runs.
+    void EnableObsChoices();
     // The application's default error report: an error ends the handler, its message is shown in
     // the plain message box, and the window goes on.
     void RunHandler(void (TForm1::*handler)());
@@ -217,6 +258,10 @@ private:
     bool closeAfterCommand_ = false;
     bool terminateRequested_ = false;
     AnalysedButtons analysedButtons_;
+    // The names OBS Studio has, as MarkNamesObsLacks got them last; nothing: no marks.
+    std::optional<QSet<QString>> obsNames_;
+    // The check of names against OBS Studio can be switched on (ShowObsCheckState).
+    bool obsCheckOn_ = false;
     // The backups locks this window holds.
     BackupsLocks backupsLocks_;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;

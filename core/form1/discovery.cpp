@@ -85,6 +85,7 @@ void TForm1::RefreshAll(bool ShutUp) {
     if (ComboBoxProfiles_new->Count() > 0) {
         ComboBoxProfiles_new->SetItemIndex(0);
     }
+    FillObsCollections();
     ComboBoxProfiles_newChange();
 }
 

@@ -81,9 +81,37 @@ TEST(ObsSceneCollectionNames, NoRepeatsSortedIgnoringCase) {
     EXPECT_EQ(ObsSceneCollectionNames(obs.Path()), (QStringList{"ALPHA", "Alpha", "alpha", "Beta", "beta", "Gamma"}));
 }
 
+// Each collection with the file that holds it, so that its contents can be read by its name.
+TEST(ObsSceneCollections, EachNameWithItsFile) {
+    ObsFolder obs;
+    obs.Write("b.json", R"({"name":"beta"})");
+    obs.Write("My_Scene.json", R"({"name":"My Scene"})");
+    obs.Write("Imported.json", "{}");
+    obs.Write("Broken.json", R"({"name":"Broken",)");
+    obs.Write("Show.json.bak", R"({"name":"Show"})");
+    // Two files giving one name: the first by file name stands for it, whatever order the folder lists.
+    obs.Write("z_Show.json", R"({"name":"Show"})");
+    obs.Write("a_Show.json", R"({"name":"Show"})");
+    obs.Write("Other.json", R"({"name":"show"})");
+
+    std::vector<std::pair<QString, QString>> found;
+    for (const ObsSceneCollection& collection : ObsSceneCollections(obs.Path())) {
+        found.emplace_back(collection.name, QDir::fromNativeSeparators(collection.file));
+    }
+    const QString folder = QDir::fromNativeSeparators(obs.Path()) + '/';
+    const std::vector<std::pair<QString, QString>> expected = {{"beta", folder + "b.json"},
+                                                               {"Imported", folder + "Imported.json"},
+                                                               {"My Scene", folder + "My_Scene.json"},
+                                                               {"Show", folder + "a_Show.json"},
+                                                               {"show", folder + "Other.json"}};
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(ObsSceneCollectionNames(obs.Path()), (QStringList{"beta", "Imported", "My Scene", "Show", "show"}));
+}
+
 TEST(ObsSceneCollectionNames, MissingFolderGivesNone) {
     ObsFolder obs;
     EXPECT_TRUE(ObsSceneCollectionNames(obs.Path() + QDir::separator() + "missing").isEmpty());
+    EXPECT_TRUE(ObsSceneCollections(obs.Path() + QDir::separator() + "missing").empty());
 }
 
 #ifndef _WIN32

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,9 +49,15 @@ void LayoutTest::controls_data() {
     row("Label2", "QLabel", "Select StreamDeck profile:", "LeftColumn", {10, 10, 0, 0}, true);
     row("ComboBoxProfiles_new", "ProfileList", "", "LeftColumn", {10, 0, 335, 22}, true);
     row("CheckBoxAllProfiles", "QCheckBox", "All profiles", "LeftColumn", {}, true);
+    row("LabelNameKind", "QLabel", "Rename:", "LeftColumn", {10, 0, 0, 0}, true);
+    row("ComboBoxNameKind", "QComboBox", "", "LeftColumn", {}, true);
+    row("LabelObsCollection", "QLabel", "In OBS:", "LeftColumn", {10, 0, 0, 0}, true);
+    row("ComboBoxObsCollection", "QComboBox", "", "LeftColumn", {}, true);
     row("Button4", "QPushButton", "Analyze profile", "LeftColumn", {10, 0, 335, 33}, true);
     row("Label5", "QLabel", "Choose the scene collection name to be changed:", "LeftColumn", {10, 0, 0, 0}, true);
     row("ListBoxSceneCollections", "QListWidget", "", "LeftColumn", {10, 0, 335, 0}, true);
+    row("CheckBoxOnlyMissing", "QCheckBox", "Only names OBS doesn't have", "LeftColumn", {10, 0, 0, 0}, true);
+    row("LabelObsCheck", "QLabel", "", "LeftColumn", {}, false);
     // The views are placed by docking once shown (layoutFollowsWindowSize).
     row("LabelButtons", "QLabel",
         "Analyze a profile, then choose a scene collection name: the buttons that use it are listed here.",
@@ -182,12 +189,30 @@ void LayoutTest::layoutFollowsWindowSize() {
     QCOMPARE(form->Label2->pos(), QPoint(10, 10));
     const QRect combo = form->ComboBoxProfiles_new->geometry();
     QCOMPARE(combo, QRect(10, form->Label2->geometry().bottom() + 1, 335, 22));
-    QCOMPARE(form->Button4->geometry(), QRect(10, combo.bottom() + 1 + 5, 335, 33));
+    // The kind and OBS Studio's collection, each on a line with its label, the choices aligned.
+    int lineTop = combo.bottom() + 1;
+    for (const auto& [label, choice] :
+         {std::pair<QLabel*, QComboBox*>{form->LabelNameKind, form->ComboBoxNameKind},
+          std::pair<QLabel*, QComboBox*>{form->LabelObsCollection, form->ComboBoxObsCollection}}) {
+        const QRect line = label->geometry().united(choice->geometry());
+        QCOMPARE(line.top(), lineTop + 5);
+        QCOMPARE(label->x(), 10);
+        QCOMPARE(choice->geometry().right(), 344);
+        QCOMPARE(choice->x(), form->ComboBoxObsCollection->x());
+        QVERIFY(label->geometry().right() < choice->x());
+        QVERIFY(qAbs(label->geometry().center().y() - choice->geometry().center().y()) <= 1);
+        lineTop = line.bottom() + 1;
+    }
+    QCOMPARE(form->Button4->geometry(), QRect(10, lineTop + 5, 335, 33));
     QCOMPARE(form->Label5->pos(), QPoint(10, form->Button4->geometry().bottom() + 1 + 10));
     const QRect list = form->ListBoxSceneCollections->geometry();
     QCOMPARE(list.top(), form->Label5->geometry().bottom() + 1);
-    QCOMPARE(list.bottom(), middle - 10 - 1);
     QCOMPARE(list.width(), 335);
+    // Under the list its filter, at the column's bottom margin while the check of names is on.
+    const QRect onlyMissing = form->CheckBoxOnlyMissing->geometry();
+    QCOMPARE(onlyMissing.top(), list.bottom() + 1 + 4);
+    QCOMPARE(onlyMissing.bottom(), middle - 10 - 1);
+    QVERIFY(list.height() > 150);
 
     // Right area: the after view outermost, the before view beside it, the button list above the log
     // view in the rest.
@@ -236,6 +261,7 @@ void LayoutTest::focusOrder_data() {
                               "ListBoxSceneCollections",
                               "ComboBoxProfiles_new",
                               "CheckBoxAllProfiles",
+                              "ComboBoxNameKind",
                               "ListViewButtons"};
     const QStringList tail = {"NewSceneCollection", "CurrentSceneCollection", "Button1", "ButtonRestore", "Edit1"};
     QTest::newRow("views hidden") << false << head + tail;
