@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <algorithm>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -127,31 +126,13 @@ void ButtonsView::Empty() {
 }
 
 ButtonRows ButtonsView::CheckedRows() const {
-    std::vector<std::size_t> checked;
+    // By the rows' places in what Show got: sorting moves the items, not the rows they stand for.
+    std::vector<bool> checked(shown_.rows.size(), false);
     for (int i = 0; i < topLevelItemCount(); ++i) {
         const auto* item = static_cast<const ButtonItem*>(topLevelItem(i));
-        if (item->checkState(Chosen) == Qt::Checked) {
-            checked.push_back(item->Index());
-        }
+        checked[item->Index()] = item->checkState(Chosen) == Qt::Checked;
     }
-    std::sort(checked.begin(), checked.end());
-    ButtonRows result;
-    std::set<std::pair<QString, QString>> buttons;
-    std::set<int> profiles;
-    for (const std::size_t index : checked) {
-        const ButtonRow& row = shown_.rows[index];
-        // A row outside any button has no place; the steps of one button share its file and place.
-        if (row.place.isEmpty()) {
-            ++result.otherPairs;
-        } else {
-            buttons.emplace(row.file, row.place);
-        }
-        profiles.insert(row.profileOrder);
-        result.rows.push_back(row);
-    }
-    result.buttons = static_cast<int>(buttons.size());
-    result.profiles = static_cast<int>(profiles.size());
-    return result;
+    return ::CheckedRows(shown_, checked);
 }
 
 void ButtonsView::MarkObsLacksName(std::optional<bool> lacks) {

@@ -681,6 +681,10 @@ NameKind TForm1::ChosenNameKind() const {
                                                                        : NameKind::SceneCollection;
 }
 
+QString TForm1::ChosenObsCollection() const {
+    return ComboBoxObsCollection->currentIndex() < 0 ? QString() : ComboBoxObsCollection->currentText();
+}
+
 QString TForm1::ChosenObsCollectionFile() const {
     return ComboBoxObsCollection->currentIndex() < 0 ? QString() : ComboBoxObsCollection->currentData().toString();
 }

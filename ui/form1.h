@@ -143,7 +143,8 @@ public:
     void ComboBoxObsCollectionChange();
     void CheckBoxOnlyMissingClick();
     NameKind ChosenNameKind() const;
-    // The file of the OBS Studio collection chosen; empty while none is.
+    // The name and the file of the OBS Studio collection chosen; empty while none is.
+    QString ChosenObsCollection() const;
     QString ChosenObsCollectionFile() const;
     // Lists OBS Studio's scene collections again, keeping the one chosen where it is still there,
     // else choosing the one OBS Studio opens, else the only one, else none (the user picks).

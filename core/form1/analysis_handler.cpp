@@ -7,6 +7,7 @@
 #include "core/analysis/file_analysis.h"
 #include "core/analysis/file_read_ahead.h"
 #include "core/analysis/profile_analysis.h"
+#include "core/name_kinds.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -143,13 +144,19 @@ bool TForm1::ProcessCollections() {
     Logme(QString::number(allFound.size()) + QStringLiteral(" total occurences of of \"collection\" found"));
 
     ListBoxSceneCollections->clear();
-    ListBoxSceneCollections->addItems(WithoutRepeats(allFound));
+    // Scenes, sources and filters are named within one OBS collection: those of the chosen one, and
+    // those whose buttons name none.
+    const NameKind kind = ChosenNameKind();
+    ListBoxSceneCollections->addItems(kind == NameKind::SceneCollection
+                                          ? WithoutRepeats(allFound)
+                                          : analysedButtons_.NamesOf(kind, ChosenObsCollection()));
     ShowButtonsOfChosenName();
+    MarkNamesObsLacks(ObsNamesOfChosenKind());
     return true;
 }
 
 FileAnalysis TForm1::GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
-    return AnalyseFile(AJSONValue, ToView(APairName), *this);
+    return AnalyseFile(AJSONValue, ToView(APairName), *this, ChosenNameKind());
 }
 
 ButtonRows TForm1::RowsOfChosenName() const {
@@ -158,7 +165,10 @@ ButtonRows TForm1::RowsOfChosenName() const {
     if (ListBoxSceneCollections->count() == 0) {
         return {};
     }
-    return analysedButtons_.RowsFor(CurrentSceneCollection->text());
+    const NameKind kind = ChosenNameKind();
+    return kind == NameKind::SceneCollection
+               ? analysedButtons_.RowsFor(CurrentSceneCollection->text())
+               : analysedButtons_.RowsFor(CurrentSceneCollection->text(), kind, ChosenObsCollection());
 }
 
 void TForm1::ShowButtonsOfChosenName() {
@@ -167,11 +177,12 @@ void TForm1::ShowButtonsOfChosenName() {
     const QString chosen = CurrentSceneCollection->text();
     if (chosen.isEmpty() || ListBoxSceneCollections->count() == 0) {
         ListViewButtons->Empty();
+        const QString word = NameKindWord(ChosenNameKind());
         LabelButtons->setText(
             ListBoxSceneCollections->count() == 0
-                ? QStringLiteral("Analyze a profile, then choose a scene collection name: the buttons that use it "
-                                 "are listed here.")
-                : QStringLiteral("Choose a scene collection name to list the buttons that use it."));
+                ? QStringLiteral("Analyze a profile, then choose a %1 name: the buttons that use it are listed here.")
+                      .arg(word)
+                : QStringLiteral("Choose a %1 name to list the buttons that use it.").arg(word));
         return;
     }
     const ButtonRows rows = RowsOfChosenName();

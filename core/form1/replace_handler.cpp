@@ -17,7 +17,13 @@ void TForm1::Button1Click() {
     }
     const ReplaceRequest request = ReadReplaceRequest();
     const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
-    const std::optional<ReplaceDone> done = ReplaceCommand(Seams()).Run(request, RowsOfChosenName());
+    // The rows the user left checked are what changes; with every row unchecked nothing would.
+    const ButtonRows checked = CheckedButtonRows();
+    if (checked.rows.empty() && !RowsOfChosenName().rows.empty()) {
+        dialogs().ShowMessage(NoRowCheckedMessage());
+        return;
+    }
+    const std::optional<ReplaceDone> done = ReplaceCommand(Seams()).Run(request, checked);
     if (!done) {
         return;
     }
@@ -46,6 +52,8 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
         add(ComboBoxProfiles_new->Entry(profileIndex));
     }
     request.profileFolder = Edit1->text();
+    request.kind = ChosenNameKind();
+    request.obsCollection = ChosenObsCollection();
     return request;
 }
 

@@ -139,3 +139,8 @@ QString RunRecordNotRemovedMessage(const QString& recordFile, const QString& why
                           "before it.")
         .arg(recordFile, why);
 }
+
+QString NoRowCheckedMessage() {
+    return QStringLiteral("No button in the list is checked, so \"Replace\" would change nothing.\r\n\r\n"
+                          "Check the buttons to change, then press \"Replace\" again.");
+}

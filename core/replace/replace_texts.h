@@ -70,3 +70,6 @@ QString ReplaceDoneMessage(const ReplaceDone& done);
 // (it was listed from another pair whose name holds "collection", or a run replaced it since), or
 // no row of it is left checked: refused before anything happens.
 QString NothingToReplaceMessage(const QString& currentName, NameKind kind = NameKind::SceneCollection);
+
+// Every row of the button list is unchecked: a run would change nothing.
+QString NoRowCheckedMessage();
