@@ -76,6 +76,7 @@ private slots:
     void rowsCheckedByClickAndSpace();
     void namesOBSLacksMarkedAndFiltered();
     void completerOffersTheKindsNamesOfTheCollection();
+    void brokenSceneFixedInOneRunWithARowLeftOut();
 
 private:
     std::unique_ptr<TestUserHome> home_;
@@ -448,3 +449,69 @@ void NameKindTest::completerOffersTheKindsNamesOfTheCollection() {
 
 QTEST_MAIN(NameKindTest)
 #include "name_kind_test.moc"
+
+// A scene renamed in OBS: the analysis marks the name OBS's collection lost, the filter lists it
+// alone, a click lists its buttons, and Replace changes the rows left checked and no other pair.
+void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
+    writeObs("global.ini", "[Basic]\r\nSceneCollection=Gaming\r\n");
+    writeObs("basic/scenes/Gaming.json",
+             Collection("Gaming", R"({"id":"scene","name":"Opening"},{"id":"scene","name":"Outro"},)"
+                                  R"({"id":"scene","name":"Lobby"})"));
+    writeObs("basic/scenes/Talk.json", Collection("Talk", R"({"id":"scene","name":"Intro"})"));
+    // A second page: "Intro" on a scene button that names no collection, and on one of "Talk".
+    const QString page = tree_->Path("ProfilesV3/ABCDEF01-0000-4000-8000-00000000000A.sdProfile/Profiles/"
+                                     "11111111-0000-4000-8000-000000000002/manifest.json");
+    const QByteArray second = R"({"Controllers":[{"Actions":{"0,0":)" +
+                              Button("com.elgato.obsstudio.scene", R"("scene":"Intro")", "Go") + R"(,"1,0":)" +
+                              Button("com.elgato.obsstudio.source", R"("collection":"Talk","scene":"Intro")", "Other") +
+                              R"(},"Type":"Keypad"}]})";
+    QVERIFY(test_support::WriteBytes(page, second));
+    const QString first = tree_->Path("ProfilesV3/ABCDEF01-0000-4000-8000-00000000000A.sdProfile/Profiles/"
+                                      "11111111-0000-4000-8000-000000000001/manifest.json");
+    const QByteArray firstBefore = test_support::ReadBytes(first);
+    start();
+    pick(form().ComboBoxNameKind, "Scene");
+    QCOMPARE(form().ComboBoxObsCollection->currentText(), QString("Gaming"));
+    under_->Analyse();
+
+    QListWidget* names = form().ListBoxSceneCollections;
+    QStringList listed;
+    for (int i = 0; i < names->count(); ++i) {
+        listed << names->item(i)->text();
+    }
+    QCOMPARE(listed, (QStringList{"Intro", "Outro", "Lobby"})); // not "Intro" of "Talk" a second time
+    QTest::mouseClick(form().CheckBoxOnlyMissing, Qt::LeftButton, {},
+                      QPoint(5, form().CheckBoxOnlyMissing->height() / 2));
+    QVERIFY(!names->item(0)->isHidden());
+    QVERIFY(names->item(1)->isHidden() && names->item(2)->isHidden());
+
+    under_->ClickName(names->item(0));
+    ButtonsView* view = form().ListViewButtons;
+    QCOMPARE(view->topLevelItemCount(), 2); // the "Gaming" source button and the one that names none
+    QCOMPARE(view->topLevelItem(0)->text(ButtonsView::Obs), QString("missing"));
+    // Leave out the button that names no collection: it may switch another OBS's scene.
+    int noCollection = -1;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        if (view->topLevelItem(i)->text(ButtonsView::Title) == "Go") {
+            noCollection = i;
+        }
+    }
+    QVERIFY(noCollection >= 0);
+    clickCheckBox(noCollection);
+    under_->Replace("Opening");
+    QStringList confirmations;
+    for (const auto& shown : under_->dialogs->shown) {
+        if (shown.kind == TestDialogs::Shown::Confirmation) {
+            confirmations << shown.text;
+        }
+    }
+    QCOMPARE(confirmations.size(), 1);
+    QVERIFY2(confirmations[0].contains("1 button in 1 profile will change."), qPrintable(confirmations[0]));
+    const QStringList messages = under_->dialogs->messages();
+    QVERIFY2(messages.last().contains("1 pair changed: 1 button retargeted"), qPrintable(messages.join(" | ")));
+
+    QByteArray firstAfter = firstBefore;
+    firstAfter.replace(R"("scene":"Intro")", R"("scene":"Opening")");
+    QCOMPARE(test_support::ReadBytes(first), firstAfter);
+    QCOMPARE(test_support::ReadBytes(page), second); // the unchecked row and the other collection's
+}
