@@ -9,6 +9,8 @@
 
 namespace {
 
+const QString kNoCollection = QStringLiteral("none named");
+
 // A row keeps what it shows, so that every column sorts by its own order and ties keep the list's.
 class ButtonItem : public QTreeWidgetItem {
 public:
@@ -20,6 +22,12 @@ public:
         setText(ButtonsView::Place, row.place);
         setText(ButtonsView::Action, row.action);
         setText(ButtonsView::Step, row.step);
+        setText(ButtonsView::Key, row.key);
+        setText(ButtonsView::Collection, row.collection.value_or(kNoCollection));
+        if (!row.collection) {
+            setToolTip(ButtonsView::Collection, QStringLiteral("The button's settings name no OBS collection: it acts "
+                                                               "on whichever collection OBS has open"));
+        }
         // A title of several lines shows on one.
         setText(ButtonsView::Title, QString(row.title).replace(u'\n', u' '));
         setToolTip(ButtonsView::Page, row.file);
@@ -51,7 +59,9 @@ public:
             primary = a.stepOrder != b.stepOrder ? (a.stepOrder < b.stepOrder ? -1 : 1) : 0;
             break;
         case ButtonsView::Chosen:
-        case ButtonsView::Obs: {
+        case ButtonsView::Obs:
+        case ButtonsView::Key:
+        case ButtonsView::Collection: {
             const int column = treeWidget()->sortColumn();
             primary = QString::compare(text(column), other.text(column));
             if (column == ButtonsView::Chosen && checkState(column) != other.checkState(column)) {
@@ -82,8 +92,8 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(ColumnCount);
     // "Step" is a multi-action's: "2 of 4" is the second of its four actions.
     setHeaderLabels({QString(), QStringLiteral("OBS"), QStringLiteral("Profile"), QStringLiteral("Page"),
-                     QStringLiteral("Button"), QStringLiteral("Action"), QStringLiteral("Step"),
-                     QStringLiteral("Title")});
+                     QStringLiteral("Button"), QStringLiteral("Action"), QStringLiteral("Step"), QStringLiteral("Key"),
+                     QStringLiteral("Collection"), QStringLiteral("Title")});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);
@@ -98,6 +108,8 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     // Room for the check box alone, before any row is shown.
     header()->resizeSection(Chosen, style()->pixelMetric(QStyle::PM_IndicatorWidth) * 2 + 4);
     setColumnHidden(Obs, true);
+    setColumnHidden(Key, true);
+    setColumnHidden(Collection, true);
 }
 
 void ButtonsView::Show(const ButtonRows& rows) {
@@ -105,6 +117,9 @@ void ButtonsView::Show(const ButtonRows& rows) {
     setSortingEnabled(false);
     clear();
     shown_ = rows;
+    // A scene collection is named under its own keys and by no other collection.
+    setColumnHidden(Key, rows.kind == NameKind::SceneCollection);
+    setColumnHidden(Collection, rows.kind == NameKind::SceneCollection);
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.rows.size()));
     for (std::size_t i = 0; i < rows.rows.size(); ++i) {

@@ -15,7 +15,9 @@ class ButtonsView : public QTreeWidget {
     Q_OBJECT
 public:
     // "Chosen" holds the check box; "Obs" says whether OBS Studio has the name, while that is checked.
-    enum Column { Chosen, Obs, Profile, Page, Place, Action, Step, Title, ColumnCount };
+    // "Key" and "Collection" (the setting that holds the name, and the OBS collection the button's
+    // settings name) only for scenes, sources and filters.
+    enum Column { Chosen, Obs, Profile, Page, Place, Action, Step, Key, Collection, Title, ColumnCount };
 
     explicit ButtonsView(QWidget* parent = nullptr);
 

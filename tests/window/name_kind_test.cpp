@@ -497,6 +497,11 @@ void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
         }
     }
     QVERIFY(noCollection >= 0);
+    // Each row says which key holds the name and which collection its settings name, if any.
+    QVERIFY(!view->isColumnHidden(ButtonsView::Key) && !view->isColumnHidden(ButtonsView::Collection));
+    QCOMPARE(view->topLevelItem(noCollection)->text(ButtonsView::Key), QString("scene"));
+    QCOMPARE(view->topLevelItem(noCollection)->text(ButtonsView::Collection), QString("none named"));
+    QCOMPARE(view->topLevelItem(1 - noCollection)->text(ButtonsView::Collection), QString("Gaming"));
     clickCheckBox(noCollection);
     under_->Replace("Opening");
     QStringList confirmations;
