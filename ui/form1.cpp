@@ -158,7 +158,11 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     }
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The lists are deleted after this object's own members: their last signals (the names list
+    // emptied on its way out) must not reach handlers of a window that is gone.
+    ListBoxSceneCollections->model()->disconnect(this);
+}
 
 void TForm1::BuildControls() {
     auto* regions = new QVBoxLayout(this);
