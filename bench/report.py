@@ -15,7 +15,7 @@ WRITE_GOALS = {"rapidjson": 1.1, "rapidjson_str": 1.0, "nlohmann": 3.0, "qt": 2.
 TREE_GOAL = 4.0
 ANALYSIS_GOAL, REPLACEMENT_GOAL, LOGGING_GOAL = 1.5, 2.0, 3.0
 # All profiles at once: analysis and Replace against their floors, peak heap against the largest file.
-ALL_ANALYSIS_GOAL, ALL_REPLACE_GOAL, ALL_MEMORY_GOAL = 2.0, 2.5, 2.0
+ALL_ANALYSIS_GOAL, ALL_REPLACE_GOAL, ALL_MEMORY_GOAL = 2.0, 1.5, 2.0
 
 
 def runs(path):
@@ -224,7 +224,7 @@ def all_profiles_table(best):
 
     print()
     print("All profiles of a ProfilesV3 folder at once, through the real window (headless, logging off): ms of")
-    print("wall time, best run, against its floor in the same run (ratio also on CPU time); the most heap any")
+    print("wall time, best run, against its floor in the same run (ratio also on CPU time, all threads); the most heap any")
     print("run of the workflow held at once, above what the window held before, against the largest JSON file")
     print()
     print(f"{'files':>6}  {'workflow':<10}{'ms':>9}{'floor':>9}{'ratio':>8}{'goal':>7}{'CPU ratio':>10}"

@@ -572,9 +572,11 @@ void Register(Tree& tree, int rounds) {
     // The floors are cheap and the first round after the copy may still meet a busy disk: at least three.
     auto add = [&](const std::string& name, auto&& run) {
         const bool floor = name.ends_with("floor") || name.ends_with("floor_flushed");
+        // CPU time of the whole process: the analysis reads on a thread of its own.
         benchmark::RegisterBenchmark((base + name).c_str(), run)
             ->Iterations(1)
             ->Repetitions(floor ? std::max(rounds, 3) : rounds)
+            ->MeasureProcessCPUTime()
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     };
@@ -597,9 +599,11 @@ void RegisterAllProfiles(Tree& tree, int rounds) {
     const std::string base = "all_profiles/" + std::to_string(tree.files) + "/";
     auto add = [&](const std::string& name, auto&& run) {
         const bool floor = name.ends_with("floor") || name.ends_with("floor_flushed");
+        // CPU time of the whole process: the analysis reads and lists on threads of its own.
         benchmark::RegisterBenchmark((base + name).c_str(), run)
             ->Iterations(1)
             ->Repetitions(floor ? std::max(rounds, 3) : rounds)
+            ->MeasureProcessCPUTime()
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     };
