@@ -4,6 +4,7 @@
 #include "core/analysis/profile_analysis.h"
 #include "profile_tree.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,10 +18,11 @@ TEST(ProfilesJSONFiles, EachProfileAsListedAloneInTheProfilesOrder) {
             tree.Write(profile + QStringLiteral("/Profiles/Page%1/manifest.json").arg(f), "{}");
         }
         tree.Write(profile + "/manifest.json", "{}");
-        topFolders << tree.Path(profile) + '/';
+        topFolders << QDir::toNativeSeparators(tree.Path(profile) + '/');
     }
-    topFolders << tree.Path("missing") + '/'; // lists nothing, and the rest still come out in place
-    topFolders << topFolders.front();         // the same profile twice is listed twice
+    topFolders << QDir::toNativeSeparators(tree.Path("missing") +
+                                           '/'); // lists nothing, and the rest still come out in place
+    topFolders << topFolders.front();            // the same profile twice is listed twice
 
     const std::vector<QStringList> listed = ProfilesJSONFiles(topFolders);
     ASSERT_EQ(listed.size(), static_cast<std::size_t>(topFolders.size()));

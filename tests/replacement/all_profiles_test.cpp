@@ -270,7 +270,9 @@ private slots:
         const std::u16string previous = listed()[listed().size() - 2].toStdU16String();
         bool changed = false;
         platform::SetDiskStepObserver([&](platform::DiskStep step, const std::u16string& path) {
-            if (step == platform::DiskStep::rename && path == previous && !changed) {
+            // POSIX gives the file its name after one sync of all; Windows writes and places it at once.
+            const bool placed = step == platform::DiskStep::rename || step == platform::DiskStep::flushedWrite;
+            if (placed && path == previous && !changed) {
                 changed = true;
                 QVERIFY(test_support::WriteBytes(last, elsewhere));
                 expected[QDir(profiles()).relativeFilePath(last)] = elsewhere;
