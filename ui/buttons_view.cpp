@@ -84,8 +84,6 @@ private:
     std::size_t index_;
 };
 
-const QString kObsLacksName = QStringLiteral("OBS doesn't have this name in the chosen collection");
-
 } // namespace
 
 ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
@@ -165,7 +163,7 @@ void ButtonsView::ShowObsMark(QTreeWidgetItem* item) const {
     const bool lacks = obsLacksName_.value_or(false);
     item->setText(Obs, !obsLacksName_ ? QString() : lacks ? QStringLiteral("missing") : QStringLiteral("has it"));
     item->setIcon(Obs, lacks ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
-    item->setToolTip(Obs, lacks ? kObsLacksName : QString());
+    item->setToolTip(Obs, lacks ? kObsLacksNameTip : QString());
 }
 
 void ButtonsView::keyPressEvent(QKeyEvent* event) {

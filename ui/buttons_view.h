@@ -7,6 +7,9 @@
 
 class QKeyEvent;
 
+// What a name or a row says when OBS Studio's chosen collection lacks its name.
+inline const QString kObsLacksNameTip = QStringLiteral("OBS doesn't have this name in the chosen collection");
+
 // The list of the buttons that hold the chosen name, one row per button or multi-action step,
 // sortable by every column. Sorting by a column keeps the profile, page and button order within
 // equal values, and numbers sort as numbers ("Page 10" after "Page 9"). Every row has a check box,

@@ -137,8 +137,9 @@ public:
     void ListBoxSceneCollectionsClick();
     void CheckBoxAllProfilesClick();
 
-    // The kind of name and OBS Studio's collection (ui/form1.cpp). A change of either empties the
-    // names list and the button list, as a profile change does: the user analyses again.
+    // The kind of name and OBS Studio's collection (core/form1/name_kind_handler.cpp). A change of
+    // either empties the names list and the button list, as a profile change does: the user
+    // analyses again.
     void ComboBoxNameKindChange();
     void ComboBoxObsCollectionChange();
     void CheckBoxOnlyMissingClick();
