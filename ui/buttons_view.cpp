@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
 #include <tuple>
@@ -108,6 +109,13 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setColumnHidden(Obs, true);
     setColumnHidden(Key, true);
     setColumnHidden(Collection, true);
+    // Only the user changes a box once the rows are shown: a click on one, or space (which sends one
+    // signal for all the rows it sets).
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (column == Chosen) {
+            emit checksChanged();
+        }
+    });
 }
 
 void ButtonsView::Show(const ButtonRows& rows) {
@@ -177,8 +185,12 @@ void ButtonsView::keyPressEvent(QKeyEvent* event) {
     if (!rows.contains(current)) {
         rows = {current};
     }
-    for (QTreeWidgetItem* row : rows) {
-        row->setCheckState(Chosen, state);
+    {
+        const QSignalBlocker oneSignal(this);
+        for (QTreeWidgetItem* row : rows) {
+            row->setCheckState(Chosen, state);
+        }
     }
+    emit checksChanged();
     event->accept();
 }

@@ -38,6 +38,13 @@ public:
     // column: the check of names is off.
     void MarkObsLacksName(std::optional<bool> lacks);
 
+    // The rows Show got last, all of them, checked or not.
+    const ButtonRows& ShownRows() const { return shown_; }
+
+signals:
+    // The user checked or unchecked rows: once per click or key, however many rows it changed.
+    void checksChanged();
+
 protected:
     // Space checks or unchecks the selected rows, the current one among them, as the current one
     // was not; a row that is current but not selected alone.

@@ -376,6 +376,7 @@ void TForm1::BindEvents() {
         obsNames_.reset();
         ListViewButtons->MarkObsLacksName(std::nullopt);
     });
+    bind(ListViewButtons, &ButtonsView::checksChanged, &TForm1::ListViewButtonsChecksChange);
     bind(ComboBoxNameKind, &QComboBox::currentIndexChanged, &TForm1::ComboBoxNameKindChange);
     bind(ComboBoxObsCollection, &QComboBox::currentIndexChanged, &TForm1::ComboBoxObsCollectionChange);
     bind(CheckBoxOnlyMissing, &QCheckBox::toggled, &TForm1::CheckBoxOnlyMissingClick);

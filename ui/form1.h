@@ -172,6 +172,8 @@ public:
     // Fills the button list with the buttons that hold the name in the current name field, or
     // empties it with a hint when none is chosen or no names are listed.
     void ShowButtonsOfChosenName();
+    // The line above the button list counts the rows left checked, as the user ticks them.
+    void ListViewButtonsChecksChange();
     // What Replace would change for the name in the current name field, as the button list shows it:
     // nothing while no names are listed.
     ButtonRows RowsOfChosenName() const;

@@ -111,6 +111,18 @@ QString ButtonListHeading(const QString& name, const ButtonRows& rows) {
     return u'"' + name + QStringLiteral("\": ") + ButtonCountLine(rows);
 }
 
+QString ButtonListHeading(const QString& name, const ButtonRows& rows, const ButtonRows& checked) {
+    const QString heading = ButtonListHeading(name, rows);
+    const std::size_t all = rows.rows.size();
+    const std::size_t left = checked.rows.size();
+    if (left >= all) {
+        return heading;
+    }
+    return heading + (left == 0
+                          ? QStringLiteral(". No row is checked: Replace changes nothing.")
+                          : QStringLiteral(". %1 of %2 rows checked: Replace changes only those.").arg(left).arg(all));
+}
+
 void AnalysedButtons::Clear() {
     profiles_.clear();
     files_.clear();

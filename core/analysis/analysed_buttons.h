@@ -50,6 +50,8 @@ QString ButtonCountLine(const ButtonRows& rows);
 
 // The line above the button list: the name it lists, then its count line.
 QString ButtonListHeading(const QString& name, const ButtonRows& rows);
+// The same, and with some rows unchecked, how many of them are checked: what Replace changes.
+QString ButtonListHeading(const QString& name, const ButtonRows& rows, const ButtonRows& checked);
 
 // What the last analysis found for the button list: the profiles analysed, each file's page, and
 // every pair named by a scene collection key, or every pair of the kind it was asked for.

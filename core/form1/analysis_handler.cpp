@@ -189,3 +189,8 @@ void TForm1::ShowButtonsOfChosenName() {
     ListViewButtons->Show(rows);
     LabelButtons->setText(ButtonListHeading(chosen, rows));
 }
+
+void TForm1::ListViewButtonsChecksChange() {
+    LabelButtons->setText(ButtonListHeading(CurrentSceneCollection->text(), ListViewButtons->ShownRows(),
+                                            ListViewButtons->CheckedRows()));
+}

@@ -325,6 +325,8 @@ void NameKindTest::rowsCheckedByClickAndSpace() {
     QCOMPARE(checked.rows.size(), std::size_t(3));
     QCOMPARE(checked.buttons, 3);
     QCOMPARE(checked.profiles, 1);
+    const QString heading = form().LabelButtons->text();
+    QCOMPARE(heading, QString("\"Gaming\": 3 buttons in 1 profile"));
 
     // Sorted by title the middle row is the first button's; its box left unchecked leaves it out.
     QHeaderView* header = view->header();
@@ -341,6 +343,8 @@ void NameKindTest::rowsCheckedByClickAndSpace() {
     // In the order the analysis gave them, whatever the sort.
     QCOMPARE(checked.rows[0].title, QString("Cam"));
     QCOMPARE(checked.rows[1].title, QString("Wait"));
+    // The line above the list counts what Replace now changes.
+    QCOMPARE(form().LabelButtons->text(), heading + ". 2 of 3 rows checked: Replace changes only those.");
 
     // A click on the box changes the box alone; on the row, it makes the row current, and space
     // checks it again.
@@ -351,6 +355,7 @@ void NameKindTest::rowsCheckedByClickAndSpace() {
     QCOMPARE(checkStates(), (QList<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked}));
     QTest::keyClick(view, Qt::Key_Space);
     QCOMPARE(checkStates(), QList<Qt::CheckState>(3, Qt::Checked));
+    QCOMPARE(form().LabelButtons->text(), heading);
 
     // With rows selected, space sets them all as the current one was not.
     const QRect first = view->visualItemRect(view->topLevelItem(0));
@@ -362,6 +367,7 @@ void NameKindTest::rowsCheckedByClickAndSpace() {
     QTest::keyClick(view, Qt::Key_Space);
     QCOMPARE(checkStates(), QList<Qt::CheckState>(3, Qt::Unchecked));
     QVERIFY(form().CheckedButtonRows().rows.empty());
+    QCOMPARE(form().LabelButtons->text(), heading + ". No row is checked: Replace changes nothing.");
 
     // Another name shows its rows checked.
     under_->PickCurrentName("Talk");
