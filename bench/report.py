@@ -243,14 +243,14 @@ def all_profiles_table(best):
         rows = [("analysis",) + analysis, ("analysis_scene",) + analysis, ("replace",) + replace,
                 ("replace_scene",) + replace]
         for workflow, floor, c_floor, goal, what in rows:
+            if workflow.endswith("_scene") and f"all_profiles/{size}/{workflow}/log_off" not in best:
+                continue  # the results of a run made before the scene rows
             run = get(size, f"{workflow}/log_off")
             t, c = ms(size, f"{workflow}/log_off"), ms(size, f"{workflow}/log_off", "cpu_time")
             r, cr = ratio(t, floor), ratio(c, c_floor)
             peak = run["most_peak_heap_bytes"] / 1024 if run else None
             largest = run["largest_file_bytes"] / 1024 if run else None
             mem = ratio(peak, largest)
-            if workflow.endswith("_scene") and f"all_profiles/{size}/{workflow}/log_off" not in best:
-                continue  # the results of a run made before the scene rows
             print(f"{size:>6}  {workflow:<15}{cell(t, 9, '.1f')}{cell(floor, 9, '.1f')}{cell(r, 8, '.2f', 'x')}"
                   f"{goal:>6g}x{cell(cr, 10, '.2f', 'x')}{cell(peak, 9, '.1f')}{cell(largest, 9, '.1f')}"
                   f"{cell(mem, 10, '.2f', 'x')}   {what}")
