@@ -732,8 +732,10 @@ int main(int argc, char** argv) {
         restoreTree = std::make_unique<RestoreTree>(PrepareRestore(argv[1], restoreFiles, kRestoreFileSize));
         const std::string base = "restore/" + std::to_string(restoreFiles) + "/";
         const RestoreTree& tree = *restoreTree;
-        for (const auto& [name, floor] : {std::pair{"floor_cp_sync", true}, std::pair{"log_off", false}}) {
-            benchmark::RegisterBenchmark((base + name).c_str(),
+        for (const auto& run : {std::pair{"floor_cp_sync", true}, std::pair{"log_off", false}}) {
+            // Not a structured binding: clang before 16, which clang-tidy runs on, cannot capture one.
+            const bool floor = run.second;
+            benchmark::RegisterBenchmark((base + run.first).c_str(),
                                          [&tree, restoreFiles, floor](benchmark::State& s) {
                                              floor ? RestoreFloor(s, tree, restoreFiles, kRestoreFileSize)
                                                    : Restore(s, tree, restoreFiles, kRestoreFileSize);
