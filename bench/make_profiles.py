@@ -15,12 +15,22 @@ per page and per folder under Profiles/, named by the page's UUID in upper case;
 and an encoder controller, folders are opened by "open child" actions and lead back with "back to
 parent". Besides "collection", some actions name their scene collection in "sceneCollection" or
 "sceneCollectionName" pairs, some in another letter case. One collection name is used in every profile.
+The buttons hold every kind of name that Quorvel renames (core/name_kinds.h), mixed as in real
+profiles: the OBS Studio plugin's scene, source, mixer audio and filter actions (scene, sceneitemscene,
+toplevelscene, sceneitemname beside the item's number, source, filter), its older settings (sceneId
+and sourceId, mostly the collection's name followed by the name, beside sceneCollection), the OBS tools
+plugin's (sceneName, sourceName, inputName, filterName, beside the lists of names it caches for its
+settings page) and the multi-instance controller's (the same keys under params1, params2...). One scene
+of the shared collection ("Intro") is on the first key of every profile's first page. DIR/config
+stands for the user's configuration folder: its obs-studio folder holds the shared collection's file
+(its scenes, sources and filters), a few other collections and global.ini naming the shared one active.
 
 The same seed always gives the same bytes.
 
 Usage: make_profiles.py --files N --out DIR [--seed S]
        make_profiles.py --layout v3 --profiles P --files N --out DIR [--seed S]
-Writes DIR/ProfilesV2/... or DIR/ProfilesV3/..., and DIR/bench.json describing what it made.
+Writes DIR/ProfilesV2/... or DIR/ProfilesV3/... (and DIR/config/obs-studio/...), and DIR/bench.json
+describing what it made.
 """
 
 import argparse
@@ -157,11 +167,32 @@ SET_COLLECTION_PAIRS = ["sceneCollection", "sceneCollectionName", "SceneCollecti
 TITLES_V3 = TITLES + ["Übertragung", "配信開始", "Сцена 1", "Café ☕", "Pausa ⏸"]
 FOLDER_TITLES = ["Szenen", "Scenes", "Audio 🎧", "Caméras", "Más", "Overlays"]
 OBS_PLUGIN = {"Name": "OBS Studio", "UUID": "com.elgato.obsstudio", "Version": "3.0"}
+OBS_LEGACY_PLUGIN = {"Name": "OBS Studio", "UUID": "com.elgato.streamdeck.obs", "Version": "1.2"}
 OBS_TOOLS_PLUGIN = {"Name": "OBS Tools", "UUID": "com.barraider.obstools", "Version": "2.6"}
+MULTI_OBS_PLUGIN = {"Name": "Multi OBS Controller", "UUID": "dev.theca11.multiobs", "Version": "1.4"}
 SYSTEM_PLUGIN = {"Name": "Stream Deck", "UUID": "com.elgato.streamdeck.system", "Version": "1.0"}
 MULTI_PLUGIN = {"Name": "Multi Action", "UUID": "com.elgato.streamdeck.multiactions", "Version": "1.0"}
 FOLDER_PLUGIN = {"Name": "Create Folder", "UUID": "com.elgato.streamdeck.profile.openchild", "Version": "1.0"}
 PARENT_PLUGIN = {"Name": "Parent Folder", "UUID": "com.elgato.streamdeck.profile.backtoparent", "Version": "1.0"}
+
+# The scene every profile names in the shared collection (key 0,0 of its first page), always in this
+# letter case, so that every round of a rename and back changes the same pairs.
+SHARED_SCENE = "Intro"
+# Names as buttons hold them. OBS Studio finds scenes, sources and filters by their exact names: the one
+# in another letter case, and the ones the shared collection's file leaves out, are buttons it broke.
+SCENES_V3 = ["Intro", "Starting Soon", "Be Right Back", "Gameplay", "gameplay", "Camera Full", "Outro",
+             "Twitch - FC25", "Pantalla completa", "Escena 2", "Szene ä", "配信画面"]
+SOURCES_V3 = ["Mic/Aux", "Desktop Audio", "Webcam", "Browser Source", "Alerts", "Game Capture", "Kamera 2",
+              "Chat Overlay", "Música BGM"]
+FILTERS = ["Color Correction", "Noise Suppression", "Chroma Key", "Compressor", "Sharpen", "Scroll", "Unschärfe"]
+# Names the shared collection's file lacks.
+OBS_LACKS = {"gameplay", "Escena 2", "Kamera 2", "Unschärfe"}
+AUDIO_DEVICES = {"DesktopAudioDevice1": "Desktop Audio", "AuxAudioDevice1": "Mic/Aux"}
+# The OBS Studio plugin's actions by the share of buttons: scenes most, then sources, audio and filters.
+OBS_KINDS = ["scene", "scene", "scene", "source", "source", "mixeraudio", "mixeraudio", "filter.state", "record",
+             "stream"]
+OBS_TITLES = {"scene": "Scene", "source": "Source", "mixeraudio": "Mixer Audio", "filter.state": "Filter",
+              "record": "Record", "stream": "Stream"}
 
 
 class GeneratorV3(Generator):
@@ -193,18 +224,106 @@ class GeneratorV3(Generator):
     def collection(self):
         return self.rng.choice(COLLECTION_PAIRS), self.collection_name()
 
-    def obs_action(self, images, shared=False):
-        kind = self.rng.choice(["scene", "scene", "source", "mute", "record", "stream"])
-        pair, name = ("collection", SHARED_COLLECTION) if shared else self.collection()
+    def scene(self):
+        return self.rng.choice(SCENES_V3)
+
+    def source(self):
+        return self.rng.choice(SOURCES_V3)
+
+    def obs_action(self, images):
+        """A button of one of the plugins that control OBS Studio, the OBS Studio plugin's most."""
+        roll = self.rng.random()
+        if roll < 0.7:
+            return self.obs_studio_action(images, self.rng.choice(OBS_KINDS), self.collection())
+        if roll < 0.8:
+            return self.obs_legacy_action(images)
+        if roll < 0.92:
+            return self.obs_tools_action(images)
+        return self.multi_obs_action(images)
+
+    def obs_studio_action(self, images, kind, collection, scene=None):
+        pair, name = collection
         settings = {pair: name}
         if kind in ("scene", "source"):
-            settings["scene"] = self.rng.choice(SCENES)
-        if kind in ("source", "mute"):
-            settings["source"] = self.rng.choice(SOURCES)
+            settings["scene"] = scene or self.scene()
+        if kind == "source":
+            # The item's number in OBS Studio, its name, the scene that holds it (a nested one at times)
+            # and the scene on top.
+            settings["sceneitemid"] = self.rng.randint(1, 40)
+            settings["sceneitemname"] = self.source()
+            settings["sceneitemscene"] = settings["scene"] if self.rng.random() < 0.7 else self.scene()
+            settings["toplevelscene"] = settings["scene"]
+        if kind in ("mixeraudio", "filter.state"):
+            settings["source"] = self.source()
+        if kind == "filter.state":
+            settings["filter"] = self.rng.choice(FILTERS)
         if kind == "scene":
             settings["target"] = self.rng.choice(["program", "preview"])
-        states = self.states_v3(images, 2 if kind in ("mute", "record", "stream") else 1)
-        return self.action(kind.capitalize(), OBS_PLUGIN, settings, states, "com.elgato.obsstudio." + kind)
+        states = self.states_v3(images, 1 if kind in ("scene", "source") else 2)
+        return self.action(OBS_TITLES[kind], OBS_PLUGIN, settings, states, "com.elgato.obsstudio." + kind)
+
+    def shared_action(self, images):
+        """The button every profile has: the shared scene of the shared collection."""
+        return self.obs_studio_action(images, "source", ("collection", SHARED_COLLECTION), SHARED_SCENE)
+
+    def obs_legacy_action(self, images):
+        kind = self.rng.choice(["scene", "scene", "source"])
+        collection = self.collection_name()
+        # The plugin put the collection's name in front of the scene's and the source's; a few buttons
+        # made before it did hold the names alone.
+        prefix = collection if self.rng.random() < 0.85 else ""
+        settings = {"sceneCollection": collection, "sceneId": prefix + self.scene()}
+        if kind == "source":
+            settings["sourceId"] = prefix + self.source()
+        return self.action(OBS_TITLES[kind], OBS_LEGACY_PLUGIN, settings, self.states_v3(images),
+                           "com.elgato.streamdeck.obs." + kind)
+
+    def cached_lists(self, settings, lists):
+        """The names the OBS tools plugin keeps for its settings page: whole lists, left alone by Replace."""
+        if "scenes" in lists:
+            settings["scenes"] = [name for name in SCENES_V3 if name not in OBS_LACKS]
+        if "sources" in lists:
+            settings["sources"] = [{"name": name} for name in SOURCES_V3 if name not in OBS_LACKS]
+        if "filters" in lists:
+            settings["filters"] = [{"name": name} for name in FILTERS if name not in OBS_LACKS]
+        if "inputs" in lists:
+            settings["inputs"] = [{"inputName": name} for name in SOURCES_V3 if name not in OBS_LACKS]
+
+    def obs_tools_action(self, images):
+        kind = self.rng.choice(["sceneswitch", "sceneswitch", "sourcevisibility", "filtertoggle", "inputmute"])
+        if kind == "sceneswitch":
+            settings = {"sceneName": self.scene()}
+            self.cached_lists(settings, ["scenes"])
+        elif kind == "sourcevisibility":
+            settings = {"sceneName": self.scene(), "sourceName": self.source()}
+            self.cached_lists(settings, ["scenes", "sources"])
+        elif kind == "filtertoggle":
+            settings = {"sourceName": self.source(), "filterName": self.rng.choice(FILTERS)}
+            self.cached_lists(settings, ["sources", "filters"])
+        else:
+            settings = {"inputName": self.source()}
+            self.cached_lists(settings, ["inputs"])
+        settings["serverInfoExists"] = True
+        return self.action(kind.capitalize(), OBS_TOOLS_PLUGIN, settings, self.states_v3(images),
+                           "com.barraider.obstools." + kind)
+
+    def multi_obs_action(self, images):
+        """The multi-instance controller: the names of each OBS instance under params1, params2..."""
+        kind = self.rng.choice(["scene", "scene", "sourcevisibility", "filtervisibility", "mute"])
+        settings = {"common": {"targetObs": self.rng.choice([1, 2])}}
+        for instance in range(1, self.rng.randint(1, 3) + 1):
+            params = {}
+            if kind in ("scene", "sourcevisibility"):
+                params["sceneName"] = self.scene()
+            if kind in ("sourcevisibility", "filtervisibility"):
+                params["sourceName"] = self.source()
+            if kind == "filtervisibility":
+                params["filterName"] = self.rng.choice(FILTERS)
+            if kind == "mute":
+                params["inputName"] = self.source()
+            settings["params%d" % instance] = params
+        return self.action(kind.capitalize(), MULTI_OBS_PLUGIN, settings, self.states_v3(images),
+                           "dev.theca11.multiobs." + kind)
 
     def set_collection_action(self, images):
         settings = {self.rng.choice(SET_COLLECTION_PAIRS): self.collection_name(), "serverInfoExists": True}
@@ -249,7 +368,7 @@ class GeneratorV3(Generator):
 
     def dial_action(self, images):
         pair, name = self.collection()
-        settings = {pair: name, "source": self.rng.choice(SOURCES), "step": self.rng.choice([1, 2, 5])}
+        settings = {pair: name, "source": self.source(), "step": self.rng.choice([1, 2, 5])}
         return self.action("Volume", OBS_PLUGIN, settings, self.states_v3(images), "com.elgato.obsstudio.dial.volume")
 
     def key_action(self, images):
@@ -292,7 +411,8 @@ class GeneratorV3(Generator):
         page_ids = [self.uuid() for _ in range(boards - folder_count)]
         folder_ids = [self.uuid() for _ in range(folder_count)]
         # Each folder opens from a key of a page or of a folder made before it; never from key 0,0,
-        # which holds the shared collection on the first page and the way back in a folder.
+        # which holds the shared scene of the shared collection on the first page and the way back in a
+        # folder.
         boards_ids = page_ids + folder_ids
         free = {board: ["%d,%d" % (c, r) for c in range(columns) for r in range(rows) if (c, r) != (0, 0)]
                 for board in boards_ids}
@@ -302,7 +422,7 @@ class GeneratorV3(Generator):
             parent = self.rng.choice(parents)
             key = free[parent].pop(self.rng.randrange(len(free[parent])))
             fixed[parent][key] = lambda images, child=child: self.open_folder_action(images, child)
-        fixed[page_ids[0]]["0,0"] = lambda images: self.obs_action(images, shared=True)
+        fixed[page_ids[0]]["0,0"] = self.shared_action
         for child in folder_ids:
             fixed[child]["0,0"] = lambda images: self.action("Parent Folder", PARENT_PLUGIN, {}, [{}],
                                                              "com.elgato.streamdeck.profile.backtoparent")
@@ -317,6 +437,67 @@ class GeneratorV3(Generator):
             for image in images:
                 write_bytes(os.path.join(board_folder, "Images", image), self.image())
         return folder
+
+
+def obs_collection(rng, name, scenes, sources, filters):
+    """An OBS Studio scene collection file: each scene with its items, each input with its filters."""
+    inputs = [source for source in sources if source not in AUDIO_DEVICES.values()]
+
+    def with_filters(entry):
+        entry["filters"] = [{"enabled": True, "id": "filter", "mixers": 0, "name": filter_name, "settings": {}}
+                            for filter_name in rng.sample(filters, rng.randint(0, min(3, len(filters))))]
+        return entry
+
+    entries = []
+    for scene in scenes:
+        items = [{"id": i + 1, "locked": False, "name": item, "visible": True}
+                 for i, item in enumerate(rng.sample(inputs, rng.randint(1, len(inputs))))]
+        entries.append(with_filters({"flags": 0, "id": "scene", "mixers": 0, "muted": False, "name": scene,
+                                     "settings": {"custom_size": False, "id_counter": len(items), "items": items},
+                                     "volume": 1.0}))
+    for source in inputs:
+        entries.append(with_filters({"flags": 0, "id": rng.choice(["browser_source", "dshow_input", "game_capture",
+                                                                   "image_source"]),
+                                     "mixers": 255, "muted": False, "name": source, "settings": {}, "volume": 1.0}))
+    collection = {pair: with_filters({"id": "wasapi_output_capture" if "Desktop" in pair else "wasapi_input_capture",
+                                      "mixers": 255, "name": device, "settings": {"device_id": "default"}})
+                  for pair, device in AUDIO_DEVICES.items() if device in sources}
+    collection.update({"current_program_scene": scenes[0], "current_scene": scenes[0], "current_transition": "Fade",
+                       "groups": [], "modules": {}, "name": name, "quick_transitions": [],
+                       "scene_order": [{"name": scene} for scene in scenes], "sources": entries,
+                       "transition_duration": 300, "transitions": []})
+    return collection
+
+
+def write_obs_studio(rng, config):
+    """config/obs-studio as OBS Studio keeps it: the shared collection with every name the buttons hold but
+    those it lacks, the other collections with a few of them, and global.ini naming the shared one active.
+    OBS Studio names a collection's file after it, blanks made underscores. Gives the shared one's file."""
+    scenes_folder = os.path.join(config, "obs-studio", "basic", "scenes")
+    shared = os.path.join(scenes_folder, SHARED_COLLECTION.replace(" ", "_") + ".json")
+    write_json(shared, obs_collection(rng, SHARED_COLLECTION, [n for n in SCENES_V3 if n not in OBS_LACKS],
+                                      [n for n in SOURCES_V3 if n not in OBS_LACKS],
+                                      [n for n in FILTERS if n not in OBS_LACKS]))
+    for name in ["Just Chatting", "Gaming 1080p", "Podcast", "Überstream"]:
+        write_json(os.path.join(scenes_folder, name.replace(" ", "_") + ".json"),
+                   obs_collection(rng, name, rng.sample(SCENES_V3, 4), rng.sample(SOURCES_V3, 4), FILTERS[:3]))
+    ini = ("[General]\nPre19Defaults=false\nPre21Defaults=false\nPre23Defaults=false\nPre24.1Defaults=false\n"
+           "\n[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneCollection=%s\nSceneCollectionFile=%s\n"
+           % (SHARED_COLLECTION, SHARED_COLLECTION.replace(" ", "_")))
+    write_bytes(os.path.join(config, "obs-studio", "global.ini"), ini.replace("\n", "\r\n").encode("utf-8"))
+    return shared
+
+
+def actions_of(value):
+    """Every action of a page, multi-action steps included."""
+    if isinstance(value, dict):
+        if "UUID" in value and "Settings" in value:
+            yield value
+        for item in value.values():
+            yield from actions_of(item)
+    elif isinstance(value, list):
+        for item in value:
+            yield from actions_of(item)
 
 
 def split_files(rng, files, profiles):
@@ -353,14 +534,32 @@ def make_v3(args):
                 json_bytes += size
                 if size > largest:
                     largest, largest_path = size, path
-    # The benchmarks rename the shared collection in all profiles at once: each must use it.
-    marker = json.dumps({"collection": SHARED_COLLECTION}, separators=(",", ":"))[1:-1]
-    using = sum(1 for folder in folders
-                if any(marker in open(os.path.join(f, n), encoding="utf-8").read()
-                       for f, _, ns in os.walk(folder) for n in ns if n.endswith(".json")))
-    assert json_files == args.files and using == args.profiles
+    # The benchmarks rename the shared collection, and its shared scene, in all profiles at once: each
+    # must use them.
+    markers = [json.dumps(value, ensure_ascii=False, separators=(",", ":"))[1:-1]
+               for value in ({"collection": SHARED_COLLECTION},
+                             {"collection": SHARED_COLLECTION, "scene": SHARED_SCENE})]
+    using = [0, 0]
+    # The actions of the plugins that hold scene, source and filter names, by their UUIDs.
+    actions = {}
+    for folder in folders:
+        texts = [open(os.path.join(f, n), encoding="utf-8").read()
+                 for f, _, ns in sorted(os.walk(folder)) for n in sorted(ns) if n.endswith(".json")]
+        for i, marker in enumerate(markers):
+            using[i] += any(marker in text for text in texts)
+        for text in texts:
+            for action in actions_of(json.loads(text)):
+                uuid = action["UUID"]
+                if uuid.startswith(("com.elgato.obsstudio.", "com.elgato.streamdeck.obs.", "com.barraider.obstools.",
+                                    "dev.theca11.multiobs.")):
+                    actions[uuid] = actions.get(uuid, 0) + 1
+    assert json_files == args.files and using == [args.profiles, args.profiles]
+    config = os.path.join(args.out, "config")
+    obs_file = write_obs_studio(gen.rng, config)
     return {"layout": "v3", "files": json_files, "seed": args.seed, "profiles": os.path.relpath(root, args.out),
-            "profile_count": args.profiles, "collection": SHARED_COLLECTION, "profiles_using_collection": using,
+            "profile_count": args.profiles, "collection": SHARED_COLLECTION, "profiles_using_collection": using[0],
+            "scene": SHARED_SCENE, "profiles_using_scene": using[1], "config_home": os.path.relpath(config, args.out),
+            "obs_collection_file": os.path.relpath(obs_file, args.out), "obs_actions": dict(sorted(actions.items())),
             "tree_json_files": json_files, "tree_json_bytes": json_bytes, "largest_json_bytes": largest,
             "largest_json_file": os.path.relpath(largest_path, args.out), "tree_files": all_files,
             "tree_bytes": all_bytes}

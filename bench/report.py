@@ -14,7 +14,8 @@ PEERS = ["rapidjson", "rapidjson_str", "nlohmann", "qt", "simdjson"]
 WRITE_GOALS = {"rapidjson": 1.1, "rapidjson_str": 1.0, "nlohmann": 3.0, "qt": 2.0}
 TREE_GOAL = 4.0
 ANALYSIS_GOAL, REPLACEMENT_GOAL, LOGGING_GOAL = 1.5, 2.0, 3.0
-# All profiles at once: analysis and Replace against their floors, peak heap against the largest file.
+# All profiles at once: analysis of one kind of name and Replace against their floors, peak heap against
+# the largest file.
 ALL_ANALYSIS_GOAL, ALL_REPLACE_GOAL, ALL_MEMORY_GOAL = 2.0, 1.5, 2.0
 
 
@@ -225,28 +226,32 @@ def all_profiles_table(best):
     print()
     print("All profiles of a ProfilesV3 folder at once, through the real window (headless, logging off): ms of")
     print("wall time, best run, against its floor in the same run (ratio also on CPU time, all threads); the most heap any")
-    print("run of the workflow held at once, above what the window held before, against the largest JSON file")
+    print("run of the workflow held at once, above what the window held before, against the largest JSON file.")
+    print("analysis and replace: scene collection names; analysis_scene and replace_scene: scene names, in OBS")
+    print("Studio's collection chosen; each kind beside the same floor")
     print()
-    print(f"{'files':>6}  {'workflow':<10}{'ms':>9}{'floor':>9}{'ratio':>8}{'goal':>7}{'CPU ratio':>10}"
+    print(f"{'files':>6}  {'workflow':<15}{'ms':>9}{'floor':>9}{'ratio':>8}{'goal':>7}{'CPU ratio':>10}"
           f"{'peak KB':>9}{'file KB':>9}{'peak/file':>10}   floor")
     for size in sizes:
         copy, flushed = ms(size, "backup/floor"), ms(size, "rewrite/floor_flushed")
         c_copy, c_flushed = ms(size, "backup/floor", "cpu_time"), ms(size, "rewrite/floor_flushed", "cpu_time")
-        rows = [
-            ("analysis", ms(size, "analysis/floor"), ms(size, "analysis/floor", "cpu_time"), ALL_ANALYSIS_GOAL,
-             "list + read every JSON file"),
-            ("replace", copy + flushed if copy is not None and flushed is not None else None,
-             c_copy + c_flushed if c_copy is not None and c_flushed is not None else None, ALL_REPLACE_GOAL,
-             "copy the folder + read and safely rewrite every JSON file"),
-        ]
+        analysis = (ms(size, "analysis/floor"), ms(size, "analysis/floor", "cpu_time"), ALL_ANALYSIS_GOAL,
+                    "list + read every JSON file")
+        replace = (copy + flushed if copy is not None and flushed is not None else None,
+                   c_copy + c_flushed if c_copy is not None and c_flushed is not None else None, ALL_REPLACE_GOAL,
+                   "copy the folder + read and safely rewrite every JSON file")
+        rows = [("analysis",) + analysis, ("analysis_scene",) + analysis, ("replace",) + replace,
+                ("replace_scene",) + replace]
         for workflow, floor, c_floor, goal, what in rows:
+            if workflow.endswith("_scene") and f"all_profiles/{size}/{workflow}/log_off" not in best:
+                continue  # the results of a run made before the scene rows
             run = get(size, f"{workflow}/log_off")
             t, c = ms(size, f"{workflow}/log_off"), ms(size, f"{workflow}/log_off", "cpu_time")
             r, cr = ratio(t, floor), ratio(c, c_floor)
             peak = run["most_peak_heap_bytes"] / 1024 if run else None
             largest = run["largest_file_bytes"] / 1024 if run else None
             mem = ratio(peak, largest)
-            print(f"{size:>6}  {workflow:<10}{cell(t, 9, '.1f')}{cell(floor, 9, '.1f')}{cell(r, 8, '.2f', 'x')}"
+            print(f"{size:>6}  {workflow:<15}{cell(t, 9, '.1f')}{cell(floor, 9, '.1f')}{cell(r, 8, '.2f', 'x')}"
                   f"{goal:>6g}x{cell(cr, 10, '.2f', 'x')}{cell(peak, 9, '.1f')}{cell(largest, 9, '.1f')}"
                   f"{cell(mem, 10, '.2f', 'x')}   {what}")
             failed = best.get(f"all_profiles/{size}/{workflow}/log_off")

@@ -1,21 +1,27 @@
 // The window's workflows on generated profile folders, each beside the plain file work it cannot do
 // without (its floor): discovery, analysis and replacement with logging off and on, analysis and
-// Replace of all profiles at once with their peak heap, and Restore against cp -a and sync, run
-// headless through the real window and its buttons.
+// Replace of all profiles at once with their peak heap (of scene collection names, and of scene names
+// in OBS Studio's collection chosen), and Restore against cp -a and sync, run headless through the
+// real window and its buttons.
 //
 // Usage: quorvel_bench_workflows [benchmark flags] WORKDIR [GENERATED...]
 // Each GENERATED folder comes from make_profiles.py; it is copied into WORKDIR first and only the
 // copy is rewritten, so the generated tree stays as made. A ProfilesV2 folder gets the one-profile
-// workflows, a ProfilesV3 folder (--layout v3) the all-profiles ones. Restore makes its own folder and
-// backup in WORKDIR (QUORVEL_BENCH_RESTORE_FILES files, 0 for none); without GENERATED folders it runs alone.
+// workflows, a ProfilesV3 folder (--layout v3) the all-profiles ones. The window's configuration folder
+// (XDG_CONFIG_HOME) is the copy's "config" folder, where OBS Studio's folder lies when the generator
+// made one. Restore makes its own folder and backup in WORKDIR (QUORVEL_BENCH_RESTORE_FILES files, 0 for
+// none); without GENERATED folders it runs alone.
 
+#include "core/name_kinds.h"
 #include "heap_meter.h"
 #include "test_dialogs.h"
+#include "ui/buttons_view.h"
 #include "ui/form1.h"
 #include "ui/profile_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -27,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -48,6 +55,9 @@ struct Tree {
     fs::path manifest;               // the analysed profile's manifest.json (the first one for all profiles)
     QString collection;              // a scene collection name its files use (in every profile for all)
     bool renamed = false;            // the replacement rounds have left the collection renamed
+    QString scene;                   // a scene of that collection in every profile (all profiles only)
+    bool sceneRenamed = false;       // the replacement rounds have left the scene renamed
+    fs::path configHome;             // the user's configuration folder, for OBS Studio's folder
     std::vector<fs::path> json;      // the JSON files analysed and rewritten
     std::vector<fs::path> manifests; // the manifests discovery reads
     std::uintmax_t largestJson = 0;  // bytes of the largest of them
@@ -122,11 +132,25 @@ void Rewrite(const std::vector<fs::path>& files, bool flush) {
 
 QApplication* app = nullptr;
 
+// The name of `kind` that the rounds rename and rename back: as generated, and renamed.
+std::array<QString, 2> RoundNames(const Tree& tree, NameKind kind) {
+    const QString& name = kind == NameKind::SceneCollection ? tree.collection : tree.scene;
+    return {name, name + " (renamed)"};
+}
+
+// The name of `kind` as the rounds so far have left it.
+QString NameNow(const Tree& tree, NameKind kind) {
+    return RoundNames(tree, kind)[kind == NameKind::SceneCollection ? tree.renamed : tree.sceneRenamed];
+}
+
 struct Window {
     TestDialogs* dialogs;
     std::unique_ptr<TForm1> form;
 
     explicit Window(const Tree& tree) {
+        // The window finds OBS Studio's collections in the configuration folder the copy brought,
+        // never in the user's own.
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(tree.configHome.string()));
         auto scripted = std::make_unique<TestDialogs>();
         dialogs = scripted.get();
         form = std::make_unique<TForm1>(std::move(scripted));
@@ -147,6 +171,31 @@ struct Window {
             }
         }
         return false;
+    }
+
+    // Chooses the kind of name and, for scenes, sources and filters, OBS Studio's collection they are
+    // named in, as a user picks them in the two lists; whether both lists show the choice.
+    bool ChooseKind(NameKind kind, const QString& obsCollection) {
+        form->ComboBoxNameKind->setCurrentText(NameKindTitle(kind));
+        if (kind != NameKind::SceneCollection) {
+            form->ComboBoxObsCollection->setCurrentText(obsCollection);
+        }
+        return Chosen(kind, obsCollection);
+    }
+
+    bool Chosen(NameKind kind, const QString& obsCollection) const {
+        return form->ComboBoxNameKind->currentText() == NameKindTitle(kind) &&
+               (kind == NameKind::SceneCollection || form->ComboBoxObsCollection->currentText() == obsCollection);
+    }
+
+    bool Listed(const QString& name) const {
+        return !form->ListBoxSceneCollections->findItems(name, Qt::MatchExactly).isEmpty();
+    }
+
+    // The profiles that have buttons holding `name`, in the last analysis, as the button list counts them.
+    int ProfilesHolding(const QString& name) {
+        form->CurrentSceneCollection->setText(name);
+        return form->ListViewButtons->CheckedRows().profiles;
     }
 
     // Forgets the log lines and questions of earlier rounds, so every round starts from the same window.
@@ -261,13 +310,16 @@ void Replacement(benchmark::State& state, Tree& tree, bool logging) {
 
 // ---- All profiles: every profile of a ProfilesV3 folder analysed and rewritten at once.
 
-// Analyses every profile, as a user does with "All profiles" ticked. The rounds' peak heap is counted
-// above the window as the round found it, the last analysis's lists included; the first analysis in
-// the fresh window, outside the rounds, is counted apart, since it finds the lists empty.
-void AllProfilesAnalysis(benchmark::State& state, const Tree& tree) {
+// Analyses every profile, as a user does with "All profiles" ticked, for names of `kind`. The rounds'
+// peak heap is counted above the window as the round found it, the last analysis's lists included; the
+// first analysis in the fresh window, outside the rounds, is counted apart, since it finds the lists empty.
+void AllProfilesAnalysis(benchmark::State& state, const Tree& tree, NameKind kind) {
     Window window(tree);
     window.form->Refresh->click();
     window.SelectProfile(tree);
+    if (!window.ChooseKind(kind, tree.collection)) {
+        return Fail(state, "the kind of name or OBS Studio's collection could not be chosen");
+    }
     window.form->CheckBoxAllProfiles->setChecked(true);
     bench::heap_meter::Start();
     window.form->Button4->click();
@@ -283,12 +335,17 @@ void AllProfilesAnalysis(benchmark::State& state, const Tree& tree) {
         peak = std::max(peak, bench::heap_meter::Stop());
         state.ResumeTiming();
     }
+    const QString name = NameNow(tree, kind);
+    const QString word = NameKindWord(kind);
+    const QString unexpected = window.Unexpected();
     if (window.form->ListBox2->count() != tree.files) {
         Fail(state, QString("analysis of all profiles listed %1 files").arg(window.form->ListBox2->count()));
-    } else if (window.form->ListBoxSceneCollections->findItems(tree.collection, Qt::MatchExactly).isEmpty()) {
-        Fail(state, "analysis of all profiles did not find the scene collection");
-    } else if (!window.Unexpected().isEmpty()) {
-        Fail(state, window.Unexpected());
+    } else if (!window.Listed(name)) {
+        Fail(state, QString("analysis of all profiles did not find the %1 \"%2\"").arg(word, name));
+    } else if (const int holding = window.ProfilesHolding(name); holding != static_cast<int>(tree.manifests.size())) {
+        Fail(state, QString("analysis found the %1 \"%2\" in %3 profiles").arg(word, name).arg(holding));
+    } else if (!unexpected.isEmpty()) {
+        Fail(state, unexpected);
     }
     state.counters["files"] = tree.files;
     state.counters["peak_heap_bytes"] = static_cast<double>(peak);
@@ -297,12 +354,16 @@ void AllProfilesAnalysis(benchmark::State& state, const Tree& tree) {
 }
 
 // As Replacement, with "All profiles" ticked: each round analyses all profiles first, outside the
-// measured time, renames the collection in every profile, and the next round renames it back.
-void AllProfilesReplace(benchmark::State& state, Tree& tree) {
+// measured time, renames the name of `kind` in every profile, and the next round renames it back.
+void AllProfilesReplace(benchmark::State& state, Tree& tree, NameKind kind) {
     Window window(tree);
     window.form->Refresh->click();
     window.SelectProfile(tree);
-    const QString names[2] = {tree.collection, tree.collection + " (renamed)"};
+    if (!window.ChooseKind(kind, tree.collection)) {
+        return Fail(state, "the kind of name or OBS Studio's collection could not be chosen");
+    }
+    const std::array<QString, 2> names = RoundNames(tree, kind);
+    bool& renamed = kind == NameKind::SceneCollection ? tree.renamed : tree.sceneRenamed;
     const fs::path backups = tree.root / "Profile backups by Quorvel";
     bool backedUp = true;
     int listed = tree.files;
@@ -314,9 +375,9 @@ void AllProfilesReplace(benchmark::State& state, Tree& tree) {
         window.form->CheckBoxAllProfiles->setChecked(true);
         window.form->Button4->click();
         listed = std::min(listed, window.form->ListBox2->count());
-        window.form->CurrentSceneCollection->setText(names[tree.renamed]);
-        window.form->NewSceneCollection->setText(names[!tree.renamed]);
-        tree.renamed = !tree.renamed;
+        window.form->CurrentSceneCollection->setText(names[renamed]);
+        window.form->NewSceneCollection->setText(names[!renamed]);
+        renamed = !renamed;
         bench::heap_meter::Start();
         state.ResumeTiming();
         window.form->Button1->click();
@@ -325,21 +386,26 @@ void AllProfilesReplace(benchmark::State& state, Tree& tree) {
         backedUp = backedUp && fs::exists(backups) && !fs::is_empty(backups);
         state.ResumeTiming();
     }
-    // Every round must have backed the folder up and renamed the collection in every profile.
+    // Every round must have backed the folder up and renamed the name in every profile, with the
+    // kind and the collection still chosen.
     const QString unexpected = window.Unexpected();
+    const bool stillChosen = window.Chosen(kind, tree.collection);
     window.form->CheckBoxAllProfiles->setChecked(true);
     window.form->Button4->click();
-    const auto found = [&](const QString& name) {
-        return !window.form->ListBoxSceneCollections->findItems(name, Qt::MatchExactly).isEmpty();
-    };
+    const QString word = NameKindWord(kind);
     if (!unexpected.isEmpty()) {
         Fail(state, unexpected);
     } else if (listed != tree.files) {
         Fail(state, QString("analysis of all profiles listed %1 files").arg(listed));
     } else if (!backedUp) {
         Fail(state, "no backup was made");
-    } else if (!found(names[tree.renamed]) || found(names[!tree.renamed])) {
-        Fail(state, "the collection was not renamed in every file");
+    } else if (!stillChosen) {
+        Fail(state, "Replace left another kind of name or OBS Studio's collection chosen");
+    } else if (!window.Listed(names[renamed]) || window.Listed(names[!renamed])) {
+        Fail(state, QString("the %1 was not renamed in every file").arg(word));
+    } else if (const int holding = window.ProfilesHolding(names[renamed]);
+               holding != static_cast<int>(tree.manifests.size())) {
+        Fail(state, QString("the %1 \"%2\" is in %3 profiles after Replace").arg(word, names[renamed]).arg(holding));
     }
     fs::remove_all(backups);
     state.counters["files"] = tree.files;
@@ -530,8 +596,15 @@ Tree Prepare(const fs::path& work, const fs::path& generated) {
     tree.allProfiles = info["layout"].toString() == "v3";
     tree.root = fs::absolute(work / ((tree.allProfiles ? "v3-" : "") + std::to_string(tree.files)));
     tree.collection = info["collection"].toString();
+    tree.scene = info["scene"].toString();
     fs::remove_all(tree.root);
     fs::create_directories(tree.root);
+    tree.configHome = tree.root / "config";
+    if (info.contains("config_home")) {
+        fs::copy(generated / info["config_home"].toString().toStdString(), tree.configHome,
+                 fs::copy_options::recursive);
+    }
+    fs::create_directories(tree.configHome);
     tree.profiles = tree.root / info["profiles"].toString().toStdString();
     fs::copy(generated / info["profiles"].toString().toStdString(), tree.profiles, fs::copy_options::recursive);
 
@@ -595,6 +668,8 @@ void Register(Tree& tree, int rounds) {
 
 // Each workflow beside its floor: analysis beside reading every JSON file, Replace beside copying the
 // folder (the backup) and safely rewriting every JSON file; the rewrite without flushes for reference.
+// Scene names are analysed and replaced in the shared collection as OBS Studio's collection chosen;
+// their Replace runs before the collection's, which its odd number of rounds leaves renamed.
 void RegisterAllProfiles(Tree& tree, int rounds) {
     const std::string base = "all_profiles/" + std::to_string(tree.files) + "/";
     auto add = [&](const std::string& name, auto&& run) {
@@ -608,11 +683,13 @@ void RegisterAllProfiles(Tree& tree, int rounds) {
             ->Unit(benchmark::kMillisecond);
     };
     add("analysis/floor", [&tree](benchmark::State& s) { ReadFloor(s, tree); });
-    add("analysis/log_off", [&tree](benchmark::State& s) { AllProfilesAnalysis(s, tree); });
+    add("analysis/log_off", [&tree](benchmark::State& s) { AllProfilesAnalysis(s, tree, NameKind::SceneCollection); });
+    add("analysis_scene/log_off", [&tree](benchmark::State& s) { AllProfilesAnalysis(s, tree, NameKind::Scene); });
     add("backup/floor", [&tree](benchmark::State& s) { CopyFloor(s, tree); });
     add("rewrite/floor", [&tree](benchmark::State& s) { RewriteFloor(s, tree, false); });
     add("rewrite/floor_flushed", [&tree](benchmark::State& s) { RewriteFloor(s, tree, true); });
-    add("replace/log_off", [&tree](benchmark::State& s) { AllProfilesReplace(s, tree); });
+    add("replace_scene/log_off", [&tree](benchmark::State& s) { AllProfilesReplace(s, tree, NameKind::Scene); });
+    add("replace/log_off", [&tree](benchmark::State& s) { AllProfilesReplace(s, tree, NameKind::SceneCollection); });
 }
 
 } // namespace
@@ -655,8 +732,10 @@ int main(int argc, char** argv) {
         restoreTree = std::make_unique<RestoreTree>(PrepareRestore(argv[1], restoreFiles, kRestoreFileSize));
         const std::string base = "restore/" + std::to_string(restoreFiles) + "/";
         const RestoreTree& tree = *restoreTree;
-        for (const auto& [name, floor] : {std::pair{"floor_cp_sync", true}, std::pair{"log_off", false}}) {
-            benchmark::RegisterBenchmark((base + name).c_str(),
+        for (const auto& run : {std::pair{"floor_cp_sync", true}, std::pair{"log_off", false}}) {
+            // Not a structured binding: clang before 16, which clang-tidy runs on, cannot capture one.
+            const bool floor = run.second;
+            benchmark::RegisterBenchmark((base + run.first).c_str(),
                                          [&tree, restoreFiles, floor](benchmark::State& s) {
                                              floor ? RestoreFloor(s, tree, restoreFiles, kRestoreFileSize)
                                                    : Restore(s, tree, restoreFiles, kRestoreFileSize);
