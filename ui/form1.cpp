@@ -279,6 +279,10 @@ QWidget* TForm1::BuildRightArea(QWidget* middle) {
     buttonsLayout->setSpacing(4);
     LabelButtons = Named(new QLabel(buttons), "LabelButtons");
     LabelButtons->setWordWrap(true);
+    // Room for two lines whatever it says: a heading that grows as rows are unchecked must not move
+    // the list under the user's mouse.
+    LabelButtons->setMinimumHeight(LabelButtons->fontMetrics().lineSpacing() * 2);
+    LabelButtons->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ListViewButtons = Named(new ButtonsView(buttons), "ListViewButtons");
     buttonsLayout->addWidget(LabelButtons);
     buttonsLayout->addWidget(ListViewButtons, 1);
