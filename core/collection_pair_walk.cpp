@@ -6,6 +6,7 @@
 #include "core/value_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -13,6 +14,12 @@ namespace {
 constexpr std::u16string_view kControllers = u"Controllers";
 constexpr std::u16string_view kActions = u"Actions";
 constexpr std::u16string_view kFolderAction = u"com.elgato.streamdeck.profile.openchild";
+// The older layout keeps a multi-action's steps in its settings: a Multi Action's under "Routine", a
+// Multi Action Switch's (".routine2") under "Routine" and "RoutineAlt", one per state.
+constexpr std::u16string_view kMultiActionPrefix = u"com.elgato.streamdeck.multiactions.";
+constexpr std::u16string_view kMultiActionSwitch = u"com.elgato.streamdeck.multiactions.routine2";
+constexpr std::u16string_view kSettings = u"Settings";
+constexpr std::array<std::u16string_view, 2> kRoutineKeys = {u"Routine", u"RoutineAlt"};
 
 const json::TJSONValue* Member(const json::TJSONObject& object, std::u16string_view name) {
     for (const json::TJSONPair& pair : object.Pairs()) {
@@ -33,11 +40,21 @@ const json::TJSONObject* ObjectMember(const json::TJSONObject& object, std::u16s
     return value != nullptr ? value->AsObject() : nullptr;
 }
 
+std::u16string_view UuidOf(const json::TJSONObject& action) {
+    const json::TJSONValue* uuid = Member(action, u"UUID");
+    const json::TJSONString* text = uuid != nullptr ? uuid->AsString() : nullptr;
+    return text != nullptr ? text->Text() : std::u16string_view();
+}
+
 ActionSummary Summarize(const json::TJSONObject& action) {
     ActionSummary summary;
+    summary.uuid = TextOf(Member(action, u"UUID"));
     summary.name = TextOf(Member(action, u"Name"));
     if (summary.name.isEmpty()) {
-        summary.name = TextOf(Member(action, u"UUID"));
+        // The application writes the multi-actions' names; a profile made by hand may lack them.
+        summary.name = summary.uuid == ToQString(kMultiActionSwitch)            ? QStringLiteral("Multi Action Switch")
+                       : summary.uuid.startsWith(ToQString(kMultiActionPrefix)) ? QStringLiteral("Multi Action")
+                                                                                : summary.uuid;
     }
     const json::TJSONValue* states = Member(action, u"States");
     const json::TJSONArray* list = states != nullptr ? states->AsArray() : nullptr;
@@ -167,11 +184,18 @@ private:
         }
     }
 
-    // A multi-action holds its steps two levels down: "Actions":[{"Actions":[step, ...]}, ...].
+    // A multi-action holds its steps two levels down: "Actions":[{"Actions":[step, ...]}, ...], one
+    // routine per state; in the older layout under its settings (kRoutineKeys).
     void Action(json::TJSONObject& action, const ButtonNodes& place) {
+        const bool multiAction = UuidOf(action).starts_with(kMultiActionPrefix);
         for (json::TJSONPair& pair : action.Pairs()) {
             const Entered entered = Enter(pair, action, place);
             if (!entered.walkInto) {
+                continue;
+            }
+            if (multiAction && pair.Name() == kSettings && pair.JsonValue->AsObject()) {
+                RoutinesInSettings(*pair.JsonValue->AsObject(), place, UuidOf(action) == kMultiActionSwitch);
+                Leave(entered);
                 continue;
             }
             if (pair.Name() != kActions || !pair.JsonValue->AsArray()) {
@@ -192,7 +216,8 @@ private:
                         continue;
                     }
                     if (inner.Name() == kActions && inner.JsonValue->AsArray()) {
-                        Steps(*inner.JsonValue->AsArray(), place, static_cast<int>(r));
+                        Steps(*inner.JsonValue->AsArray(), place, static_cast<int>(r),
+                              static_cast<int>(routines.size()));
                     } else {
                         Value(inner.JsonValue, place);
                     }
@@ -203,11 +228,37 @@ private:
         }
     }
 
-    void Steps(const json::TJSONArray& steps, const ButtonNodes& button, int routine) {
+    // "Routine" and "RoutineAlt" of a multi-action's settings, the second for a switch's second state;
+    // the settings' other pairs as any value.
+    void RoutinesInSettings(json::TJSONObject& settings, const ButtonNodes& place, bool isSwitch) {
+        int routines = isSwitch ? 2 : 1;
+        for (const json::TJSONPair& pair : settings.Pairs()) {
+            const json::TJSONArray* steps = pair.JsonValue != nullptr ? pair.JsonValue->AsArray() : nullptr;
+            if (pair.Name() == kRoutineKeys[1] && steps != nullptr && !steps->Items().empty()) {
+                routines = 2;
+            }
+        }
+        for (json::TJSONPair& pair : settings.Pairs()) {
+            const Entered entered = Enter(pair, settings, place);
+            if (!entered.walkInto) {
+                continue;
+            }
+            const auto routine = std::ranges::find(kRoutineKeys, pair.Name());
+            if (routine != kRoutineKeys.end() && pair.JsonValue->AsArray()) {
+                Steps(*pair.JsonValue->AsArray(), place, static_cast<int>(routine - kRoutineKeys.begin()), routines);
+            } else {
+                Value(pair.JsonValue, place);
+            }
+            Leave(entered);
+        }
+    }
+
+    void Steps(const json::TJSONArray& steps, const ButtonNodes& button, int routine, int routines) {
         const auto items = steps.Items();
         for (std::size_t s = 0; s < items.size(); ++s) {
             ButtonNodes place = button;
             place.routine = routine;
+            place.routines = routines;
             place.step = static_cast<int>(s);
             place.steps = static_cast<int>(items.size());
             place.stepAction = items[s]->AsObject();
@@ -297,6 +348,7 @@ PairPlace ButtonNodes::Place() const {
         place.action = Summarize(*action);
     }
     place.routine = routine;
+    place.routines = routines;
     place.step = step;
     place.steps = steps;
     if (stepAction != nullptr) {

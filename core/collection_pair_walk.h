@@ -16,6 +16,7 @@
 struct ActionSummary {
     QString name;  // its "Name", or its "UUID" when it has none
     QString title; // the title of its current state, where it has one
+    QString uuid;  // its "UUID"
 };
 
 // Where a pair lies in a page. A pair outside any button (a profile manifest, another plugin's file)
@@ -25,9 +26,11 @@ struct PairPlace {
     QString controller; // "Keypad", or "Encoder" for a dial
     QString position;   // "col,row", as the page names the button
     ActionSummary action;
-    // Inside a multi-action: which of its action lists (one per state; the first is 0), which step of
-    // that list (the first is 0), how many steps the list has, and the step's own action.
+    // Inside a multi-action: which of its routines (a Multi Action Switch has two, one per state; the
+    // first is 0) and how many it has, which step of that routine (the first is 0), how many steps
+    // the routine has, and the step's own action.
     int routine = -1;
+    int routines = 0;
     int step = -1;
     int steps = 0;
     ActionSummary stepAction;
@@ -55,6 +58,7 @@ struct ButtonNodes {
     std::u16string_view position;
     json::TJSONObject* action = nullptr;
     int routine = -1;
+    int routines = 0;
     int step = -1;
     int steps = 0;
     json::TJSONObject* stepAction = nullptr;
@@ -82,7 +86,8 @@ class PairVisitor {
 public:
     virtual ~PairVisitor() = default;
     virtual void Meet(const WalkedPair& met) = 0;
-    // A button's action, or a multi-action's step that is an object, before any pair of it is met:
+    // A button's action, or a multi-action's step that is an object (in either layout's routines),
+    // before any pair of it is met:
     // where the names of scenes, sources and filters are looked for (name_kinds.h). A value given to
     // one of its pairs here is what the walk then meets.
     virtual void MeetAction(json::TJSONObject& /*action*/, const ButtonNodes& /*where*/) {}

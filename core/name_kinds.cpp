@@ -34,6 +34,14 @@ QString NameKindWord(NameKind kind) {
     return {};
 }
 
+bool IsObsPluginPlaceholder(std::u16string_view value) {
+    return value.starts_with(u"Unknown (Load collection ") && value.ends_with(u" to load)");
+}
+
+bool IsScreenshotOfOutput(std::u16string_view value) {
+    return value == u"Output";
+}
+
 const ActionNameRule* ActionNameRuleOf(std::u16string_view uuid) {
     const auto rule = std::ranges::find_if(kActionNameRules, [uuid](const ActionNameRule& r) {
         return r.uuidIsPrefix ? uuid.starts_with(r.uuid) : uuid == r.uuid;
@@ -62,44 +70,66 @@ std::optional<std::u16string_view> NameText(const json::TJSONPair& pair) {
     return text.empty() ? std::nullopt : std::optional(text);
 }
 
-// The collection the settings name under the rule's key; none for a rule without one.
-std::optional<std::u16string_view> CollectionOf(const json::TJSONObject& settings, const ActionNameRule& rule) {
-    if (rule.collectionKey.empty()) {
-        return std::nullopt;
-    }
+std::optional<std::u16string_view> TextUnder(const json::TJSONObject& settings, std::u16string_view key) {
     for (const json::TJSONPair& pair : settings.Pairs()) {
-        if (pair.Name() == rule.collectionKey) {
+        if (pair.Name() == key) {
             return NameText(pair);
         }
     }
     return std::nullopt;
 }
 
-std::optional<NameKind> KindOfKey(const ActionNameRule& rule, std::u16string_view key) {
-    const auto named = std::ranges::find(rule.keys, key, &NameKey::key);
-    return named == rule.keys.end() ? std::nullopt : std::optional(named->kind);
+// The name under the first of the rule's plain keys of `kind` that the settings hold one under, in the
+// table's order, placeholders passed over.
+std::optional<std::u16string_view> FirstNameOf(const json::TJSONObject& settings, const ActionNameRule& rule,
+                                               NameKind kind) {
+    for (const NameKey& key : rule.keys) {
+        if (key.kind != kind || key.collectionPrefixed) {
+            continue;
+        }
+        const std::optional<std::u16string_view> text = TextUnder(settings, key.key);
+        if (text && !(key.namesNothing && key.namesNothing(*text))) {
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+// A filter's settings name its source; a scene's filter, the scene.
+std::optional<std::u16string_view> FilterSourceOf(const json::TJSONObject& settings, const ActionNameRule& rule) {
+    if (std::optional<std::u16string_view> source = FirstNameOf(settings, rule, NameKind::Source)) {
+        return source;
+    }
+    return FirstNameOf(settings, rule, NameKind::Scene);
 }
 
 void AddPairsOf(json::TJSONObject& settings, const ActionNameRule& rule, NameKind kind, std::vector<NamePair>& pairs) {
-    const std::optional<std::u16string_view> collection = CollectionOf(settings, rule);
+    const std::optional<std::u16string_view> collection =
+        rule.collectionKey.empty() ? std::nullopt : TextUnder(settings, rule.collectionKey);
+    const std::optional<std::u16string_view> olderCollection = TextUnder(settings, kLegacyCollectionKey);
+    const std::optional<std::u16string_view> filterSource =
+        kind == NameKind::Filter ? FilterSourceOf(settings, rule) : std::nullopt;
     for (json::TJSONPair& pair : settings.Pairs()) {
-        if (KindOfKey(rule, pair.Name()) != kind) {
+        const auto key =
+            std::ranges::find_if(rule.keys, [&](const NameKey& k) { return k.key == pair.Name() && k.kind == kind; });
+        if (key == rule.keys.end()) {
             continue;
         }
         const std::optional<std::u16string_view> text = NameText(pair);
-        if (!text) {
+        if (!text || (key->namesNothing && key->namesNothing(*text))) {
             continue;
         }
         NamePair found{.pair = &pair,
                        .kind = kind,
                        .key = pair.Name(),
                        .value = *text,
-                       .collection = collection,
-                       .collectionPrefixed = false};
+                       .collection = key->collectionPrefixed ? olderCollection : collection,
+                       .collectionPrefixed = false,
+                       .filterSource = filterSource};
         // The plugin takes the collection's name off only where the id starts with it; an id that
         // does not is the name itself.
-        if (rule.collectionPrefixedIds && collection && StartsWithIgnoringAsciiCase(*text, *collection)) {
-            if (text->size() == collection->size()) {
+        if (key->collectionPrefixed && olderCollection && StartsWithIgnoringAsciiCase(*text, *olderCollection)) {
+            if (text->size() == olderCollection->size()) {
                 continue; // the collection alone: no name chosen
             }
             found.collectionPrefixed = true;
@@ -145,6 +175,10 @@ std::vector<NamePair> NamePairsOf(json::TJSONObject& action, NameKind kind) {
         }
     }
     return pairs;
+}
+
+bool OnFilterSource(const NamePair& found, std::u16string_view source) {
+    return found.filterSource ? SameTextIgnoringAsciiCase(*found.filterSource, source) : source.empty();
 }
 
 bool InObsCollection(std::optional<std::u16string_view> named, std::u16string_view obsCollection) {

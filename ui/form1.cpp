@@ -317,11 +317,7 @@ QWidget* TForm1::BuildBottomBar() {
         Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
     // The names OBS Studio has of the chosen kind: its collections, or what the chosen one holds.
-    NewSceneCollection->setCompleter(new ObsNameCompleter(NewSceneCollection, [this] {
-        return ChosenNameKind() == NameKind::SceneCollection
-                   ? ObsSceneCollectionNames(locations::ObsSceneCollectionFolder())
-                   : ObsNamesOfChosenKind().value_or(QStringList());
-    }));
+    NewSceneCollection->setCompleter(new ObsNameCompleter(NewSceneCollection, [this] { return ObsNamesToOffer(); }));
     Button1 = Place(Named(new QPushButton(QStringLiteral("Replace"), BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
     // Under the two name fields, shown only while a workflow runs.

@@ -153,7 +153,11 @@ public:
     // The names of the chosen kind that the chosen OBS Studio collection has, read now; nothing
     // while the check of names is off (the scene collection kind, no collection chosen, or its file
     // unreadable).
+    // Filters are given as the names list shows them, with their source (ListedName::Text()).
     std::optional<QStringList> ObsNamesOfChosenKind() const;
+    // What the new name field offers as the user types: OBS Studio's collections, or the names of
+    // the chosen kind in the chosen collection; for a filter, those of the chosen filter's source.
+    QStringList ObsNamesToOffer() const;
     // Marks the names listed, and the rows of the button list, that OBS Studio lacks (`obsNames`:
     // the names it has, ObsNamesOfChosenKind); with "Only names OBS doesn't have" ticked, the other
     // names are hidden. Nothing takes every mark away. The marks follow the name chosen and the
@@ -177,6 +181,9 @@ public:
     // What Replace would change for the name in the current name field, as the button list shows it:
     // nothing while no names are listed.
     ButtonRows RowsOfChosenName() const;
+    // The name chosen in the names list, as the current name field shows it: a filter with its
+    // source, a Streamlabs id marked as one.
+    ListedName ChosenName() const;
     // What the last analysis found, for the button list and the Replace confirmation.
     const AnalysedButtons& analysedButtons() const { return analysedButtons_; }
 

@@ -47,12 +47,14 @@ int PlaceOrder(const PairPlace& place) {
     return controller * 1000000 + row * 1000 + col;
 }
 
+// "Multi Action, step 2 of 4"; "Multi Action Switch, routine 2, step 3 of 4" where the button has a
+// routine per state.
 QString StepText(const PairPlace& place) {
-    QString text = QStringLiteral("%1 of %2").arg(place.step + 1).arg(place.steps);
-    if (place.routine > 0) {
-        text += QStringLiteral(", list %1").arg(place.routine + 1);
+    QString text = place.action.name + QStringLiteral(", ");
+    if (place.routines > 1) {
+        text += QStringLiteral("routine %1, ").arg(place.routine + 1);
     }
-    return text;
+    return text + QStringLiteral("step %1 of %2").arg(place.step + 1).arg(place.steps);
 }
 
 bool InCollection(const NamedPair& pair, const QString& obsCollection) {
@@ -263,27 +265,65 @@ ButtonRows AnalysedButtons::RowsFor(const QString& name) const {
     return result;
 }
 
-QStringList AnalysedButtons::NamesOf(NameKind kind, const QString& obsCollection) const {
-    QStringList names;
+QString ListedName::Text() const {
+    if (streamlabsId) {
+        return name + QStringLiteral(" (Streamlabs id)");
+    }
+    return filterSource.isEmpty() ? name : name + QStringLiteral(" on ") + filterSource;
+}
+
+std::vector<ListedName> AnalysedButtons::NamesOf(NameKind kind, const QString& obsCollection) const {
+    std::vector<ListedName> names;
+    QSet<std::pair<QString, QString>> seen;
+    const auto add = [&](const QString& name, const QString& filterSource) {
+        if (!seen.contains({AsciiFoldKey(name), AsciiFoldKey(filterSource)})) {
+            seen.insert({AsciiFoldKey(name), AsciiFoldKey(filterSource)});
+            names.push_back({name, filterSource, false});
+        }
+    };
     for (const File& file : files_) {
         if (file.contents.kind != kind) {
             continue;
         }
         if (kind == NameKind::SceneCollection) {
             for (const SceneCollectionPair& pair : file.contents.pairs) {
-                names << pair.value;
+                add(pair.value, {});
             }
         }
         for (const NamedPair& pair : file.contents.named) {
             if (InCollection(pair, obsCollection)) {
-                names << pair.name;
+                add(pair.name, kind == NameKind::Filter ? pair.filterSource : QString());
             }
         }
     }
-    return WithoutRepeats(names);
+    return names;
 }
 
-ButtonRows AnalysedButtons::RowsFor(const QString& name, NameKind kind, const QString& obsCollection) const {
+std::vector<ListedName> AnalysedButtons::ListedCollectionValues(const QStringList& values) const {
+    // A value is Streamlabs' id when every scene collection pair that holds it is in a Streamlabs button.
+    QSet<QString> streamlabs;
+    QSet<QString> other;
+    for (const File& file : files_) {
+        if (file.contents.kind != NameKind::SceneCollection) {
+            continue;
+        }
+        for (const SceneCollectionPair& pair : file.contents.pairs) {
+            (pair.streamlabsId ? streamlabs : other).insert(AsciiFoldKey(pair.value));
+        }
+    }
+    std::vector<ListedName> names;
+    std::vector<ListedName> ids;
+    for (const QString& value : values) {
+        const QString key = AsciiFoldKey(value);
+        const bool id = streamlabs.contains(key) && !other.contains(key);
+        (id ? ids : names).push_back({value, {}, id});
+    }
+    names.insert(names.end(), ids.begin(), ids.end());
+    return names;
+}
+
+ButtonRows AnalysedButtons::RowsFor(const QString& name, NameKind kind, const QString& obsCollection,
+                                    const QString& filterSource) const {
     if (kind == NameKind::SceneCollection) {
         return RowsFor(name);
     }
@@ -295,7 +335,9 @@ ButtonRows AnalysedButtons::RowsFor(const QString& name, NameKind kind, const QS
         }
         for (std::size_t p = 0; p < file.contents.named.size(); ++p) {
             const NamedPair& pair = file.contents.named[p];
-            if (!SameTextIgnoringAsciiCase(ToView(pair.name), ToView(name)) || !InCollection(pair, obsCollection)) {
+            if (!SameTextIgnoringAsciiCase(ToView(pair.name), ToView(name)) || !InCollection(pair, obsCollection) ||
+                (kind == NameKind::Filter &&
+                 !SameTextIgnoringAsciiCase(ToView(pair.filterSource), ToView(filterSource)))) {
                 continue;
             }
             ButtonRow row = RowAt(file, pair.place);

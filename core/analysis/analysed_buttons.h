@@ -7,6 +7,18 @@
 #include <optional>
 #include <vector>
 
+// A name as the names list offers it. A filter is named per source in OBS Studio, so it is the
+// filter's name together with its source's.
+struct ListedName {
+    QString name;
+    QString filterSource; // a filter: the source it sits on; empty: the buttons name none
+    // A scene collection value that only Streamlabs buttons hold: Streamlabs' id of the collection.
+    bool streamlabsId = false;
+
+    // "Compressor on Mic", "18491a28-f4b4-4ffa-ae2f-b49716955934 (Streamlabs id)", else the name.
+    QString Text() const;
+};
+
 // One line of the button list: a button (or a multi-action step) whose settings name the scene
 // collection, or a pair outside any button, shown by its file; for scenes, sources and filters one
 // pair of a button's settings.
@@ -79,8 +91,14 @@ public:
     // collection are left out, those that name none kept (an empty `obsCollection` keeps only
     // those). A file analysed for another kind holds none. For the scene collection kind, the
     // values of its pairs, and RowsFor(name).
-    QStringList NamesOf(NameKind kind, const QString& obsCollection) const;
-    ButtonRows RowsFor(const QString& name, NameKind kind, const QString& obsCollection) const;
+    // A filter is listed once per source its buttons name (ListedName); the rows of a filter are
+    // those on `filterSource` (empty: those that name no source).
+    std::vector<ListedName> NamesOf(NameKind kind, const QString& obsCollection) const;
+    ButtonRows RowsFor(const QString& name, NameKind kind, const QString& obsCollection,
+                       const QString& filterSource = {}) const;
+    // Of the scene collection values `values`, in their order, the names of OBS Studio first, then
+    // those that only Streamlabs buttons hold (their ids), marked.
+    std::vector<ListedName> ListedCollectionValues(const QStringList& values) const;
     // The collections that the settings of the kind's pairs name, without repeats as above: what to
     // choose from where OBS Studio's own list is missing.
     QStringList CollectionsNamed(NameKind kind) const;

@@ -6,6 +6,11 @@
 
 namespace {
 
+// The Streamlabs plugin's actions name their collection and scene by Streamlabs' ids.
+bool IsStreamlabsAction(const QString& uuid) {
+    return uuid.startsWith(QStringLiteral("com.elgato.streamdeck.streamlabsobs."));
+}
+
 class FileAnalyser : public PairVisitor {
 public:
     FileAnalyser(WorkHooks& hooks, NameKind kind) : hooks_(hooks), verbose_(hooks.VerboseLogging()), kind_(kind) {
@@ -27,8 +32,10 @@ public:
             }
         }
         if (met.key && !met.buttonPosition && kind_ == NameKind::SceneCollection) {
-            analysis_.contents.pairs.push_back(
-                {ToQString(met.name), ToQString(met.value), met.insideSameKeyValue, PlaceOf(met.where)});
+            const PairPlace& place = PlaceOf(met.where);
+            const QString& uuid = place.step >= 0 ? place.stepAction.uuid : place.action.uuid;
+            analysis_.contents.pairs.push_back({ToQString(met.name), ToQString(met.value), met.insideSameKeyValue,
+                                                place.inButton && IsStreamlabsAction(uuid), place});
         }
     }
 
@@ -41,7 +48,8 @@ public:
             analysis_.contents.named.push_back(
                 {ToQString(found.key), ToQString(found.value), name,
                  found.collection ? std::optional(ToQString(*found.collection)) : std::nullopt,
-                 found.collectionPrefixed, PlaceOf(where)});
+                 found.collectionPrefixed, found.filterSource ? ToQString(*found.filterSource) : QString(),
+                 PlaceOf(where)});
             Found(name);
         }
     }

@@ -26,6 +26,8 @@ struct SceneCollectionPair {
     QString key;                     // its name as written
     QString value;                   // its value text
     bool insideSameKeyValue = false; // Replace, changing an outer pair of the same value, never reaches it
+    // In a Streamlabs button, whose value is the collection's id in Streamlabs, no name OBS Studio has.
+    bool streamlabsId = false;
     PairPlace place;
 };
 
@@ -36,6 +38,7 @@ struct NamedPair {
     QString name;  // the name itself: for the older settings' ids, the text after the collection's name
     std::optional<QString> collection; // the collection the settings name; none when they name none
     bool collectionPrefixed = false;   // an older settings' id, the collection's name followed by the name
+    QString filterSource;              // a filter: the source it sits on; empty: the settings name none
     PairPlace place;
 };
 

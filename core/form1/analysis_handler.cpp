@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
+#include "ui/listed_names.h"
 #include "json/json_parse.h"
 
 #include <QCheckBox>
@@ -147,9 +148,11 @@ bool TForm1::ProcessCollections() {
     // Scenes, sources and filters are named within one OBS collection: those of the chosen one, and
     // those whose buttons name none.
     const NameKind kind = ChosenNameKind();
-    ListBoxSceneCollections->addItems(kind == NameKind::SceneCollection
-                                          ? WithoutRepeats(allFound)
-                                          : analysedButtons_.NamesOf(kind, ChosenObsCollection()));
+    for (const ListedName& name : kind == NameKind::SceneCollection
+                                      ? analysedButtons_.ListedCollectionValues(WithoutRepeats(allFound))
+                                      : analysedButtons_.NamesOf(kind, ChosenObsCollection())) {
+        AddListedName(*ListBoxSceneCollections, name);
+    }
     ShowButtonsOfChosenName();
     MarkNamesObsLacks(ObsNamesOfChosenKind());
     return true;
@@ -166,9 +169,14 @@ ButtonRows TForm1::RowsOfChosenName() const {
         return {};
     }
     const NameKind kind = ChosenNameKind();
+    const ListedName chosen = ChosenName();
     return kind == NameKind::SceneCollection
-               ? analysedButtons_.RowsFor(CurrentSceneCollection->text())
-               : analysedButtons_.RowsFor(CurrentSceneCollection->text(), kind, ChosenObsCollection());
+               ? analysedButtons_.RowsFor(chosen.name)
+               : analysedButtons_.RowsFor(chosen.name, kind, ChosenObsCollection(), chosen.filterSource);
+}
+
+ListedName TForm1::ChosenName() const {
+    return ListedNameShown(*ListBoxSceneCollections, CurrentSceneCollection->text());
 }
 
 void TForm1::ShowButtonsOfChosenName() {

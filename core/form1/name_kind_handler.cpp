@@ -8,7 +8,10 @@
 #include "core/name_kinds.h"
 #include "core/obs_collection_contents.h"
 #include "core/obs_scene_collections.h"
+#include "core/qt_text.h"
+#include "core/text_compare.h"
 #include "ui/buttons_view.h"
+#include "ui/listed_names.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +109,47 @@ std::optional<QStringList> TForm1::ObsNamesOfChosenKind() const {
     if (!contents) {
         return std::nullopt;
     }
-    return ObsNamesOfKind(*contents, kind);
+    if (kind != NameKind::Filter) {
+        return ObsNamesOfKind(*contents, kind);
+    }
+    // Filters as the names list shows them: with the source they sit on, and alone for buttons that
+    // name no source (any source's filter of that name will do for those).
+    QStringList names = ObsNamesOfKind(*contents, kind);
+    for (const auto* list : {&contents->scenes, &contents->inputs}) {
+        for (const ObsSource& source : *list) {
+            for (const QString& filter : source.filters) {
+                names << ListedName{filter, source.name, false}.Text();
+            }
+        }
+    }
+    return names;
+}
+
+QStringList TForm1::ObsNamesToOffer() const {
+    const NameKind kind = ChosenNameKind();
+    if (kind == NameKind::SceneCollection) {
+        return ObsSceneCollectionNames(locations::ObsSceneCollectionFolder());
+    }
+    const QString file = ChosenObsCollectionFile();
+    const std::optional<ObsCollectionContents> contents =
+        file.isEmpty() ? std::nullopt : ReadObsCollectionContents(file);
+    if (!contents) {
+        return {};
+    }
+    const QString source = ChosenName().filterSource;
+    if (kind != NameKind::Filter || source.isEmpty()) {
+        return ObsNamesOfKind(*contents, kind);
+    }
+    QStringList names;
+    for (const auto* list : {&contents->scenes, &contents->inputs}) {
+        for (const ObsSource& onSource : *list) {
+            if (SameTextIgnoringAsciiCase(ToView(onSource.name), ToView(source))) {
+                names << onSource.filters;
+            }
+        }
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 void TForm1::MarkNamesObsLacks(const std::optional<QStringList>& obsNames) {
@@ -130,7 +173,7 @@ void TForm1::ApplyObsMarks() {
         QListWidgetItem* item = ListBoxSceneCollections->item(i);
         const bool missing = lacks(item->text());
         item->setIcon(missing ? warning : noMark);
-        item->setToolTip(missing ? kObsLacksNameTip : QString());
+        item->setToolTip(missing ? kObsLacksNameTip : ListedNameTip(*ListBoxSceneCollections, i));
         item->setHidden(onlyMissing && !missing);
     }
     const QString chosen = CurrentSceneCollection->text();

@@ -33,7 +33,9 @@ void TForm1::Button1Click() {
 
 ReplaceRequest TForm1::ReadReplaceRequest() const {
     ReplaceRequest request;
-    request.currentName = CurrentSceneCollection->text();
+    const ListedName chosen = ChosenName();
+    request.currentName = chosen.name;
+    request.filterSource = chosen.filterSource;
     request.newName = NewSceneCollection->text();
     request.files.reserve(ListBox2->count());
     for (int i = 0; i < ListBox2->count(); ++i) {

@@ -55,7 +55,8 @@ public:
             // The file may have changed since the analysis: a pair is renamed only while it still
             // holds the name in the collection it was listed for.
             if (Checked(nextNumber_++) && SameTextIgnoringAsciiCase(found.Name(), choice_.oldName) &&
-                InObsCollection(found.collection, choice_.obsCollection)) {
+                InObsCollection(found.collection, choice_.obsCollection) &&
+                (choice_.kind != NameKind::Filter || OnFilterSource(found, choice_.filterSource))) {
                 RenameNamePair(document_, found, choice_.newName);
                 ++count_.pairs;
                 CountPlace(where);
@@ -130,6 +131,7 @@ RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* roo
                                .oldName = oldValue,
                                .newName = newValue,
                                .obsCollection = {},
+                               .filterSource = {},
                                .checked = nullptr};
     return RetargetPairs(document, root, every, hooks);
 }

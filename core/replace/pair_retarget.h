@@ -21,6 +21,9 @@ struct RetargetChoice {
     std::u16string_view newName;
     // Scenes, sources and filters: the OBS collection they are renamed in (InObsCollection).
     std::u16string_view obsCollection;
+    // Filters: the source whose filter is renamed (OnFilterSource); a filter of another source keeps
+    // its name.
+    std::u16string_view filterSource;
     // The pairs the user left checked, by their numbers among the file's pairs of the kind in walk
     // order, as the button list numbers them (ButtonRow::pairs); nullptr: every pair of the kind.
     const std::set<int>* checked = nullptr;

@@ -16,7 +16,8 @@ struct ReplaceRequest {
     // Scenes, sources and filters: the OBS collection they are renamed in. Pairs whose settings name
     // another collection stay; those that name none are renamed (InObsCollection).
     QString obsCollection;
-    QStringList files; // the file list of the last analysis
+    QString filterSource; // Filter kind: the source whose filter is renamed; empty when the buttons name none
+    QStringList files;    // the file list of the last analysis
     // "All profiles": every profile listed, else the selected one (none when nothing is selected).
     bool allProfiles = false;
     QStringList profileNames;  // display names

@@ -157,6 +157,7 @@ RetargetChoice ReplaceRun::Choice(qsizetype i, const ReplaceRequest& request) co
             .oldName = ToView(request.currentName),
             .newName = ToView(request.newName),
             .obsCollection = ToView(request.obsCollection),
+            .filterSource = ToView(request.filterSource),
             .checked = &File(i).checkedPairs};
 }
 

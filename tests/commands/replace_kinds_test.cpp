@@ -8,6 +8,7 @@
 #include "core/replace/replace_texts.h"
 #include "fake_seams.h"
 #include "profile_tree.h"
+#include "recording_hooks.h"
 #include "user_home.h"
 
 #include <algorithm>
@@ -56,11 +57,13 @@ public:
     }
 
     // The rows of `name`, as the window lists them, and the request that renames it.
-    ButtonRows Choose(NameKind kind, const QString& name, const QString& obsCollection = {}) {
+    ButtonRows Choose(NameKind kind, const QString& name, const QString& obsCollection = {},
+                      const QString& filterSource = {}) {
         request_.kind = kind;
         request_.currentName = name;
         request_.obsCollection = obsCollection;
-        return Analyse(kind).RowsFor(name, kind, obsCollection);
+        request_.filterSource = filterSource;
+        return Analyse(kind).RowsFor(name, kind, obsCollection, filterSource);
     }
 
     std::optional<ReplaceDone> Run(const ButtonRows& checked) {
@@ -165,8 +168,12 @@ TEST_F(ReplaceKindsTest, EveryRowOfTheTableIsListedAndRetargetedUnderItsKey) {
         WritePage(Page({action, kElsewhere, kElsewhereLegacy}));
         const auto before = TreeState(request_.profileFolder);
 
-        EXPECT_TRUE(Analyse(c.kind).NamesOf(c.kind, "Show").contains(c.name));
-        const ButtonRows rows = Choose(c.kind, c.name, "Show");
+        // The name as the list offers it: a filter with its source.
+        const std::vector<ListedName> listed = Analyse(c.kind).NamesOf(c.kind, "Show");
+        const auto name = std::ranges::find(listed, QString::fromUtf8(c.name), &ListedName::name);
+        ASSERT_NE(name, listed.end());
+        EXPECT_EQ(name->filterSource.isEmpty(), c.kind != NameKind::Filter);
+        const ButtonRows rows = Choose(c.kind, c.name, "Show", name->filterSource);
         ASSERT_EQ(rows.rows.size(), 1U);
         EXPECT_EQ(rows.rows[0].place, "0,0 Keypad");
         EXPECT_EQ(rows.rows[0].key, c.key);
@@ -203,9 +210,9 @@ TEST_F(ReplaceKindsTest, ASceneRenamedInOneCollectionLeavesAnotherCollectionsBut
     };
     WritePage(Page(buttons));
     const AnalysedButtons analysed = Analyse(NameKind::Scene);
-    EXPECT_EQ(analysed.NamesOf(NameKind::Scene, "Show"), QStringList{"Cam"});
-    EXPECT_EQ(analysed.NamesOf(NameKind::Scene, "Other"), (QStringList{"Cam", "OnlyOther"}));
-    EXPECT_EQ(analysed.NamesOf(NameKind::Scene, ""), QStringList{"Cam"}); // the button that names none
+    EXPECT_EQ(ListedTexts(analysed.NamesOf(NameKind::Scene, "Show")), QStringList{"Cam"});
+    EXPECT_EQ(ListedTexts(analysed.NamesOf(NameKind::Scene, "Other")), (QStringList{"Cam", "OnlyOther"}));
+    EXPECT_EQ(ListedTexts(analysed.NamesOf(NameKind::Scene, "")), QStringList{"Cam"}); // the button that names none
     EXPECT_EQ(analysed.CollectionsNamed(NameKind::Scene), (QStringList{"Show", "Other"}));
 
     const ButtonRows rows = Choose(NameKind::Scene, "cam", "Show");
@@ -312,6 +319,145 @@ TEST_F(ReplaceKindsTest, APairChangedSinceTheAnalysisStays) {
         EXPECT_EQ(done->pairs, 1);
         EXPECT_EQ(done->buttons, 1);
     }
+}
+
+// A page of the older layout: its keys at the top level, a multi-action's steps under its settings'
+// "Routine", a Multi Action Switch's under "Routine" and "RoutineAlt" (its second state).
+QByteArray OlderLayoutPage(const QStringList& buttons) {
+    QStringList actions;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        actions << QStringLiteral("\"%1,0\":").arg(i) + buttons[i];
+    }
+    return (QStringLiteral(R"({"Actions":{)") + actions.join(u',') +
+            QStringLiteral(R"(},"DeviceModel":"20GAA9901","Name":"Page","Version":"1.0"})"))
+        .toUtf8();
+}
+
+struct StepCase {
+    NameKind kind;
+    const char* name;
+    QStringList steps; // the Step column of each row, in the list's order
+    QStringList keys;
+};
+
+// Every step of both multi-actions of the older layout is listed with its place and renamed, for
+// every kind, whichever plugin the step belongs to; a scene collection's rename reaches them too.
+TEST_F(ReplaceKindsTest, TheOlderLayoutsMultiActionStepsAreListedAndRenamed) {
+    const QString multiAction =
+        R"({"Name":"Multi Action","Settings":{"Routine":[)"
+        R"({"Name":"Scene","Settings":{"scene":"Live \/ A"},"State":0,"UUID":"com.elgato.obsstudio.scene"},)"
+        R"({"Name":"Delay","Settings":{"delay":500},"UUID":"com.elgato.streamdeck.multiactions.delay"},)"
+        R"({"Name":"Source","Settings":{"collection":"Show","scene":"Live \/ A","sceneitemname":"Cam"},)"
+        R"("UUID":"com.elgato.obsstudio.source"}]},"State":0,"States":[{"Title":"Go"}],)"
+        R"("UUID":"com.elgato.streamdeck.multiactions.routine"})";
+    const QString multiActionSwitch =
+        R"({"Name":"Multi Action Switch","Settings":{"Routine":[)"
+        R"({"Name":"Filter","Settings":{"filter":"Blur","source":"Cam"},"UUID":"com.elgato.obsstudio.filter.state"}],)"
+        R"("RoutineAlt":[{"Name":"Set Scene","Settings":{"sceneName":"Live \/ A"},"UUID":"com.barraider.obstools.setscene"},)"
+        R"({"Name":"Delay","Settings":{"delay":500},"UUID":"com.elgato.streamdeck.multiactions.delay"},)"
+        R"({"Name":"Filter Toggle","Settings":{"filterName":"Blur","sourceName":"Cam"},)"
+        R"("UUID":"com.barraider.obstools.filtertoggle"},)"
+        R"({"Name":"Old Scene","Settings":{"sceneCollection":"Show","sceneId":"ShowLive \/ A"},)"
+        R"("UUID":"com.elgato.streamdeck.obs.scene"}]},"State":1,"States":[{"Title":"On"},{"Title":"Off"}],)"
+        R"("UUID":"com.elgato.streamdeck.multiactions.routine2"})";
+    const QString plain = R"({"Name":"Scene","Settings":{"scene":"Live \/ A"},"UUID":"com.elgato.obsstudio.scene"})";
+    const QStringList buttons = {multiAction, multiActionSwitch, plain};
+    const StepCase cases[] = {
+        {NameKind::Scene,
+         "Live / A",
+         {"Multi Action, step 1 of 3", "Multi Action, step 3 of 3", "Multi Action Switch, routine 2, step 1 of 4",
+          "Multi Action Switch, routine 2, step 4 of 4", ""},
+         {"scene", "scene", "sceneName", "sceneId", "scene"}},
+        // The filters' source is a source's name too.
+        {NameKind::Source,
+         "Cam",
+         {"Multi Action, step 3 of 3", "Multi Action Switch, routine 1, step 1 of 1",
+          "Multi Action Switch, routine 2, step 3 of 4"},
+         {"sceneitemname", "source", "sourceName"}},
+        {NameKind::Filter,
+         "Blur",
+         {"Multi Action Switch, routine 1, step 1 of 1", "Multi Action Switch, routine 2, step 3 of 4"},
+         {"filter", "filterName"}},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(NameKindWord(c.kind).toStdString());
+        WritePage(OlderLayoutPage(buttons));
+        const ButtonRows rows = Choose(c.kind, c.name, "Show", c.kind == NameKind::Filter ? "Cam" : "");
+        QStringList steps;
+        QStringList keys;
+        for (const ButtonRow& row : rows.rows) {
+            steps << row.step;
+            keys << row.key;
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(keys, c.keys);
+
+        const std::optional<ReplaceDone> done = Run(rows);
+
+        ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+        QByteArray expected = OlderLayoutPage(buttons);
+        // Each pair of the name, and only those. The writer escapes "/" as the page has it.
+        const QString from = QString::fromUtf8(c.name).replace("/", "\\/");
+        for (const char* key :
+             {"scene", "sceneName", "sceneitemname", "source", "sourceName", "filter", "filterName"}) {
+            const QString pair = QStringLiteral("\"%1\":\"%2\"").arg(QString::fromUtf8(key), from);
+            expected.replace(pair.toUtf8(), QStringLiteral("\"%1\":\"New\"").arg(QString::fromUtf8(key)).toUtf8());
+        }
+        if (c.kind == NameKind::Scene) {
+            expected.replace(R"("sceneId":"ShowLive \/ A")", R"("sceneId":"ShowNew")");
+        }
+        EXPECT_EQ(ReadBytes(page_), expected);
+        EXPECT_EQ(done->pairs, c.steps.size());
+        EXPECT_EQ(done->buttons, c.kind == NameKind::Filter ? 1 : c.kind == NameKind::Source ? 2 : 3);
+    }
+
+    // The scene collection's pairs inside the steps are listed at their steps too, and the profile
+    // manifest's.
+    WritePage(OlderLayoutPage(buttons));
+    const ButtonRows collections = Choose(NameKind::SceneCollection, "Show");
+    QStringList steps;
+    for (const ButtonRow& row : collections.rows) {
+        steps << row.step;
+    }
+    EXPECT_EQ(steps, (QStringList{"Multi Action, step 3 of 3", "Multi Action Switch, routine 2, step 4 of 4", ""}));
+}
+
+// OBS Studio names filters per source: a filter renamed on one source leaves the filter of the same
+// name on another source, and the one whose button names no source.
+TEST_F(ReplaceKindsTest, AFilterIsRenamedOnItsOwnSourceOnly) {
+    const QStringList buttons = {
+        R"({"Settings":{"filter":"Compressor","source":"Mic\/Aux"},"UUID":"com.elgato.obsstudio.filter.state"})",
+        R"({"Settings":{"filter":"Compressor","source":"Desktop Audio"},"UUID":"com.elgato.obsstudio.filter.state"})",
+        R"({"Settings":{"filterName":"Compressor","sourceName":"mic\/Aux"},"UUID":"com.barraider.obstools.filtertoggle"})",
+        R"({"Settings":{"filterName":"Compressor"},"UUID":"com.barraider.obstools.filtertoggle"})",
+    };
+    WritePage(Page(buttons));
+    EXPECT_EQ(ListedTexts(Analyse(NameKind::Filter).NamesOf(NameKind::Filter, "Show")),
+              (QStringList{"Compressor on Mic/Aux", "Compressor on Desktop Audio", "Compressor"}));
+
+    const ButtonRows rows = Choose(NameKind::Filter, "Compressor", "Show", "Mic/Aux");
+    ASSERT_EQ(rows.rows.size(), 2U);
+    EXPECT_EQ(rows.rows[0].place, "0,0 Keypad");
+    EXPECT_EQ(rows.rows[1].place, "2,0 Keypad");
+
+    const std::optional<ReplaceDone> done = Run(rows);
+
+    ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+    EXPECT_EQ(ReadBytes(page_), Page({QString(buttons[0]).replace("Compressor", "New"), buttons[1],
+                                      QString(buttons[2]).replace("Compressor", "New"), buttons[3]}));
+    EXPECT_EQ(done->pairs, 2);
+
+    // The rewrite keeps to the source by itself, whatever rows it is handed.
+    WritePage(Page(buttons));
+    json::TJSONDocument document = json::ParseJSONBytes(ReadBytes(page_).toStdString());
+    RecordingHooks hooks;
+    const RetargetChoice choice{.kind = NameKind::Filter,
+                                .oldName = u"Compressor",
+                                .newName = u"New",
+                                .obsCollection = u"Show",
+                                .filterSource = {},
+                                .checked = nullptr};
+    EXPECT_EQ(RetargetPairs(document, document.Root(), choice, hooks).pairs, 1); // the one naming no source
 }
 
 // Without a checked row of the request's kind the run would change nothing: refused before

@@ -2,8 +2,10 @@
 // multi-action steps two levels down, folders), the rows shown for a name, and that they are exactly
 // the pairs Replace changes.
 
+#include "analysed_rows.h"
 #include "core/analysis/analysed_buttons.h"
 #include "core/analysis/file_analysis.h"
+#include "core/analysis/profile_analysis.h"
 #include "core/qt_text.h"
 #include "core/replace/pair_retarget.h"
 #include "recording_hooks.h"
@@ -12,6 +14,7 @@
 #include "json/json_write.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <set>
@@ -208,7 +211,7 @@ TEST(AnalysedButtons, RowsOfAName) {
         {"Ending", "0,1 Keypad", "Scene", "", ""},
         {"Page 1", "0,0 Keypad", "Scene", "", "Intro"},
         {"Page 1", "2,1 Keypad", "com.barraider.obstools.setscenecollection", "", ""},
-        {"Page 1", "1,1 Keypad", "Scene", "2 of 3", "Go live"},
+        {"Page 1", "1,1 Keypad", "Scene", "Multi Action, step 2 of 3", "Go live"},
         {"Page 1", "1,0 Encoder", "Volume", "", "Mic"},
         {"Folder \"Scenes\"", "10,0 Keypad", "Scene", "", "Cam\nFull"},
     };
@@ -322,9 +325,9 @@ TEST(AnalysedButtons, AKindsNamesWithTheirKeysAndCollections) {
     buttons.AddFile(profile, "/p/other.json", notAButton.contents);
     buttons.NamePages();
 
-    EXPECT_EQ(buttons.NamesOf(NameKind::Scene, "show"), (QStringList{"Cam", "Intro"}));
-    EXPECT_EQ(buttons.NamesOf(NameKind::Scene, "Other"), QStringList{"CAM"});
-    EXPECT_TRUE(buttons.NamesOf(NameKind::Source, "Show").isEmpty()); // analysed for scenes only
+    EXPECT_EQ(ListedTexts(buttons.NamesOf(NameKind::Scene, "show")), (QStringList{"Cam", "Intro"}));
+    EXPECT_EQ(ListedTexts(buttons.NamesOf(NameKind::Scene, "Other")), QStringList{"CAM"});
+    EXPECT_TRUE(buttons.NamesOf(NameKind::Source, "Show").empty()); // analysed for scenes only
     EXPECT_TRUE(buttons.RowsFor("Cam").rows.empty());
 
     const ButtonRows rows = buttons.RowsFor("cam", NameKind::Scene, "Show");
@@ -336,7 +339,7 @@ TEST(AnalysedButtons, AKindsNamesWithTheirKeysAndCollections) {
     EXPECT_EQ(rows.rows[0].pairs, std::vector<int>{0});
     EXPECT_EQ(rows.rows[1].place, "1,0 Keypad");
     EXPECT_EQ(rows.rows[1].action, "Scene");
-    EXPECT_EQ(rows.rows[1].step, "1 of 2");
+    EXPECT_EQ(rows.rows[1].step, "Multi, step 1 of 2");
     EXPECT_EQ(rows.rows[1].collection, std::nullopt);
     EXPECT_EQ(rows.rows[1].pairs, std::vector<int>{1});
     EXPECT_EQ(ButtonCountLine(rows), "2 buttons in 1 profile");
@@ -383,6 +386,7 @@ TEST(AnalysedButtons, CheckedRowsAreWhatReplaceChanges) {
                                                           .oldName = u"Main",
                                                           .newName = u"New",
                                                           .obsCollection = {},
+                                                          .filterSource = {},
                                                           .checked = &all},
                                                          hooks);
         EXPECT_EQ(json::ToUtf8(*checked.Root()), json::ToUtf8(*every.Root()));
@@ -399,6 +403,7 @@ TEST(AnalysedButtons, CheckedRowsAreWhatReplaceChanges) {
                                                        .oldName = u"Main",
                                                        .newName = u"New",
                                                        .obsCollection = {},
+                                                       .filterSource = {},
                                                        .checked = &one},
                                                       hooks);
             EXPECT_GE(count.pairs, static_cast<int>(row.pairs.size())) << row.place.toStdString();
@@ -406,6 +411,65 @@ TEST(AnalysedButtons, CheckedRowsAreWhatReplaceChanges) {
             pairsOneByOne += count.pairs;
         }
         EXPECT_EQ(pairsOneByOne, everyCount.pairs);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The scene collection values of the real profiles, as the names list offers them: the Streamlabs
+// plugin's ids marked and after OBS Studio's names; a value that an OBS Studio button also holds is a
+// name, whatever else holds it.
+TEST(AnalysedButtons, StreamlabsIdsAreMarkedApartFromObsNames) {
+    const char* page = R"({"Controllers":[{"Actions":{
+        "0,0":{"Settings":{"sceneCollection":"18491a28-f4b4-4ffa-ae2f-b49716955934","sceneId":"scene_3b60"},
+               "UUID":"com.elgato.streamdeck.streamlabsobs.scene"},
+        "1,0":{"Settings":{"collection":"Show"},"UUID":"com.elgato.obsstudio.record"},
+        "2,0":{"Settings":{"sceneCollection":"Both"},"UUID":"com.elgato.streamdeck.streamlabsobs.scene"},
+        "3,0":{"Settings":{"Routine":[{"Settings":{"sceneCollection":"Both"},"UUID":"com.elgato.streamdeck.obs.scene"}]},
+               "UUID":"com.elgato.streamdeck.multiactions.routine"}},
+        "Type":"Keypad"}]})";
+    AnalysedButtons buttons;
+    const int profile = buttons.AddProfile("P", "/p/");
+    const json::TJSONDocument document = Parse(page);
+    RecordingHooks hooks;
+    const FileAnalysis analysis = AnalyseFile(document.Root(), u"collection", hooks);
+    buttons.AddFile(profile, "/p/Profiles/X/manifest.json", analysis.contents);
+    buttons.NamePages();
+
+    EXPECT_EQ(ListedTexts(buttons.ListedCollectionValues(WithoutRepeats(analysis.found.values))),
+              (QStringList{"Show", "Both", "18491a28-f4b4-4ffa-ae2f-b49716955934 (Streamlabs id)"}));
+    const std::vector<ListedName> listed = buttons.ListedCollectionValues({"18491A28-F4B4-4FFA-AE2F-B49716955934"});
+    ASSERT_EQ(listed.size(), 1U);
+    EXPECT_TRUE(listed[0].streamlabsId); // ASCII case ignored, as the values are compared
+    EXPECT_EQ(listed[0].name, "18491A28-F4B4-4FFA-AE2F-B49716955934");
+}
+
+TEST(AnalysedButtons, RealStreamlabsProfilesHoldOnlyIds) {
+    QUORVEL_GTEST_REQUIRE_REAL_PROFILES();
+    for (const char* fixture : {"gingerpauls-streamlabs-v2", "gingerpauls-streamlabs-legacy"}) {
+        SCOPED_TRACE(fixture);
+        const QDir root(QString::fromStdString(testdata::RealProfilesFolder().string()) + u'/' +
+                        QString::fromLatin1(fixture));
+        AnalysedButtons buttons;
+        const int profile = buttons.AddProfile(fixture, root.absolutePath() + u'/');
+        QStringList found;
+        QDirIterator files(root.absolutePath(), {"*.json"}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const json::TJSONDocument document = json::ParseJSONBytes(file.readAll().toStdString());
+            RecordingHooks hooks;
+            FileAnalysis analysis = AnalyseFile(document.Root(), u"collection", hooks);
+            found << analysis.found.values;
+            buttons.AddFile(profile, file.fileName(), std::move(analysis.contents));
+        }
+        const std::vector<ListedName> listed = buttons.ListedCollectionValues(WithoutRepeats(found));
+        ASSERT_FALSE(listed.empty());
+        for (const ListedName& name : listed) {
+            EXPECT_TRUE(name.streamlabsId) << name.name.toStdString();
+        }
     }
 }
 

@@ -49,6 +49,9 @@ QStringList Described(const std::vector<NamePair>& pairs) {
     for (const NamePair& found : pairs) {
         QString line = ToQString(found.key) + u'=' + ToQString(found.Name()) + QStringLiteral(" in ") +
                        (found.collection ? ToQString(*found.collection) : QStringLiteral("none"));
+        if (found.filterSource) {
+            line += QStringLiteral(" on ") + ToQString(*found.filterSource);
+        }
         lines << line + (found.collectionPrefixed ? QStringLiteral(" (prefixed)") : QString());
     }
     return lines;
@@ -103,7 +106,54 @@ TEST(NamePairsOf, EveryRowOfTheTableFindsAndRenamesItsPairsOnly) {
         uR"("sceneName":"Cam","sourceName":"Cam"},"paramsA":{"sceneName":"Cam"},"sceneName":"Cam"},)"
         uR"("UUID":"dev.theca11.multiobs.scene"})";
 
+    // The plugin's current actions until the application loads them again: the older ids beside the
+    // newer keys, each under its own collection.
+    const char16_t* const obsSceneOlder =
+        uR"({"Settings":{"sceneCollection":"Show","sceneId":"ShowCam","scene":"Cam"},"UUID":"com.elgato.obsstudio.scene"})";
+    const char16_t* const obsMedia =
+        uR"({"Settings":{"collection":"Show","source":"Clip ─ A\/B · 1"},"UUID":"com.elgato.obsstudio.source.media"})";
+    const char16_t* const multiObsDevice =
+        uR"({"Settings":{"params1":{"deviceName":"Cam"}},"UUID":"dev.theca11.multiobs.refreshcapturedevice"})";
+    const char16_t* const multiObsShot =
+        uR"({"Settings":{"params1":{"screenshotTarget":"Cam"},"params2":{"screenshotTarget":"Output"}},)"
+        uR"("UUID":"dev.theca11.multiobs.screenshot"})";
+
     const RowCase cases[] = {
+        {"OBS Studio scene with its older ids",
+         obsSceneOlder,
+         NameKind::Scene,
+         {"sceneId=Cam in Show (prefixed)", "scene=Cam in none"},
+         0,
+         uR"({"Settings":{"sceneCollection":"Show","sceneId":"ShowNew","scene":"Cam"},"UUID":"com.elgato.obsstudio.scene"})"},
+        {"OBS Studio scene with its older ids", obsSceneOlder, NameKind::Source, {}, kNone, obsSceneOlder},
+        {"OBS Studio media source",
+         obsMedia,
+         NameKind::Source,
+         {"source=Clip ─ A/B · 1 in Show"},
+         0,
+         uR"({"Settings":{"collection":"Show","source":"New"},"UUID":"com.elgato.obsstudio.source.media"})"},
+        {"multi-instance OBS controller's capture device",
+         multiObsDevice,
+         NameKind::Source,
+         {"deviceName=Cam in none"},
+         0,
+         uR"({"Settings":{"params1":{"deviceName":"New"}},"UUID":"dev.theca11.multiobs.refreshcapturedevice"})"},
+        // A screenshot names a scene or a source; "Output" names neither.
+        {"multi-instance OBS controller's screenshot",
+         multiObsShot,
+         NameKind::Scene,
+         {"screenshotTarget=Cam in none"},
+         0,
+         uR"({"Settings":{"params1":{"screenshotTarget":"New"},"params2":{"screenshotTarget":"Output"}},)"
+         uR"("UUID":"dev.theca11.multiobs.screenshot"})"},
+        {"multi-instance OBS controller's screenshot",
+         multiObsShot,
+         NameKind::Source,
+         {"screenshotTarget=Cam in none"},
+         0,
+         uR"({"Settings":{"params1":{"screenshotTarget":"New"},"params2":{"screenshotTarget":"Output"}},)"
+         uR"("UUID":"dev.theca11.multiobs.screenshot"})"},
+
         {"OBS Studio scene",
          obsScene,
          NameKind::Scene,
@@ -139,7 +189,7 @@ TEST(NamePairsOf, EveryRowOfTheTableFindsAndRenamesItsPairsOnly) {
         {"OBS Studio filter state",
          filterState,
          NameKind::Filter,
-         {"filter=Cam in none"},
+         {"filter=Cam in none on Cam"},
          0,
          uR"({"Settings":{"filter":"New","scene":"Cam","source":"Cam"},"UUID":"com.elgato.obsstudio.filter.state"})"},
         {"OBS Studio filter state",
@@ -198,7 +248,7 @@ TEST(NamePairsOf, EveryRowOfTheTableFindsAndRenamesItsPairsOnly) {
         {"OBS tools",
          obsTools,
          NameKind::Filter,
-         {"filterName=Cam in none"},
+         {"filterName=Cam in none on Cam"},
          0,
          uR"({"Settings":{"filterName":"New","filters":["Cam"],"inputName":"Mic","inputs":["Mic"],"sceneName":"Cam",)"
          uR"("scenes":["Cam"],"sourceName":"Cam","sources":[{"name":"Cam"}]},"UUID":"com.barraider.obstools.filter"})"},
@@ -223,7 +273,7 @@ TEST(NamePairsOf, EveryRowOfTheTableFindsAndRenamesItsPairsOnly) {
         {"multi-instance OBS controller",
          multiObs,
          NameKind::Filter,
-         {"filterName=Cam in none"},
+         {"filterName=Cam in none on Cam"},
          0,
          uR"({"Settings":{"params1":{"sceneName":"Cam"},"params2":{"filterName":"New","inputName":"Cam",)"
          uR"("sceneName":"Cam","sourceName":"Cam"},"paramsA":{"sceneName":"Cam"},"sceneName":"Cam"},)"
@@ -242,8 +292,11 @@ TEST(NamePairsOf, EveryRowOfTheTableFindsAndRenamesItsPairsOnly) {
 
         const std::vector<NamePair> found = NamePairsOf(action, c.kind);
         EXPECT_EQ(Lines(Described(found)), Lines(c.found));
-        // No pair is ever found as two kinds.
+        // No pair is ever found as two kinds, but for the screenshot's, which names either.
         for (const NameKind other : kNameKinds) {
+            if (std::string(c.row).ends_with("screenshot")) {
+                break;
+            }
             for (const NamePair& pair : other == c.kind ? std::vector<NamePair>{} : NamePairsOf(action, other)) {
                 EXPECT_TRUE(std::ranges::none_of(found, [&](const NamePair& f) { return f.pair == pair.pair; }))
                     << "also found as " << NameKindWord(other).toStdString();
@@ -282,6 +335,11 @@ TEST(NamePairsOf, NothingOutsideTheTableOrWithoutAName) {
          uR"("UUID":"com.elgato.obsstudio.scene"})"},
         {"an id that is its collection's name alone",
          uR"({"Settings":{"sceneCollection":"Show","sceneId":"Show","sourceId":"show"},"UUID":"com.elgato.streamdeck.obs.scene"})"},
+        {"the OBS Studio plugin's placeholder for a source of a collection not loaded",
+         uR"x({"Settings":{"collection":"Show","sceneitemname":"Unknown (Load collection Show to load)"},)x"
+         uR"("UUID":"com.elgato.obsstudio.source"})"},
+        {"a screenshot of the output",
+         uR"({"Settings":{"params1":{"screenshotTarget":"Output"}},"UUID":"dev.theca11.multiobs.screenshot"})"},
         {"instances that are no objects",
          uR"({"Settings":{"params1":"Cam","params2":["Cam"]},"UUID":"dev.theca11.multiobs.scene"})"},
     };

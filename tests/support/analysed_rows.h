@@ -32,3 +32,12 @@ inline ButtonRows AnalysedRows(const QString& profile, const QString& topFolder,
                                const QString& obsCollection = {}) {
     return AnalysedProfile(profile, topFolder, files, kind).RowsFor(name, kind, obsCollection);
 }
+
+// The names list's texts of `names`: "Compressor on Mic" for a filter on its source.
+inline QStringList ListedTexts(const std::vector<ListedName>& names) {
+    QStringList texts;
+    for (const ListedName& name : names) {
+        texts << name.Text();
+    }
+    return texts;
+}

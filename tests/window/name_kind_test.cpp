@@ -77,6 +77,7 @@ private slots:
     void namesOBSLacksMarkedAndFiltered();
     void completerOffersTheKindsNamesOfTheCollection();
     void brokenSceneFixedInOneRunWithARowLeftOut();
+    void aFilterIsListedMarkedAndRenamedOnItsSource();
 
 private:
     std::unique_ptr<TestUserHome> home_;
@@ -525,4 +526,54 @@ void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
     firstAfter.replace(R"("scene":"Intro")", R"("scene":"Opening")");
     QCOMPARE(test_support::ReadBytes(first), firstAfter);
     QCOMPARE(test_support::ReadBytes(page), second); // the unchecked row and the other collection's
+}
+
+// OBS Studio names filters per source: the list shows each filter with its source, the mark and the
+// names offered are those of that source, and Replace leaves the same filter name on another source.
+void NameKindTest::aFilterIsListedMarkedAndRenamedOnItsSource() {
+    writeObs("user.ini", "[Basic]\nSceneCollection=Gaming\nSceneCollectionFile=Gaming.json\n");
+    writeObs("global.ini", "[Basic]\nSceneCollection=Gaming\n");
+    writeObs("basic/scenes/Gaming.json",
+             Collection("Gaming", R"({"id":"wasapi_input_capture","name":"Mic/Aux",)"
+                                  R"("filters":[{"name":"Noise Gate"},{"name":"Mic Comp"}]},)"
+                                  R"({"id":"wasapi_output_capture","name":"Desktop Audio",)"
+                                  R"("filters":[{"name":"Compressor"}]})"));
+    const QString page = tree_->Path("ProfilesV3/ABCDEF01-0000-4000-8000-00000000000A.sdProfile/Profiles/"
+                                     "11111111-0000-4000-8000-000000000001/manifest.json");
+    const QByteArray before =
+        R"({"Controllers":[{"Actions":{"0,0":)" +
+        Button("com.elgato.obsstudio.filter.state", R"("filter":"Compressor","source":"Mic\/Aux")", "Mic") +
+        R"(,"1,0":)" +
+        Button("com.elgato.obsstudio.filter.state", R"("filter":"Compressor","source":"Desktop Audio")", "Desk") +
+        R"(},"Type":"Keypad"}]})";
+    QVERIFY(test_support::WriteBytes(page, before));
+    start();
+    pick(form().ComboBoxNameKind, "Filter");
+    QCOMPARE(form().ComboBoxObsCollection->currentText(), QString("Gaming"));
+    under_->Analyse();
+
+    QListWidget* names = form().ListBoxSceneCollections;
+    QCOMPARE(names->count(), 2);
+    QCOMPARE(names->item(0)->text(), QString("Compressor on Mic/Aux"));
+    QCOMPARE(names->item(1)->text(), QString("Compressor on Desktop Audio"));
+    // The microphone's filter was renamed in OBS; the desktop audio's keeps its name.
+    QCOMPARE(names->item(0)->toolTip(), kObsLacksNameTip);
+    QVERIFY(names->item(1)->toolTip() != kObsLacksNameTip);
+
+    under_->ClickName(names->item(0));
+    QCOMPARE(form().CurrentSceneCollection->text(), QString("Compressor on Mic/Aux"));
+    QCOMPARE(form().ListViewButtons->topLevelItemCount(), 1);
+    QCOMPARE(form().ListViewButtons->topLevelItem(0)->text(ButtonsView::Title), QString("Mic"));
+    QCOMPARE(offered(), (QStringList{"Noise Gate", "Mic Comp"}));
+    if (QWidget* popup = form().NewSceneCollection->completer()->popup(); popup->isVisible()) {
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->isVisible());
+    }
+    under_->Replace("Mic Comp");
+    const QStringList messages = under_->dialogs->messages();
+    QVERIFY2(messages.last().contains("1 pair changed: 1 button retargeted"), qPrintable(messages.join(" | ")));
+
+    QByteArray after = before;
+    after.replace(R"("filter":"Compressor","source":"Mic\/Aux")", R"("filter":"Mic Comp","source":"Mic\/Aux")");
+    QCOMPARE(test_support::ReadBytes(page), after);
 }
