@@ -11,6 +11,7 @@
 #include "core/file_notes_to_log.h"
 #include "core/locations.h"
 #include "core/message_text.h"
+#include "core/obs_scene_collections.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -39,6 +40,20 @@ qsizetype ProfileOfFile(const ReplaceRequest& request, const QString& file) {
         }
     }
     return profile;
+}
+
+// The warning to give when OBS Studio lacks the new name, judged by the names inside its files, as
+// OBS Studio finds them: exactly. A scene collection is looked for among all collection files, whose
+// file names OBS Studio makes up in its own way.
+std::optional<QString> ObsLacksNewName(const ReplaceRequest& request) {
+    if (request.kind == NameKind::SceneCollection) {
+        const QString folder = locations::ObsSceneCollectionFolder();
+        if (ObsSceneCollectionNames(folder).contains(request.newName)) {
+            return std::nullopt;
+        }
+        return MissingSceneCollectionWarning(request.newName, folder);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -93,15 +108,11 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
     return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
 }
 
-// The note, the warning about a scene collection that OBS does not have, and the confirmation.
+// The note, the warning about a new name that OBS does not have, and the confirmation.
 bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const ButtonRows& changing) {
     seams_.dialogs.ShowMessage(BackupNote(request.profileFolder, request.kind));
-    if (request.kind == NameKind::SceneCollection) {
-        const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
-        if (!platform::FileExists(ToPlatformPath(sceneCollectionFile)) &&
-            !seams_.dialogs.Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
-            return false;
-        }
+    if (const std::optional<QString> warning = ObsLacksNewName(request); warning && !seams_.dialogs.Warn(*warning)) {
+        return false;
     }
     const ButtonRows& buttons = changing;
     const QString whatChanges =

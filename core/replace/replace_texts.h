@@ -13,8 +13,9 @@
 // backups go.
 QString BackupNote(const QString& profileFolder, NameKind kind = NameKind::SceneCollection);
 
-// The warning when OBS Studio has no scene collection file of the new name.
-QString MissingSceneCollectionWarning(const QString& sceneCollectionFile);
+// The warning when no collection file in `collectionFolder`, OBS Studio's, holds a scene collection
+// of the new name.
+QString MissingSceneCollectionWarning(const QString& collectionName, const QString& collectionFolder);
 
 // The confirmation names the profile (or, for every profile, all of them by name) and the names, and
 // says what will change: `whatChanges` is the button list's count line.
