@@ -180,6 +180,20 @@ QStringList ObsNamesOfKind(const ObsCollectionContents& contents, NameKind kind)
     return names;
 }
 
+QStringList ObsFiltersOf(const ObsCollectionContents& contents, const QString& source) {
+    QStringList filters;
+    for (const auto* list : {&contents.scenes, &contents.inputs}) {
+        for (const ObsSource& entry : *list) {
+            if (entry.name == source) {
+                for (const QString& filter : entry.filters) {
+                    AddUnique(filters, filter);
+                }
+            }
+        }
+    }
+    return filters;
+}
+
 std::optional<ObsActiveCollection> ObsActiveCollectionOf(const QString& obsStudioFolder) {
     for (const QString& settings : {QStringLiteral("user.ini"), QStringLiteral("global.ini")}) {
         const std::optional<ObsActiveCollection> active = ReadActiveCollection(JoinPath(obsStudioFolder, settings));

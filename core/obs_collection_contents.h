@@ -35,6 +35,11 @@ std::optional<ObsCollectionContents> ReadObsCollectionContents(const QString& fi
 // inputs and the scenes. The scene collection kind gives the collection's own name.
 QStringList ObsNamesOfKind(const ObsCollectionContents& contents, NameKind kind);
 
+// The names of the filters of the source named exactly `source` (a scene, a group or an input), in
+// the file's order; none when the collection has no such source. OBS Studio keeps filters per source,
+// so two sources may each have a filter of the same name.
+QStringList ObsFiltersOf(const ObsCollectionContents& contents, const QString& source);
+
 // What one of OBS Studio's settings files says about the collection it opens: "SceneCollection" and
 // "SceneCollectionFile" of its "[Basic]" section, each empty when not written.
 struct ObsActiveCollection {

@@ -31,6 +31,16 @@ QString MissingSceneCollectionWarning(const QString& collectionName, const QStri
            QStringLiteral("\r\n\r\nOk to continue?");
 }
 
+QString ObsLacksNewNameWarning(NameKind kind, const QString& newName, const QString& obsCollection,
+                               const QString& filterSource) {
+    const QString onSource = kind == NameKind::Filter && !filterSource.isEmpty()
+                                 ? QStringLiteral(" on the source \"") + filterSource + QStringLiteral("\"")
+                                 : QString();
+    return QStringLiteral("OBS Studio's scene collection \"") + obsCollection + QStringLiteral("\" has no ") +
+           NameKindWord(kind) + QStringLiteral(" named \"") + newName + QStringLiteral("\"") + onSource +
+           QStringLiteral(".\r\n\r\nOk to continue?");
+}
+
 QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,
                             const QString& whatChanges, NameKind kind) {
     return QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"") + profileName +

@@ -63,6 +63,13 @@ TEST(ObsCollectionContents, ScenesInputsFiltersAndOrder) {
     EXPECT_EQ(Lines(ObsNamesOfKind(*contents, NameKind::Source)),
               "Camera | Logo | Mic/Aux | Desktop Audio | Game | Overlay | Intro");
     EXPECT_EQ(Lines(ObsNamesOfKind(*contents, NameKind::Filter)), "Warm | Blur | Gate");
+
+    // Filters belong to one source: a scene's, an input's, an audio device's, or none.
+    EXPECT_EQ(Lines(ObsFiltersOf(*contents, "Camera")), "Blur | Warm");
+    EXPECT_EQ(Lines(ObsFiltersOf(*contents, "Game")), "Warm");
+    EXPECT_EQ(Lines(ObsFiltersOf(*contents, "Mic/Aux")), "Gate");
+    EXPECT_EQ(Lines(ObsFiltersOf(*contents, "Logo")), "");
+    EXPECT_EQ(Lines(ObsFiltersOf(*contents, "camera")), ""); // OBS Studio finds sources by their exact names
 }
 
 TEST(ObsCollectionContents, FilesThatHoldNoCollection) {

@@ -546,6 +546,15 @@ void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
     QCOMPARE(view->topLevelItem(noCollection)->text(ButtonsView::Collection), QString("none named"));
     QCOMPARE(view->topLevelItem(1 - noCollection)->text(ButtonsView::Collection), QString("Gaming"));
     clickCheckBox(noCollection);
+    // A scene that the chosen collection lacks is warned about, and No there changes nothing.
+    under_->dialogs->answers = {false};
+    under_->Replace("Opening Act");
+    QCOMPARE(under_->dialogs->shown.back().kind, TestDialogs::Shown::Warning);
+    QCOMPARE(under_->dialogs->shown.back().text,
+             QString("OBS Studio's scene collection \"Gaming\" has no scene named \"Opening Act\".\r\n\r\n"
+                     "Ok to continue?"));
+    QCOMPARE(test_support::ReadBytes(first), firstBefore);
+    under_->dialogs->shown.clear();
     under_->Replace("Opening");
     QStringList confirmations;
     for (const auto& shown : under_->dialogs->shown) {
