@@ -35,7 +35,9 @@ QString ObsStudioFolder();
 // The folder where OBS Studio keeps the current user's scene collection files, without a trailing delimiter.
 QString ObsSceneCollectionFolder();
 
-// The OBS Studio scene collection file that a collection of this name would have.
+// The file "NAME.json" in the scene collection folder. OBS Studio names a collection's file after it in
+// its own way (blanks made "_", other characters dropped), so a collection is found by the name inside
+// its file (ObsSceneCollections), not by this path.
 QString ObsSceneCollectionFile(const QString& collectionName);
 
 } // namespace locations

@@ -65,6 +65,54 @@ void AddUnique(QStringList& names, const QString& name) {
     }
 }
 
+// Windows and macOS find a file under its name in any letter case; Linux only as written.
+#if defined(_WIN32) || defined(__APPLE__)
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
+// The collection named in the section "[Basic]" of the settings file `file`, the first of each key
+// counting, as written; nothing when the file cannot be read or is no UTF-8.
+std::optional<ObsActiveCollection> ReadActiveCollection(const QString& file) {
+    std::string bytes;
+    try {
+        bytes = platform::ReadWholeFile(ToPlatformPath(file));
+    } catch (const base::Error&) {
+        return std::nullopt;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8); // drops a byte-order mark at the start
+    const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError()) {
+        return std::nullopt; // a name read in the wrong encoding would match no button
+    }
+    ObsActiveCollection active;
+    bool nameRead = false;
+    bool fileNameRead = false;
+    QString section;
+    for (const QString& rawLine : text.split(u'\n')) {
+        const QString line = rawLine.trimmed(); // also the CR of a CR LF
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2);
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (section != QStringLiteral("Basic") || equals < 0) {
+            continue;
+        }
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QStringLiteral("SceneCollection") && !nameRead) {
+            active.name = value;
+            nameRead = true;
+        } else if (key == QStringLiteral("SceneCollectionFile") && !fileNameRead) {
+            active.fileName = value;
+            fileNameRead = true;
+        }
+    }
+    return active;
+}
+
 } // namespace
 
 std::optional<ObsCollectionContents> ReadObsCollectionContents(const QString& file) {
@@ -132,32 +180,54 @@ QStringList ObsNamesOfKind(const ObsCollectionContents& contents, NameKind kind)
     return names;
 }
 
-std::optional<QString> ObsActiveCollectionName(const QString& obsStudioFolder) {
-    std::string bytes;
-    try {
-        bytes = platform::ReadWholeFile(ToPlatformPath(JoinPath(obsStudioFolder, QStringLiteral("global.ini"))));
-    } catch (const base::Error&) {
+QStringList ObsFiltersOf(const ObsCollectionContents& contents, const QString& source) {
+    QStringList filters;
+    for (const auto* list : {&contents.scenes, &contents.inputs}) {
+        for (const ObsSource& entry : *list) {
+            if (entry.name == source) {
+                for (const QString& filter : entry.filters) {
+                    AddUnique(filters, filter);
+                }
+            }
+        }
+    }
+    return filters;
+}
+
+std::optional<ObsActiveCollection> ObsActiveCollectionOf(const QString& obsStudioFolder) {
+    for (const QString& settings : {QStringLiteral("user.ini"), QStringLiteral("global.ini")}) {
+        const std::optional<ObsActiveCollection> active = ReadActiveCollection(JoinPath(obsStudioFolder, settings));
+        if (active && (!active->name.isEmpty() || !active->fileName.isEmpty())) {
+            return active;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ObsActiveCollectionName(const QString& obsStudioFolder,
+                                               const std::vector<ObsSceneCollection>& collections) {
+    const std::optional<ObsActiveCollection> active = ObsActiveCollectionOf(obsStudioFolder);
+    if (!active) {
         return std::nullopt;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8); // drops a byte-order mark at the start
-    const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (utf8.hasError()) {
-        return std::nullopt; // a name read in the wrong encoding would match no button
+    // By the file first, since more than one file may hold a name; the file name as written before
+    // the one with ".json" added, so that a file named "X.json.json" is found as written.
+    if (!active->fileName.isEmpty()) {
+        for (const QString& fileName : {active->fileName, active->fileName + QStringLiteral(".json")}) {
+            for (const ObsSceneCollection& collection : collections) {
+                if (LastPathPart(collection.file).compare(fileName, kFileNameCase) == 0) {
+                    return collection.name;
+                }
+            }
+        }
     }
-    QString section;
-    for (const QString& rawLine : text.split(u'\n')) {
-        const QString line = rawLine.trimmed(); // also the CR of a CR LF
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.mid(1, line.size() - 2);
-            continue;
+    if (active->name.isEmpty()) {
+        return std::nullopt;
+    }
+    for (const ObsSceneCollection& collection : collections) {
+        if (collection.name == active->name) {
+            return collection.name;
         }
-        const qsizetype equals = line.indexOf(u'=');
-        if (section != QStringLiteral("Basic") || equals < 0 ||
-            line.left(equals).trimmed() != QStringLiteral("SceneCollection")) {
-            continue;
-        }
-        const QString name = line.mid(equals + 1).trimmed();
-        return name.isEmpty() ? std::nullopt : std::optional(name);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/name_kinds.h"
+#include "core/obs_scene_collections.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,8 +35,30 @@ std::optional<ObsCollectionContents> ReadObsCollectionContents(const QString& fi
 // inputs and the scenes. The scene collection kind gives the collection's own name.
 QStringList ObsNamesOfKind(const ObsCollectionContents& contents, NameKind kind);
 
-// The collection OBS Studio opens at its start: "SceneCollection" in the section "[Basic]" of
-// "global.ini" in `obsStudioFolder` (locations::ObsStudioFolder()). Read as UTF-8, with or without a
-// byte-order mark, with LF or CR LF line breaks; blanks around the key and the value do not count.
-// Nothing when the file cannot be read, is no UTF-8 or names none.
-std::optional<QString> ObsActiveCollectionName(const QString& obsStudioFolder);
+// The names of the filters of the source named exactly `source` (a scene, a group or an input), in
+// the file's order; none when the collection has no such source. OBS Studio keeps filters per source,
+// so two sources may each have a filter of the same name.
+QStringList ObsFiltersOf(const ObsCollectionContents& contents, const QString& source);
+
+// What one of OBS Studio's settings files says about the collection it opens: "SceneCollection" and
+// "SceneCollectionFile" of its "[Basic]" section, each empty when not written.
+struct ObsActiveCollection {
+    QString name;
+    // The collection's file name in "basic/scenes": with ".json" since OBS Studio 31.1, without before.
+    QString fileName;
+};
+
+// The collection OBS Studio opens at its start, as its settings in `obsStudioFolder`
+// (locations::ObsStudioFolder()) say. OBS Studio 31.0 and later keep it in "user.ini"; "global.ini"
+// holds it for OBS Studio 30 and earlier, and after an upgrade a stale copy, so "global.ini" counts
+// only when "user.ini" names none. Read as UTF-8, with or without a byte-order mark, with LF or CR LF
+// line breaks; blanks around keys and values do not count. Nothing when neither file can be read as
+// UTF-8 and names one.
+std::optional<ObsActiveCollection> ObsActiveCollectionOf(const QString& obsStudioFolder);
+
+// The name of the collection among `collections` (ObsSceneCollections of the folder OBS Studio
+// keeps them in) that OBS Studio opens at its start: the one whose file the settings name, with or
+// without ".json" and letter case compared as the system compares file names, else the one of the
+// settings' name, exactly. Nothing when the settings name none of them.
+std::optional<QString> ObsActiveCollectionName(const QString& obsStudioFolder,
+                                               const std::vector<ObsSceneCollection>& collections);

@@ -66,7 +66,8 @@ void TForm1::FillObsCollections() {
     {
         const QSignalBlocker quiet(ComboBoxObsCollection);
         ComboBoxObsCollection->clear();
-        for (const ObsSceneCollection& collection : ObsSceneCollections(locations::ObsSceneCollectionFolder())) {
+        const std::vector<ObsSceneCollection> collections = ObsSceneCollections(locations::ObsSceneCollectionFolder());
+        for (const ObsSceneCollection& collection : collections) {
             ComboBoxObsCollection->addItem(collection.name, collection.file);
             ComboBoxObsCollection->setItemData(ComboBoxObsCollection->count() - 1,
                                                QDir::toNativeSeparators(collection.file), Qt::ToolTipRole);
@@ -78,7 +79,8 @@ void TForm1::FillObsCollections() {
             chosen = find(chosenBefore);
         }
         if (chosen < 0) {
-            if (const std::optional<QString> active = ObsActiveCollectionName(locations::ObsStudioFolder())) {
+            if (const std::optional<QString> active =
+                    ObsActiveCollectionName(locations::ObsStudioFolder(), collections)) {
                 chosen = find(*active);
             }
         }

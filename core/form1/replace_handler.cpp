@@ -56,6 +56,7 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
     request.profileFolder = Edit1->text();
     request.kind = ChosenNameKind();
     request.obsCollection = ChosenObsCollection();
+    request.obsCollectionFile = ChosenObsCollectionFile();
     return request;
 }
 

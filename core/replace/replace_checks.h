@@ -16,8 +16,11 @@ struct ReplaceRequest {
     // Scenes, sources and filters: the OBS collection they are renamed in. Pairs whose settings name
     // another collection stay; those that name none are renamed (InObsCollection).
     QString obsCollection;
-    QString filterSource; // Filter kind: the source whose filter is renamed; empty when the buttons name none
-    QStringList files;    // the file list of the last analysis
+    // Its file, which Replace reads for the names it has; empty when none is chosen.
+    QString obsCollectionFile;
+    // Filter kind: the source whose filter is renamed; empty when the buttons name none.
+    QString filterSource;
+    QStringList files; // the file list of the last analysis
     // "All profiles": every profile listed, else the selected one (none when nothing is selected).
     bool allProfiles = false;
     QStringList profileNames;  // display names

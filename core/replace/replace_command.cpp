@@ -11,6 +11,8 @@
 #include "core/file_notes_to_log.h"
 #include "core/locations.h"
 #include "core/message_text.h"
+#include "core/obs_collection_contents.h"
+#include "core/obs_scene_collections.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
@@ -39,6 +41,36 @@ qsizetype ProfileOfFile(const ReplaceRequest& request, const QString& file) {
         }
     }
     return profile;
+}
+
+// The warning to give when OBS Studio lacks the new name, judged by the names inside its files, as
+// OBS Studio finds them: exactly. A scene collection is looked for among all collection files, whose
+// file names OBS Studio makes up in its own way; the other kinds in the chosen collection, unless
+// none is chosen or its file cannot be read, where the window already says that the check is off.
+std::optional<QString> ObsLacksNewName(const ReplaceRequest& request) {
+    if (request.kind == NameKind::SceneCollection) {
+        const QString folder = locations::ObsSceneCollectionFolder();
+        if (ObsSceneCollectionNames(folder).contains(request.newName)) {
+            return std::nullopt;
+        }
+        return MissingSceneCollectionWarning(request.newName, folder);
+    }
+    if (request.obsCollectionFile.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<ObsCollectionContents> contents = ReadObsCollectionContents(request.obsCollectionFile);
+    if (!contents) {
+        return std::nullopt;
+    }
+    // OBS Studio keeps filters per source: a filter of the name on another source is not this one.
+    const bool ofOneSource = request.kind == NameKind::Filter && !request.filterSource.isEmpty();
+    const QStringList names =
+        ofOneSource ? ObsFiltersOf(*contents, request.filterSource) : ObsNamesOfKind(*contents, request.kind);
+    if (names.contains(request.newName)) {
+        return std::nullopt;
+    }
+    return ObsLacksNewNameWarning(request.kind, request.newName, request.obsCollection,
+                                  ofOneSource ? request.filterSource : QString());
 }
 
 } // namespace
@@ -93,15 +125,11 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
     return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
 }
 
-// The note, the warning about a scene collection that OBS does not have, and the confirmation.
+// The note, the warning about a new name that OBS does not have, and the confirmation.
 bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const ButtonRows& changing) {
     seams_.dialogs.ShowMessage(BackupNote(request.profileFolder, request.kind));
-    if (request.kind == NameKind::SceneCollection) {
-        const QString sceneCollectionFile = locations::ObsSceneCollectionFile(request.newName);
-        if (!platform::FileExists(ToPlatformPath(sceneCollectionFile)) &&
-            !seams_.dialogs.Warn(MissingSceneCollectionWarning(sceneCollectionFile))) {
-            return false;
-        }
+    if (const std::optional<QString> warning = ObsLacksNewName(request); warning && !seams_.dialogs.Warn(*warning)) {
+        return false;
     }
     const ButtonRows& buttons = changing;
     const QString whatChanges =

@@ -21,9 +21,24 @@ QString BackupNote(const QString& profileFolder, NameKind kind) {
            backupPlace;
 }
 
-QString MissingSceneCollectionWarning(const QString& sceneCollectionFile) {
-    return QStringLiteral("The following OBS scene does not exist: \r\n\r\n") + sceneCollectionFile +
+QString MissingSceneCollectionWarning(const QString& collectionName, const QString& collectionFolder) {
+    // OBS Studio names a collection's file after the collection in its own way, so the warning names
+    // the collection and the folder whose files were read rather than a file.
+    const QString what = QStringLiteral("\"") + collectionName +
+                         QStringLiteral("\" (none of the scene collection files in ") +
+                         QDir::toNativeSeparators(collectionFolder) + QStringLiteral(" holds it)");
+    return QStringLiteral("The following OBS scene does not exist: \r\n\r\n") + what +
            QStringLiteral("\r\n\r\nOk to continue?");
+}
+
+QString ObsLacksNewNameWarning(NameKind kind, const QString& newName, const QString& obsCollection,
+                               const QString& filterSource) {
+    const QString onSource = kind == NameKind::Filter && !filterSource.isEmpty()
+                                 ? QStringLiteral(" on the source \"") + filterSource + QStringLiteral("\"")
+                                 : QString();
+    return QStringLiteral("OBS Studio's scene collection \"") + obsCollection + QStringLiteral("\" has no ") +
+           NameKindWord(kind) + QStringLiteral(" named \"") + newName + QStringLiteral("\"") + onSource +
+           QStringLiteral(".\r\n\r\nOk to continue?");
 }
 
 QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,

@@ -13,8 +13,14 @@
 // backups go.
 QString BackupNote(const QString& profileFolder, NameKind kind = NameKind::SceneCollection);
 
-// The warning when OBS Studio has no scene collection file of the new name.
-QString MissingSceneCollectionWarning(const QString& sceneCollectionFile);
+// The warning when no collection file in `collectionFolder`, OBS Studio's, holds a scene collection
+// of the new name.
+QString MissingSceneCollectionWarning(const QString& collectionName, const QString& collectionFolder);
+
+// The warning when OBS Studio's scene collection `obsCollection` has no scene, source or filter
+// (`kind`) of the new name; for a filter with `filterSource`, none on that source.
+QString ObsLacksNewNameWarning(NameKind kind, const QString& newName, const QString& obsCollection,
+                               const QString& filterSource = {});
 
 // The confirmation names the profile (or, for every profile, all of them by name) and the names, and
 // says what will change: `whatChanges` is the button list's count line.

@@ -117,7 +117,7 @@ TEST_F(ReplaceCommandTest, StopsBeforeTheBackupChangingNothing) {
              t.fake_.dialogs.answers = {false};
          },
          [](const ReplaceCommandTest&) {
-             return MissingSceneCollectionWarning(locations::ObsSceneCollectionFile("New"));
+             return MissingSceneCollectionWarning("New", locations::ObsSceneCollectionFolder());
          }},
         {"the same name twice", [](ReplaceCommandTest& t) { t.request_.newName = "Old"; },
          [](const ReplaceCommandTest&) {
@@ -161,6 +161,64 @@ TEST_F(ReplaceCommandTest, StopsBeforeTheBackupChangingNothing) {
         fake_.app->requestFails = false;
         fake_.dialogs.answers.clear();
     }
+}
+
+// OBS Studio makes a collection's file name from its name (blanks made "_", other characters
+// dropped; a clash numbered): the warning goes by the names inside the files, whatever the files are
+// called. No to every question ends the run at the warning, or at the confirmation without one.
+TEST_F(ReplaceCommandTest, WarnsAboutANewCollectionThatNoFileHolds) {
+    const QString folder = locations::ObsSceneCollectionFolder();
+    const auto write = [&folder](const QString& fileName, const QByteArray& content) {
+        ASSERT_TRUE(test_support::WriteBytes(folder + "/" + fileName, content));
+    };
+    write("Live__AB.json", "{\n    \"name\": \"Live - A/B\",\n    \"sources\": []\n}");
+    write("Live__AB2.json", R"({"name":"Live  AB","sources":[]})");
+    write("mbp_streaming.json", R"({"current_scene":"Live","name":"MBP Streaming","sources":[]})");
+    write("src_Wolfathon__Live.json", "{\"name\":\"[src] Wolfathon \xC2\xB7 Live\"}");
+    const struct {
+        const char* newName;
+        bool warned;
+    } cases[] = {
+        {"Live - A/B", false},
+        {"Live  AB", false},
+        {"MBP Streaming", false},
+        {"[src] Wolfathon \xC2\xB7 Live", false},
+        // A file's name is no collection's, and OBS Studio finds a collection by its exact name.
+        {"Live__AB", true},
+        {"mbp_streaming", true},
+        {"MBP-Streaming", true},
+        {"mbp streaming", true},
+        {"Live - A", true},
+    };
+    const auto before = TreeState(profiles());
+    for (const auto& c : cases) {
+        const QString newName = QString::fromUtf8(c.newName);
+        SCOPED_TRACE(c.newName);
+        request_.newName = newName;
+        fake_.dialogs.shown.clear();
+        fake_.dialogs.answers = {false};
+
+        EXPECT_FALSE(Run().has_value());
+
+        ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{2});
+        EXPECT_EQ(fake_.dialogs.shown[1].kind,
+                  c.warned ? TestDialogs::Shown::Warning : TestDialogs::Shown::Confirmation);
+        if (c.warned) {
+            EXPECT_EQ(fake_.dialogs.shown[1].text, "The following OBS scene does not exist: \r\n\r\n\"" + newName +
+                                                       "\" (none of the scene collection files in " +
+                                                       QDir::toNativeSeparators(folder) +
+                                                       " holds it)\r\n\r\nOk to continue?");
+        }
+        EXPECT_TRUE(TreeState(profiles()) == before);
+    }
+    // Yes at the warning goes on to the confirmation and the run.
+    request_.newName = "Live__AB";
+    fake_.dialogs.shown.clear();
+    ASSERT_TRUE(Run().has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+    ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{3});
+    EXPECT_EQ(fake_.dialogs.shown[1].kind, TestDialogs::Shown::Warning);
+    EXPECT_EQ(fake_.dialogs.shown[2].text, ReplaceConfirmation("Alpha", "Old", "Live__AB", WhatChanges()));
+    EXPECT_TRUE(TreeState(profiles()).at("A.sdProfile/manifest.json").contains("\"Live__AB\""));
 }
 
 // Another window changes these profiles: refused with its message, nothing asked or changed.

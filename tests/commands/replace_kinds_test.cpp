@@ -3,6 +3,7 @@
 
 #include "analysed_rows.h"
 #include "core/analysis/profile_analysis.h"
+#include "core/locations.h"
 #include "core/profile_paths.h"
 #include "core/replace/replace_command.h"
 #include "core/replace/replace_texts.h"
@@ -77,7 +78,7 @@ public:
     }
 
     ProfileTree tree_;
-    TestUserHome home_; // no OBS Studio collections: the kinds other than the scene collection never ask for one
+    TestUserHome home_; // OBS Studio's collections, where a test writes them, are looked for in its own home
     FakeSeams fake_;
     QString manifest_;
     QString page_;
@@ -486,6 +487,140 @@ TEST_F(ReplaceKindsTest, RefusedWithoutACheckedRowOfTheKind) {
         ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{1});
         EXPECT_EQ(fake_.dialogs.shown[0].text, NothingToReplaceMessage("Cam", c.kind));
         EXPECT_TRUE(fake_.dialogs.shown[0].text.contains(NameKindWord(c.kind) + " \"Cam\""));
+        EXPECT_TRUE(TreeState(request_.profileFolder) == before);
+    }
+}
+
+// Three box-drawing lines (U+2500), as streamers name a separator scene.
+const char* const kSeparator = "\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80";
+
+// The chosen OBS collection, as OBS Studio writes it: indented, in a file named otherwise than the
+// collection, with a separator scene, an input with a filter and the audio device with another.
+QByteArray ObsCollection() {
+    return QStringLiteral(R"({
+    "AuxAudioDevice1": {
+        "id": "pulse_input_capture",
+        "name": "Mic/Aux",
+        "filters": [{"id": "compressor_filter", "name": "Compressor"}]
+    },
+    "name": "Live - A/B",
+    "scene_order": [{"name": "Live"}, {"name": "%1"}],
+    "sources": [
+        {"id": "scene", "name": "Live", "filters": []},
+        {"id": "scene", "name": "%1"},
+        {"id": "v4l2_input", "name": "Main Cam", "filters": [{"id": "mask_filter_v2", "name": "Image Mask/Blend"}]}
+    ]
+})")
+        .arg(QString::fromUtf8(kSeparator))
+        .toUtf8();
+}
+
+// One button of each kind; the names they hold now.
+const QStringList kButtonOfEachKind = {
+    R"({"Settings":{"scene":"Intro"},"UUID":"com.elgato.obsstudio.scene"})",
+    R"({"Settings":{"source":"Mic"},"UUID":"com.elgato.obsstudio.mixeraudio"})",
+    R"({"Settings":{"filter":"Blur","source":"Main Cam"},"UUID":"com.elgato.obsstudio.filter.state"})",
+};
+QString CurrentNameOf(NameKind kind) {
+    return kind == NameKind::Scene ? "Intro" : kind == NameKind::Source ? "Mic" : "Blur";
+}
+
+// A new scene, source or filter name that the chosen OBS collection lacks is warned about, as
+// OBS Studio finds names (exactly, a filter on its own source); No there stops the run.
+TEST_F(ReplaceKindsTest, WarnsAboutANewNameTheChosenCollectionLacks) {
+    const QString obsFile = locations::ObsSceneCollectionFolder() + "/Live__AB.json";
+    ASSERT_TRUE(WriteBytes(obsFile, ObsCollection()));
+    WritePage(Page(kButtonOfEachKind));
+    const auto before = TreeState(request_.profileFolder);
+    const struct {
+        const char* why;
+        NameKind kind;
+        const char* newName;
+        const char* filterSource;
+        const char* warning; // none: no warning
+    } cases[] = {
+        {"a separator scene", NameKind::Scene, kSeparator, "", nullptr},
+        {"an input is no scene", NameKind::Scene, "Main Cam", "",
+         "OBS Studio's scene collection \"Live - A/B\" has no scene named \"Main Cam\".\r\n\r\nOk to continue?"},
+        {"a scene in another letter case", NameKind::Scene, "live", "",
+         "OBS Studio's scene collection \"Live - A/B\" has no scene named \"live\".\r\n\r\nOk to continue?"},
+        {"the audio device", NameKind::Source, "Mic/Aux", "", nullptr},
+        {"a scene as a source", NameKind::Source, "Live", "", nullptr},
+        {"a source that is not there", NameKind::Source, "Side Cam", "",
+         "OBS Studio's scene collection \"Live - A/B\" has no source named \"Side Cam\".\r\n\r\nOk to continue?"},
+        {"a filter on its source", NameKind::Filter, "Image Mask/Blend", "Main Cam", nullptr},
+        {"the audio device's filter", NameKind::Filter, "Compressor", "Mic/Aux", nullptr},
+        {"a filter of any source", NameKind::Filter, "Compressor", "", nullptr},
+        {"a filter only on another source", NameKind::Filter, "Image Mask/Blend", "Mic/Aux",
+         "OBS Studio's scene collection \"Live - A/B\" has no filter named \"Image Mask/Blend\" on the source "
+         "\"Mic/Aux\".\r\n\r\nOk to continue?"},
+        {"a filter of a source that is not there", NameKind::Filter, "Compressor", "Gone",
+         "OBS Studio's scene collection \"Live - A/B\" has no filter named \"Compressor\" on the source "
+         "\"Gone\".\r\n\r\nOk to continue?"},
+        {"a filter of no source", NameKind::Filter, "Sharpen", "",
+         "OBS Studio's scene collection \"Live - A/B\" has no filter named \"Sharpen\".\r\n\r\nOk to continue?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ButtonRows rows = Choose(c.kind, CurrentNameOf(c.kind), "Live - A/B");
+        ASSERT_EQ(rows.rows.size(), 1U);
+        request_.newName = QString::fromUtf8(c.newName);
+        request_.obsCollectionFile = obsFile;
+        request_.filterSource = c.filterSource;
+        fake_.dialogs.answers = {false};
+
+        EXPECT_FALSE(Run(rows).has_value());
+
+        ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{2});
+        if (c.warning) {
+            EXPECT_EQ(fake_.dialogs.shown[1].kind, TestDialogs::Shown::Warning);
+            EXPECT_EQ(fake_.dialogs.shown[1].text, QString::fromUtf8(c.warning));
+        } else {
+            EXPECT_EQ(fake_.dialogs.shown[1].text, Confirmation(rows));
+        }
+        EXPECT_TRUE(TreeState(request_.profileFolder) == before);
+    }
+
+    // Yes at the warning goes on to the confirmation and the run.
+    const ButtonRows rows = Choose(NameKind::Filter, "Blur", "Live - A/B");
+    request_.newName = "Image Mask/Blend";
+    request_.filterSource = "Mic/Aux";
+    const std::optional<ReplaceDone> done = Run(rows);
+    ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
+    ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{3});
+    EXPECT_EQ(fake_.dialogs.shown[1].kind, TestDialogs::Shown::Warning);
+    EXPECT_EQ(fake_.dialogs.shown[2].text, Confirmation(rows));
+    EXPECT_EQ(done->pairs, 1);
+}
+
+// Without a chosen collection, or with one whose file cannot be read, the window says that the check
+// of names is off: Replace asks nothing more than before.
+TEST_F(ReplaceKindsTest, NoWarningWhileTheCheckOfNamesIsOff) {
+    const QString folder = locations::ObsSceneCollectionFolder();
+    ASSERT_TRUE(WriteBytes(folder + "/Broken.json", R"({"name":"Live - A/B","sources":[)"));
+    WritePage(Page(kButtonOfEachKind));
+    const auto before = TreeState(request_.profileFolder);
+    const struct {
+        const char* why;
+        QString obsCollection;
+        QString obsCollectionFile;
+    } cases[] = {
+        {"no collection chosen", "", ""},
+        {"a file cut off", "Live - A/B", folder + "/Broken.json"},
+        {"a file gone since", "Live - A/B", folder + "/Live__AB.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const ButtonRows rows = Choose(NameKind::Scene, "Intro", c.obsCollection);
+        ASSERT_EQ(rows.rows.size(), 1U);
+        request_.newName = "Nowhere";
+        request_.obsCollectionFile = c.obsCollectionFile;
+        fake_.dialogs.answers = {false};
+
+        EXPECT_FALSE(Run(rows).has_value());
+
+        ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{2});
+        EXPECT_EQ(fake_.dialogs.shown[1].text, Confirmation(rows));
         EXPECT_TRUE(TreeState(request_.profileFolder) == before);
     }
 }

@@ -384,9 +384,10 @@ private slots:
         }
         QCOMPARE(kindsShown(), expected);
         if (!obsFileExists) {
-            QCOMPARE(dialogs_->shown[1].text, "The following OBS scene does not exist: \r\n\r\n" +
-                                                  locations::ObsSceneCollectionFile("Show") +
-                                                  "\r\n\r\nOk to continue?");
+            const QString folder = QDir::toNativeSeparators(locations::ObsSceneCollectionFolder());
+            QCOMPARE(dialogs_->shown[1].text, "The following OBS scene does not exist: \r\n\r\n\"Show\" (none of "
+                                              "the scene collection files in " +
+                                                  folder + " holds it)\r\n\r\nOk to continue?");
         }
         if (expected.back() == TestDialogs::Shown::Confirmation) {
             QCOMPARE(dialogs_->shown.back().text,

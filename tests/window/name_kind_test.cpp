@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
@@ -49,6 +50,20 @@ QByteArray Collection(const char* name, const char* scenes) {
     return QStringLiteral(R"({"name":"%1","sources":[%2]})")
         .arg(QString::fromUtf8(name), QString::fromUtf8(scenes))
         .toUtf8();
+}
+
+// The file name OBS Studio gives a new collection: blanks made "_", other characters but letters and
+// digits dropped.
+QString ObsFileName(const QString& name) {
+    QString file;
+    for (const QChar c : name) {
+        if (c.isSpace()) {
+            file += u'_';
+        } else if (c.isLetterOrNumber() || c == u'_') {
+            file += c;
+        }
+    }
+    return file + ".json";
 }
 
 QStringList Items(const QComboBox* combo) {
@@ -236,25 +251,47 @@ void NameKindTest::kindByKeyboardAndItsChangeEmptiesTheLists() {
 
 void NameKindTest::obsCollectionChosenAtStart_data() {
     QTest::addColumn<QStringList>("files"); // collection names, one file each
+    QTest::addColumn<QByteArray>("userIni");
     QTest::addColumn<QByteArray>("globalIni");
     QTest::addColumn<QString>("chosen");
     const QStringList two = {"Gaming", "Talk"};
-    QTest::newRow("the one OBS opens") << two << QByteArray("[General]\nName=x\n\n[Basic]\nSceneCollection=Talk\n")
-                                       << "Talk";
-    QTest::newRow("the only one") << QStringList{"Gaming"} << QByteArray() << "Gaming";
+    QTest::newRow("the one OBS opens") << two << QByteArray()
+                                       << QByteArray("[General]\nName=x\n\n[Basic]\nSceneCollection=Talk\n") << "Talk";
+    QTest::newRow("the only one") << QStringList{"Gaming"} << QByteArray() << QByteArray() << "Gaming";
     QTest::newRow("the only one, OBS opening a lost one")
-        << QStringList{"Gaming"} << QByteArray("[Basic]\nSceneCollection=Gone\n") << "Gaming";
-    QTest::newRow("two, none opened") << two << QByteArray() << "";
-    QTest::newRow("two, OBS opening a lost one") << two << QByteArray("[Basic]\nSceneCollection=Gone\n") << "";
-    QTest::newRow("in another letter case") << two << QByteArray("[Basic]\nSceneCollection=talk\n") << "";
+        << QStringList{"Gaming"} << QByteArray() << QByteArray("[Basic]\nSceneCollection=Gone\n") << "Gaming";
+    QTest::newRow("two, none opened") << two << QByteArray() << QByteArray() << "";
+    QTest::newRow("two, OBS opening a lost one")
+        << two << QByteArray() << QByteArray("[Basic]\nSceneCollection=Gone\n") << "";
+    QTest::newRow("in another letter case")
+        << two << QByteArray() << QByteArray("[Basic]\nSceneCollection=talk\n") << "";
+    // OBS Studio 31 keeps the collection in use in user.ini; global.ini holds the one from before the
+    // upgrade. The files are named as OBS Studio names them, otherwise than the collections.
+    const QStringList renamed = {"Late Show", "Live - A/B"};
+    const QByteArray stale = "[Basic]\nSceneCollection=Late Show\nSceneCollectionFile=Late_Show\n";
+    QTest::newRow("OBS Studio 31.1")
+        << renamed
+        << QByteArray("\xEF\xBB\xBF[Basic]\r\nSceneCollection=Live - A/B\r\nSceneCollectionFile=Live__AB.json\r\n")
+        << stale << "Live - A/B";
+    QTest::newRow("OBS Studio 31.0") << renamed
+                                     << QByteArray(
+                                            "[Basic]\nSceneCollection=Live - A/B\nSceneCollectionFile=Live__AB\n")
+                                     << stale << "Live - A/B";
+    QTest::newRow("OBS Studio 30") << renamed << QByteArray() << stale << "Late Show";
+    QTest::newRow("a user.ini that names none")
+        << renamed << QByteArray("[General]\nPregenerate=false\n") << stale << "Late Show";
 }
 
 void NameKindTest::obsCollectionChosenAtStart() {
     QFETCH(QStringList, files);
+    QFETCH(QByteArray, userIni);
     QFETCH(QByteArray, globalIni);
     QFETCH(QString, chosen);
     for (const QString& name : files) {
-        writeObs("basic/scenes/" + name + ".json", Collection(name.toUtf8().constData(), ""));
+        writeObs("basic/scenes/" + ObsFileName(name), Collection(name.toUtf8().constData(), ""));
+    }
+    if (!userIni.isNull()) {
+        writeObs("user.ini", userIni);
     }
     if (!globalIni.isNull()) {
         writeObs("global.ini", globalIni);
@@ -263,7 +300,7 @@ void NameKindTest::obsCollectionChosenAtStart() {
     QComboBox* collections = form().ComboBoxObsCollection;
     QCOMPARE(Items(collections), files);
     QCOMPARE(collections->currentIndex() < 0 ? QString() : collections->currentText(), chosen);
-    QCOMPARE(!form().ChosenObsCollectionFile().isEmpty(), !chosen.isEmpty());
+    QCOMPARE(QFileInfo(form().ChosenObsCollectionFile()).fileName(), chosen.isEmpty() ? "" : ObsFileName(chosen));
     // Only scenes, sources and filters belong to a collection.
     QVERIFY(!collections->isEnabled());
     QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
@@ -510,6 +547,15 @@ void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
     QCOMPARE(view->topLevelItem(noCollection)->text(ButtonsView::Collection), QString("none named"));
     QCOMPARE(view->topLevelItem(1 - noCollection)->text(ButtonsView::Collection), QString("Gaming"));
     clickCheckBox(noCollection);
+    // A scene that the chosen collection lacks is warned about, and No there changes nothing.
+    under_->dialogs->answers = {false};
+    under_->Replace("Opening Act");
+    QCOMPARE(under_->dialogs->shown.back().kind, TestDialogs::Shown::Warning);
+    QCOMPARE(under_->dialogs->shown.back().text,
+             QString("OBS Studio's scene collection \"Gaming\" has no scene named \"Opening Act\".\r\n\r\n"
+                     "Ok to continue?"));
+    QCOMPARE(test_support::ReadBytes(first), firstBefore);
+    under_->dialogs->shown.clear();
     under_->Replace("Opening");
     QStringList confirmations;
     for (const auto& shown : under_->dialogs->shown) {
