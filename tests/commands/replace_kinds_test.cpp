@@ -562,7 +562,8 @@ TEST_F(ReplaceKindsTest, WarnsAboutANewNameTheChosenCollectionLacks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const ButtonRows rows = Choose(c.kind, CurrentNameOf(c.kind), "Live - A/B");
+        const ButtonRows rows =
+            Choose(c.kind, CurrentNameOf(c.kind), "Live - A/B", c.kind == NameKind::Filter ? "Main Cam" : "");
         ASSERT_EQ(rows.rows.size(), 1U);
         request_.newName = QString::fromUtf8(c.newName);
         request_.obsCollectionFile = obsFile;
@@ -582,9 +583,8 @@ TEST_F(ReplaceKindsTest, WarnsAboutANewNameTheChosenCollectionLacks) {
     }
 
     // Yes at the warning goes on to the confirmation and the run.
-    const ButtonRows rows = Choose(NameKind::Filter, "Blur", "Live - A/B");
-    request_.newName = "Image Mask/Blend";
-    request_.filterSource = "Mic/Aux";
+    const ButtonRows rows = Choose(NameKind::Filter, "Blur", "Live - A/B", "Main Cam");
+    request_.newName = "Compressor"; // the audio device's filter, not the camera's
     const std::optional<ReplaceDone> done = Run(rows);
     ASSERT_TRUE(done.has_value()) << fake_.dialogs.messages().join("\n").toStdString();
     ASSERT_EQ(fake_.dialogs.shown.size(), std::size_t{3});
