@@ -173,7 +173,7 @@ ButtonRows TForm1::RowsOfChosenName() const {
 
 void TForm1::ShowButtonsOfChosenName() {
     // The profile column only where the analysis covered more than one.
-    ListViewButtons->setColumnHidden(ButtonsView::Profile, analysedButtons_.ProfileCount() <= 1);
+    ListViewButtons->ShowProfileColumn(analysedButtons_.ProfileCount() > 1);
     const QString chosen = CurrentSceneCollection->text();
     if (chosen.isEmpty() || ListBoxSceneCollections->count() == 0) {
         ListViewButtons->Empty();
