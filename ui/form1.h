@@ -70,7 +70,8 @@ public:
     QCheckBox* CheckBox1; // "Verbose logging": adds the tree walks' per-pair lines
     // Left column.
     QLabel* Label2;                    // "Select StreamDeck profile:"
-    ProfileList* ComboBoxProfiles_new; // one ProfileEntry per manifest found, and the selected profile
+    ProfileList* ComboBoxProfiles_new; // one ProfileEntry per manifest found (names that repeat shown with
+                                       // what tells them apart), and the selected profile
     QCheckBox* CheckBoxAllProfiles;    // "All profiles": Analyze and Replace cover every profile listed
     QLabel* LabelNameKind;             // "Rename:"
     QComboBox* ComboBoxNameKind;       // what the names are: "Scene collection", "Scene", "Source or input", "Filter"

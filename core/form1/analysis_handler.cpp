@@ -67,10 +67,10 @@ void TForm1::Button4Click() {
         const ProfileEntry& profile = profiles[p];
         const QString& topFolder = topFolders[static_cast<qsizetype>(p)];
         Logme(QStringLiteral(" "));
-        Logme(QStringLiteral("Profile \"") + profile.Text + QStringLiteral("\" selected"));
+        Logme(QStringLiteral("Profile \"") + profile.Shown() + QStringLiteral("\" selected"));
         Logme(QStringLiteral("File name  is ") + profile.Detail);
         Logme(QStringLiteral("Top folder is ") + topFolder);
-        analysedButtons_.AddProfile(profile.Text, topFolder);
+        analysedButtons_.AddProfile(profile.Shown(), topFolder);
         // A profile's files in one go: the list's bookkeeping per item added costs more than the listing.
         QStringList files;
         for (const QString& file : profileFiles[p]) {
