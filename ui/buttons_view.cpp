@@ -2,11 +2,13 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,21 +20,24 @@ public:
     ButtonItem(const ButtonRow& row, std::size_t index) : row_(row), index_(index) {
         setFlags(flags() | Qt::ItemIsUserCheckable);
         setCheckState(ButtonsView::Chosen, Qt::Checked);
-        setText(ButtonsView::Profile, row.profile);
-        setText(ButtonsView::Page, row.page);
-        setText(ButtonsView::Place, row.place);
-        setText(ButtonsView::Action, row.action);
-        setText(ButtonsView::Step, row.step);
-        setText(ButtonsView::Key, row.key);
-        setText(ButtonsView::Collection, row.collection.value_or(kNoCollection));
-        if (!row.collection) {
-            setToolTip(ButtonsView::Collection, QStringLiteral("The button's settings name no OBS collection: it acts "
-                                                               "on whichever collection OBS has open"));
-        }
-        // A title of several lines shows on one.
-        setText(ButtonsView::Title, QString(row.title).replace(u'\n', u' '));
-        setToolTip(ButtonsView::Page, row.file);
-        setToolTip(ButtonsView::Title, row.title);
+        // A column may be too narrow for its texts: each cell's tooltip holds the whole of it.
+        const auto cell = [this](int column, const QString& text, const QString& tip) {
+            setText(column, text);
+            setToolTip(column, tip);
+        };
+        cell(ButtonsView::Profile, row.profile, row.profile);
+        // The page, and the file that holds it.
+        cell(ButtonsView::Page, row.page, row.page == row.file ? row.file : row.page + QStringLiteral("\n") + row.file);
+        cell(ButtonsView::Place, row.place, row.place);
+        cell(ButtonsView::Action, row.action, row.action);
+        cell(ButtonsView::Step, row.step, row.step);
+        cell(ButtonsView::Key, row.key, row.key);
+        cell(ButtonsView::Collection, row.collection.value_or(kNoCollection),
+             row.collection ? *row.collection
+                            : QStringLiteral("The button's settings name no OBS collection: it acts on whichever "
+                                             "collection OBS has open"));
+        // A title of several lines shows on one; its tooltip shows it as it is.
+        cell(ButtonsView::Title, QString(row.title).replace(u'\n', u' '), row.title);
     }
 
     bool operator<(const QTreeWidgetItem& other) const override {
@@ -90,9 +95,21 @@ private:
 ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(ColumnCount);
     // "Step" is a multi-action's: "2 of 4" is the second of its four actions.
-    setHeaderLabels({QString(), QStringLiteral("OBS"), QStringLiteral("Profile"), QStringLiteral("Page"),
-                     QStringLiteral("Button"), QStringLiteral("Action"), QStringLiteral("Step"), QStringLiteral("Key"),
-                     QStringLiteral("Collection"), QStringLiteral("Title")});
+    const QStringList labels = {QString(),
+                                QStringLiteral("OBS"),
+                                QStringLiteral("Profile"),
+                                QStringLiteral("Page"),
+                                QStringLiteral("Button"),
+                                QStringLiteral("Action"),
+                                QStringLiteral("Step"),
+                                QStringLiteral("Key"),
+                                QStringLiteral("Collection"),
+                                QStringLiteral("Title")};
+    setHeaderLabels(labels);
+    // A header elided in a narrow column is named whole in its tooltip.
+    for (int column = Obs; column < ColumnCount; ++column) {
+        headerItem()->setToolTip(column, labels[column]);
+    }
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAlternatingRowColors(true);
@@ -104,11 +121,10 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setSortingEnabled(true);
     sortByColumn(Profile, Qt::AscendingOrder);
     headerItem()->setToolTip(Chosen, QStringLiteral("Replace changes the checked rows only"));
-    // Room for the check box alone, before any row is shown.
-    header()->resizeSection(Chosen, style()->pixelMetric(QStyle::PM_IndicatorWidth) * 2 + 4);
     setColumnHidden(Obs, true);
     setColumnHidden(Key, true);
     setColumnHidden(Collection, true);
+    MeasureColumns();
     // Only the user changes a box once the rows are shown: a click on one, or space (which sends one
     // signal for all the rows it sets).
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
@@ -134,16 +150,81 @@ void ButtonsView::Show(const ButtonRows& rows) {
     }
     addTopLevelItems(items);
     setSortingEnabled(true);
-    // Each column as wide as its widest entry, within reason; the title takes what is left.
-    for (int column = Chosen; column < Title; ++column) {
-        resizeColumnToContents(column);
-        setColumnWidth(column, std::min(columnWidth(column), fontMetrics().averageCharWidth() * 32));
-    }
+    MeasureColumns();
 }
 
 void ButtonsView::Empty() {
     clear();
     shown_ = {};
+    MeasureColumns();
+}
+
+void ButtonsView::ShowProfileColumn(bool shown) {
+    if (isColumnHidden(Profile) == shown) {
+        setColumnHidden(Profile, !shown);
+        FitColumns();
+    }
+}
+
+void ButtonsView::MeasureColumns() {
+    // sizeHintForColumn measures the rows in view and a thousand more at most: enough for a list
+    // that shows a few dozen at a time, and quick for one of thousands.
+    for (int column = Chosen; column < ColumnCount; ++column) {
+        wholeWidth_[column] = std::max(sizeHintForColumn(column), header()->sectionSizeHint(column));
+    }
+    FitColumns();
+}
+
+// The check box column keeps its width, and the other columns shown share the rest. Those that
+// need least are shown whole first, as long as each column after them can still keep a readable
+// width (or its whole one, if less); the columns left share what remains equally, each taking no
+// more than its whole width and narrowed to a few letters at the least: only below that does the
+// view scroll sideways. The last column takes what is left over (the header stretches it).
+void ButtonsView::FitColumns() {
+    // Widths that bring a scroll bar or take it away resize the viewport, which fits again: not
+    // within this fit.
+    if (fitting_) {
+        return;
+    }
+    fitting_ = true;
+    std::vector<int> shown;
+    for (int column = Obs; column < ColumnCount; ++column) {
+        if (!isColumnHidden(column)) {
+            shown.push_back(column);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [this](int a, int b) { return wholeWidth_[a] < wholeWidth_[b]; });
+    setColumnWidth(Chosen, wholeWidth_[Chosen]);
+    int room = viewport()->width() - (isColumnHidden(Chosen) ? 0 : wholeWidth_[Chosen]);
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int ellipsis = fontMetrics().horizontalAdvance(QChar(u'\u2026'));
+    const int fewLetters = fontMetrics().averageCharWidth() * 4 + ellipsis + margins;
+    const int readable = fontMetrics().averageCharWidth() * 8 + ellipsis + margins;
+    std::size_t i = 0;
+    for (; i < shown.size(); ++i) {
+        int othersKeep = 0;
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            othersKeep += std::min(wholeWidth_[shown[j]], readable);
+        }
+        if (wholeWidth_[shown[i]] + othersKeep > room) {
+            break;
+        }
+        setColumnWidth(shown[i], wholeWidth_[shown[i]]);
+        room -= wholeWidth_[shown[i]];
+    }
+    for (; i < shown.size(); ++i) {
+        const int column = shown[i];
+        const int share = room / static_cast<int>(shown.size() - i);
+        const int width = std::max(std::min(wholeWidth_[column], share), std::min(wholeWidth_[column], fewLetters));
+        setColumnWidth(column, width);
+        room -= width;
+    }
+    fitting_ = false;
+}
+
+void ButtonsView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    FitColumns();
 }
 
 ButtonRows ButtonsView::CheckedRows() const {
@@ -162,9 +243,9 @@ void ButtonsView::MarkObsLacksName(std::optional<bool> lacks) {
     for (int i = 0; i < topLevelItemCount(); ++i) {
         ShowObsMark(topLevelItem(i));
     }
-    if (lacks) {
-        resizeColumnToContents(Obs);
-    }
+    // Only the marks' column changed.
+    wholeWidth_[Obs] = std::max(sizeHintForColumn(Obs), header()->sectionSizeHint(Obs));
+    FitColumns();
 }
 
 void ButtonsView::ShowObsMark(QTreeWidgetItem* item) const {

@@ -3,9 +3,11 @@
 #include "core/analysis/analysed_buttons.h"
 
 #include <QTreeWidget>
+#include <array>
 #include <optional>
 
 class QKeyEvent;
+class QResizeEvent;
 
 // What a name or a row says when OBS Studio's chosen collection lacks its name.
 inline const QString kObsLacksNameTip = QStringLiteral("OBS doesn't have this name in the chosen collection");
@@ -13,7 +15,9 @@ inline const QString kObsLacksNameTip = QStringLiteral("OBS doesn't have this na
 // The list of the buttons that hold the chosen name, one row per button or multi-action step,
 // sortable by every column. Sorting by a column keeps the profile, page and button order within
 // equal values, and numbers sort as numbers ("Page 10" after "Page 9"). Every row has a check box,
-// on when the row is shown: Replace changes the rows left checked.
+// on when the row is shown: Replace changes the rows left checked. Every column shown fits in the
+// view's width, now and as the view resizes: texts too long for their column are elided, and each
+// cell's tooltip holds its whole text.
 class ButtonsView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -41,6 +45,9 @@ public:
     // The rows Show got last, all of them, checked or not.
     const ButtonRows& ShownRows() const { return shown_; }
 
+    // The profile column, shown where the analysis covered more than one profile.
+    void ShowProfileColumn(bool shown);
+
 signals:
     // The user checked or unchecked rows: once per click or key, however many rows it changed.
     void checksChanged();
@@ -49,10 +56,18 @@ protected:
     // Space checks or unchecks the selected rows, the current one among them, as the current one
     // was not; a row that is current but not selected alone.
     void keyPressEvent(QKeyEvent* event) override;
+    // The viewport's new size: the columns are fitted to its width again.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowObsMark(QTreeWidgetItem* item) const;
+    // How wide each column would be to show its header and its cells whole, measured again after the
+    // rows, the marks or the columns shown change; then the columns are fitted to the width.
+    void MeasureColumns();
+    void FitColumns();
 
     ButtonRows shown_;
     std::optional<bool> obsLacksName_;
+    std::array<int, ColumnCount> wholeWidth_{};
+    bool fitting_ = false;
 };

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 // Resources of a static library are registered by hand.
@@ -108,6 +109,50 @@ constexpr int kQuitWatchMs = 500;
 
 const QString kClosesAfterwards = QStringLiteral(" (Quorvel closes when this ends)");
 
+// The window's dialogs as its handlers and commands see them. A question or a message means the
+// work shown on the progress line has ended or waits for the user: the line goes first, so that no
+// "Replacing: 6 of 7 files" stands under the message that the run is done, refused or failed, nor
+// after it.
+class ProgressEndingDialogs : public Dialogs {
+public:
+    ProgressEndingDialogs(Dialogs& dialogs, std::function<void()> endProgress)
+        : dialogs_(dialogs), endProgress_(std::move(endProgress)) {}
+
+    void ShowMessage(const QString& text) override {
+        endProgress_();
+        dialogs_.ShowMessage(text);
+    }
+    bool Warn(const QString& text) override {
+        endProgress_();
+        return dialogs_.Warn(text);
+    }
+    bool Confirm(const QString& text) override {
+        endProgress_();
+        return dialogs_.Confirm(text);
+    }
+    std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override {
+        endProgress_();
+        return dialogs_.PickFolder(title, startFolder);
+    }
+    std::optional<std::size_t> PickBackup(const QString& profileFolder,
+                                          const std::vector<BackupInfo>& backups) override {
+        endProgress_();
+        return dialogs_.PickBackup(profileFolder, backups);
+    }
+    Answer ConfirmWithAlways(const QString& text) override {
+        endProgress_();
+        return dialogs_.ConfirmWithAlways(text);
+    }
+    bool WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) override {
+        endProgress_();
+        return dialogs_.WaitFor(text, timeoutMs, done);
+    }
+
+private:
+    Dialogs& dialogs_;
+    std::function<void()> endProgress_;
+};
+
 QListWidget* MakeWorkingList(QWidget* parent, const char* name) {
     auto* list = Named(new QListWidget(parent), name);
     list->setFocusPolicy(Qt::NoFocus);
@@ -136,7 +181,8 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     if (!app) {
         app = std::make_unique<SystemStreamDeckApp>();
     }
-    streamDeck_ = std::make_unique<StreamDeckControl>(std::move(app), *dialogs_, *this);
+    windowDialogs_ = std::make_unique<ProgressEndingDialogs>(*dialogs_, [this] { ProgressBar->hide(); });
+    streamDeck_ = std::make_unique<StreamDeckControl>(std::move(app), *windowDialogs_, *this);
     streamDeck_->OnQuitOutlastedWait([this] { WatchStreamDeckQuit(); });
 
     RegisterResources();
@@ -580,7 +626,7 @@ void TForm1::RevealWindow() {
 }
 
 CommandSeams TForm1::Seams() {
-    return {*dialogs_, *this, *clock_, backupsLocks_, *streamDeck_};
+    return {*windowDialogs_, *this, *clock_, backupsLocks_, *streamDeck_};
 }
 
 void TForm1::WatchStreamDeckQuit() {

@@ -70,7 +70,8 @@ public:
     QCheckBox* CheckBox1; // "Verbose logging": adds the tree walks' per-pair lines
     // Left column.
     QLabel* Label2;                    // "Select StreamDeck profile:"
-    ProfileList* ComboBoxProfiles_new; // one ProfileEntry per manifest found, and the selected profile
+    ProfileList* ComboBoxProfiles_new; // one ProfileEntry per manifest found (names that repeat shown with
+                                       // what tells them apart), and the selected profile
     QCheckBox* CheckBoxAllProfiles;    // "All profiles": Analyze and Replace cover every profile listed
     QLabel* LabelNameKind;             // "Rename:"
     QComboBox* ComboBoxNameKind;       // what the names are: "Scene collection", "Scene", "Source or input", "Filter"
@@ -109,7 +110,8 @@ public:
     bool VerboseLogging() const override;
     // Lets the window repaint and other handlers run, at the fixed points of the workflows.
     void ProcessPendingEvents() override { pump_->ProcessEvents(); }
-    // Shows how far the workflow under way is, in the bottom bar; hidden again when it ends.
+    // Shows how far the workflow under way is, in the bottom bar; hidden again when it ends, and
+    // while it asks or tells the user something (see dialogs()).
     void Progress(const QString& what, qsizetype done, qsizetype total) override;
     // The before and after views (Memo1, Memo2), and the window shown for a long put-back.
     void ShowBefore(const QString& json) override;
@@ -190,7 +192,9 @@ public:
     // Replacement (core/form1/replace_handler.cpp).
     void Button1Click();
 
-    Dialogs& dialogs() { return *dialogs_; }
+    // The dialogs of the window, its handlers and its commands: each question or message ends the
+    // progress line first.
+    Dialogs& dialogs() { return *windowDialogs_; }
     const Clock& clock() const { return *clock_; }
 
     // Restore (core/form1/restore_handler.cpp).
@@ -257,6 +261,7 @@ private:
     void RunHandler(void (TForm1::*handler)());
 
     std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<Dialogs> windowDialogs_; // dialogs_, the progress line ended before each
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<EventPump> pump_;
     std::unique_ptr<DebugOutput> debugOutput_;

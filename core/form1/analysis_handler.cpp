@@ -68,10 +68,10 @@ void TForm1::Button4Click() {
         const ProfileEntry& profile = profiles[p];
         const QString& topFolder = topFolders[static_cast<qsizetype>(p)];
         Logme(QStringLiteral(" "));
-        Logme(QStringLiteral("Profile \"") + profile.Text + QStringLiteral("\" selected"));
+        Logme(QStringLiteral("Profile \"") + profile.Shown() + QStringLiteral("\" selected"));
         Logme(QStringLiteral("File name  is ") + profile.Detail);
         Logme(QStringLiteral("Top folder is ") + topFolder);
-        analysedButtons_.AddProfile(profile.Text, topFolder);
+        analysedButtons_.AddProfile(profile.Shown(), topFolder);
         // A profile's files in one go: the list's bookkeeping per item added costs more than the listing.
         QStringList files;
         for (const QString& file : profileFiles[p]) {
@@ -181,7 +181,7 @@ ListedName TForm1::ChosenName() const {
 
 void TForm1::ShowButtonsOfChosenName() {
     // The profile column only where the analysis covered more than one.
-    ListViewButtons->setColumnHidden(ButtonsView::Profile, analysedButtons_.ProfileCount() <= 1);
+    ListViewButtons->ShowProfileColumn(analysedButtons_.ProfileCount() > 1);
     const QString chosen = CurrentSceneCollection->text();
     if (chosen.isEmpty() || ListBoxSceneCollections->count() == 0) {
         ListViewButtons->Empty();

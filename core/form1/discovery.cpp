@@ -90,12 +90,12 @@ void TForm1::RefreshAll(bool ShutUp) {
 }
 
 void TForm1::ProcessHeaderJSONFiles(const QString& AFileName) {
-    const std::optional<QString> name = ReadProfileName(AFileName);
-    if (!name) {
+    const std::optional<ProfileHeader> header = ReadProfileHeader(AFileName);
+    if (!header) {
         return; // not JSON: passed over in silence
     }
-    ComboBoxProfiles_new->Append({*name, AFileName});
-    Logme(QStringLiteral("Found stream deck profile: ") + *name);
+    ComboBoxProfiles_new->Append({header->name, AFileName, header->deviceModel, {}});
+    Logme(QStringLiteral("Found stream deck profile: ") + header->name);
 }
 
 QString TForm1::GetTopLevelJSONValueByName(const json::TJSONValue* AJSONValue, const QString& APairName) {
@@ -115,7 +115,7 @@ void TForm1::NameAnalyseButton() {
     }
     const int selected = ComboBoxProfiles_new->ItemIndex();
     if (selected >= 0) {
-        Button4->setText(QStringLiteral("Analyze ") + ComboBoxProfiles_new->Entry(selected).Text);
+        Button4->setText(QStringLiteral("Analyze ") + ComboBoxProfiles_new->Entry(selected).Shown());
     } else if (Button4->text() == u"Analyze all profiles") {
         Button4->setText(QStringLiteral("Analyze profile"));
     }

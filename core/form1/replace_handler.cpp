@@ -42,8 +42,9 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
         request.files << ListBox2->item(i)->text();
     }
     request.allProfiles = CheckBoxAllProfiles->isChecked();
+    // The profiles named as the list names them: where two have one name, the confirmation says which.
     const auto add = [&request](const ProfileEntry& profile) {
-        request.profileNames << profile.Text;
+        request.profileNames << profile.Shown();
         request.manifestPaths << profile.Detail;
     };
     if (request.allProfiles) {

@@ -6,6 +6,9 @@
 #include "test_dialogs.h"
 #include "ui/form1.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -110,6 +113,21 @@ struct FormUnderTest {
     void Restore(std::optional<std::size_t> pick = 0) {
         dialogs->pickedBackups = {pick};
         QTest::mouseClick(form->ButtonRestore, Qt::LeftButton);
+    }
+
+    // Opens the drop-down with a click and clicks the item that reads `text`, as a user picks from it.
+    static void Pick(QComboBox* combo, const QString& text) {
+        QTest::mouseClick(combo, Qt::LeftButton);
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        // The combo takes a release that soon after its opening press as the end of that press.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const int row = combo->findText(text);
+        QVERIFY2(row >= 0, qPrintable(text));
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo->currentText(), text);
     }
 
     QStringList ProfileNames() const {

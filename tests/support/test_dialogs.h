@@ -27,14 +27,15 @@ public:
     std::function<void()> onConfirm;  // runs once the confirmation is answered, in the middle of a run
     std::deque<Answer> alwaysAnswers; // for ConfirmWithAlways; Yes without "Always" when empty
     bool cancelWaits = false;         // Cancel is pressed in the wait's dialog as soon as it shows
+    std::function<void()> onShow;     // runs as each question, message, picker or wait shows, before it is answered
 
-    void ShowMessage(const QString& text) override { shown.push_back({Shown::Message, text}); }
+    void ShowMessage(const QString& text) override { show({Shown::Message, text}); }
     bool Warn(const QString& text) override {
-        shown.push_back({Shown::Warning, text});
+        show({Shown::Warning, text});
         return next();
     }
     bool Confirm(const QString& text) override {
-        shown.push_back({Shown::Confirmation, text});
+        show({Shown::Confirmation, text});
         const bool answer = next();
         if (onConfirm) {
             onConfirm();
@@ -42,7 +43,7 @@ public:
         return answer;
     }
     std::optional<QString> PickFolder(const QString& title, const QString& startFolder) override {
-        shown.push_back({Shown::FolderPicker, title});
+        show({Shown::FolderPicker, title});
         lastPickerStart = startFolder;
         std::optional<QString> folder;
         if (!pickedFolders.empty()) {
@@ -54,7 +55,7 @@ public:
 
     std::optional<std::size_t> PickBackup(const QString& profileFolder,
                                           const std::vector<BackupInfo>& backups) override {
-        shown.push_back({Shown::BackupPicker, profileFolder});
+        show({Shown::BackupPicker, profileFolder});
         offeredBackups = backups;
         std::optional<std::size_t> chosen;
         if (!pickedBackups.empty()) {
@@ -65,7 +66,7 @@ public:
     }
 
     Answer ConfirmWithAlways(const QString& text) override {
-        shown.push_back({Shown::AlwaysQuestion, text});
+        show({Shown::AlwaysQuestion, text});
         if (alwaysAnswers.empty()) {
             return {true, false};
         }
@@ -76,7 +77,7 @@ public:
 
     // Waits as the real dialog does, in real time, the window's events going on.
     bool WaitFor(const QString& text, int timeoutMs, const std::function<bool()>& done) override {
-        shown.push_back({Shown::Wait, text});
+        show({Shown::Wait, text});
         if (cancelWaits) {
             return done();
         }
@@ -103,6 +104,13 @@ public:
     }
 
 private:
+    void show(Shown what) {
+        shown.push_back(std::move(what));
+        if (onShow) {
+            onShow();
+        }
+    }
+
     bool next() {
         if (answers.empty()) {
             return true;

@@ -1,5 +1,7 @@
 // Profile discovery on real folder trees, the profile list's notifications and the name lookup.
+#include "fake_stream_deck_app.h"
 #include "form_under_test.h"
+#include "user_home.h"
 
 #include "json/json_parse.h"
 
@@ -18,6 +20,7 @@ private slots:
     void unreadableManifestStopsDiscovery_data();
     void unreadableManifestStopsDiscovery();
     void refreshSelectsFirstProfileAgain();
+    void profilesOfOneNameToldApart();
     void profileListNotifications();
     void topLevelValueByName_data();
     void topLevelValueByName();
@@ -200,23 +203,85 @@ void DiscoveryTest::refreshSelectsFirstProfileAgain() {
     QCOMPARE(changes.first().first().toInt(), 0);
 }
 
+// Two profiles of one name for two devices, as a user who has both lists them: each is shown with
+// its device, the one picked is named so on the analyse button and in the Replace confirmation; a
+// name listed once is shown as it is.
+void DiscoveryTest::profilesOfOneNameToldApart() {
+    TestUserHome home;
+    ProfileTree tree;
+    const QByteArray page = R"({"Controllers":[{"Actions":{"0,0":{"Name":"Scene","Settings":{"collection":"Main"},)"
+                            R"("UUID":"com.elgato.obsstudio.scene"}},"Type":"Keypad"}]})";
+    const QString xl =
+        tree.Profile("59733064-569A-4506-8EF5-DDCEC076A603.sdProfile",
+                     R"({"Device":{"Model":"20GAT9901","UUID":""},"Name":"bg codes | recording","Version":"2.0"})",
+                     {{"Profiles/33FKGRDHQD1AN53RCPBO1NF9AKZ/manifest.json", page}});
+    const QString mobile = tree.Profile(
+        "C6704549-7116-4891-A6FA-879ED8844338.sdProfile",
+        R"({"Device":{"Model":"VSD/WiFi","UUID":"@(8)[613635ff]"},"Name":"bg codes | recording","Version":"2.0"})",
+        {{"Profiles/4JKNWA5FR94RP15C8MNQV3O27SZ/manifest.json", page}});
+    tree.Profile("D.sdProfile", R"({"Device":{"Model":"20GAT9901","UUID":""},"Name":"Solo","Version":"2.0"})");
+    auto app = std::make_shared<FakeStreamDeckApp::State>();
+    FormUnderTest form(nullptr, std::make_unique<FakeStreamDeckApp>(app));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.form.get()));
+    form.RefreshFrom(tree.Path());
+
+    QMap<QString, QString> shownFor; // manifest: the list's text
+    ProfileList* list = form->ComboBoxProfiles_new;
+    for (int i = 0; i < list->Count(); ++i) {
+        shownFor[list->Entry(i).Detail] = list->itemText(i);
+        // The entry keeps the profile's own name; the item's tooltip is where it lies.
+        QCOMPARE(list->Entry(i).Text, list->Entry(i).Detail == tree.Path("D.sdProfile/manifest.json")
+                                          ? QString("Solo")
+                                          : QString("bg codes | recording"));
+        QCOMPARE(list->itemData(i, Qt::ToolTipRole).toString(), list->Entry(i).Detail);
+    }
+    QCOMPARE(shownFor, (QMap<QString, QString>{{xl, "bg codes | recording (Stream Deck XL)"},
+                                               {mobile, "bg codes | recording (Stream Deck Mobile)"},
+                                               {tree.Path("D.sdProfile/manifest.json"), "Solo"}}));
+
+    FormUnderTest::Pick(list, "bg codes | recording (Stream Deck Mobile)");
+    QCOMPARE(form->Button4->text(), "Analyze bg codes | recording (Stream Deck Mobile)");
+    form.Analyse();
+    form.PickCurrentName("Main");
+    // Yes to the warning that OBS has no collection "Show", No to the confirmation.
+    form.dialogs->answers = {true, false};
+    const auto before = test_support::TreeState(tree.Path());
+    form.Replace("Show");
+    QStringList confirmations;
+    for (const auto& shown : form.dialogs->shown) {
+        if (shown.kind == TestDialogs::Shown::Confirmation) {
+            confirmations << shown.text;
+        }
+    }
+    QCOMPARE(confirmations.size(), 1);
+    QVERIFY2(confirmations[0].contains("profile named \"bg codes | recording (Stream Deck Mobile)\""),
+             qPrintable(confirmations[0]));
+    QVERIFY(test_support::TreeState(tree.Path()) == before);
+}
+
 void DiscoveryTest::profileListNotifications() {
     ProfileList list;
     QSignalSpy changes(&list, &QComboBox::currentIndexChanged);
 
-    list.Append({"First", "/p/1/manifest.json"});
-    list.Append({"First", "/p/2/manifest.json"}); // same name: a second entry, never merged
+    list.Append({"First", "/p/1/manifest.json", {}, {}});
+    QCOMPARE(list.itemText(0), QString("First"));
+    list.Append({"First", "/p/2/manifest.json", {}, {}}); // same name: a second entry, never merged
     QCOMPARE(list.Count(), 2);
     QCOMPARE(list.ItemIndex(), -1);
     QCOMPARE(changes.size(), 0);
     QCOMPARE(list.Entry(1).Text, QString("First"));
     QCOMPARE(list.Entry(1).Detail, QString("/p/2/manifest.json"));
+    // Both shown with what tells them apart, the first one too.
+    QCOMPARE(list.itemText(0), QString("First (folder 1)"));
+    QCOMPARE(list.Entry(1).Distinction, QString("folder 2"));
+    QCOMPARE(list.itemText(1), QString("First (folder 2)"));
 
     list.SetItemIndex(1);
     QCOMPARE(changes.size(), 1);
     list.SetItemIndex(1);
     QCOMPARE(changes.size(), 1);
-    list.Append({"Third", "/p/3/manifest.json"});
+    list.Append({"Third", "/p/3/manifest.json", {}, {}});
     QCOMPARE(list.ItemIndex(), 1);
 
     list.Clear();

@@ -115,21 +115,6 @@ private:
         under_->RefreshFrom(tree_->Path("ProfilesV3"));
     }
 
-    // Opens the combo's list with a click and clicks the item, as a user picks from it.
-    void pick(QComboBox* combo, const QString& text) {
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* view = combo->view();
-        QTRY_VERIFY(view->isVisible());
-        // The combo takes a release that soon after its opening press as the end of that press.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        const int row = combo->findText(text);
-        QVERIFY2(row >= 0, qPrintable(text));
-        const QRect rect = view->visualRect(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
-        QTRY_VERIFY(!view->isVisible());
-        QCOMPARE(combo->currentText(), text);
-    }
-
     // Analyses the profile and clicks the name in the list.
     void listButtonsOf(const QString& name) {
         under_->Analyse();
@@ -213,9 +198,9 @@ void NameKindTest::kindsInOrderAndCaptionsNameTheKind() {
     QCOMPARE(form().Label4->text(), QString("with new scene collection name (enter below):"));
 
     if (kind == "Scene collection") {
-        pick(kinds, "Filter");
+        FormUnderTest::Pick(kinds, "Filter");
     }
-    pick(kinds, kind);
+    FormUnderTest::Pick(kinds, kind);
     QCOMPARE(form().Label5->text(), QString("Choose the %1 name to be changed:").arg(word));
     QCOMPARE(form().Label3->text(), QString("Chosen %1 name to be replaced:").arg(word));
     QCOMPARE(form().Label4->text(), QString("with new %1 name (enter below):").arg(word));
@@ -306,13 +291,13 @@ void NameKindTest::obsCollectionChosenAtStart() {
     QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
     QVERIFY(form().LabelObsCheck->isHidden());
 
-    pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
     QVERIFY(collections->isEnabled());
     QCOMPARE(form().CheckBoxOnlyMissing->isEnabled(), !chosen.isEmpty());
     QCOMPARE(form().LabelObsCheck->isHidden(), !chosen.isEmpty());
     if (chosen.isEmpty()) {
         // The user picks one, and the check can be switched on.
-        pick(collections, "Gaming");
+        FormUnderTest::Pick(collections, "Gaming");
         QVERIFY(form().CheckBoxOnlyMissing->isEnabled());
         QVERIFY(form().LabelObsCheck->isHidden());
         QVERIFY(form().ChosenObsCollectionFile().endsWith("Gaming.json"));
@@ -322,14 +307,14 @@ void NameKindTest::obsCollectionChosenAtStart() {
     QTest::mouseClick(form().Refresh, Qt::LeftButton);
     QCOMPARE(collections->currentText(), before);
 
-    pick(form().ComboBoxNameKind, "Scene collection");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene collection");
     QVERIFY(!collections->isEnabled());
     QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
 }
 
 void NameKindTest::checkOffWithoutObsCollections() {
     start();
-    pick(form().ComboBoxNameKind, "Source or input");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Source or input");
     QCOMPARE(form().ComboBoxObsCollection->count(), 0);
     QVERIFY(!form().ComboBoxObsCollection->isEnabled());
     QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
@@ -416,7 +401,7 @@ void NameKindTest::rowsCheckedByClickAndSpace() {
 void NameKindTest::namesOBSLacksMarkedAndFiltered() {
     writeObs("basic/scenes/Gaming.json", Collection("Gaming", R"({"id":"scene","name":"Intro"})"));
     start();
-    pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
     under_->Analyse();
     QListWidget* names = form().ListBoxSceneCollections;
     QVERIFY(names->count() >= 2);
@@ -465,7 +450,7 @@ void NameKindTest::namesOBSLacksMarkedAndFiltered() {
     // Another collection empties the lists and their marks; the check is off for the collection kind.
     QTest::mouseClick(form().CheckBoxOnlyMissing, Qt::LeftButton, {},
                       QPoint(5, form().CheckBoxOnlyMissing->height() / 2));
-    pick(form().ComboBoxNameKind, "Scene collection");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene collection");
     QVERIFY(!form().CheckBoxOnlyMissing->isChecked());
     QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
     QCOMPARE(names->count(), 0);
@@ -480,14 +465,14 @@ void NameKindTest::completerOffersTheKindsNamesOfTheCollection() {
     writeObs("global.ini", "[Basic]\nSceneCollection=Gaming\n");
     start();
     QCOMPARE(offered(), (QStringList{"Gaming", "Talk"}));
-    pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
     QCOMPARE(offered(), QStringList{"Intro"});
-    pick(form().ComboBoxNameKind, "Filter");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Filter");
     QCOMPARE(offered(), (QStringList{"Blur", "Crop"}));
-    pick(form().ComboBoxNameKind, "Source or input");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Source or input");
     QVERIFY(offered().contains("Cam"));
-    pick(form().ComboBoxObsCollection, "Talk");
-    pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().ComboBoxObsCollection, "Talk");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
     QCOMPARE(offered(), QStringList{"Desk"});
 }
 
@@ -514,7 +499,7 @@ void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
                                       "11111111-0000-4000-8000-000000000001/manifest.json");
     const QByteArray firstBefore = test_support::ReadBytes(first);
     start();
-    pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
     QCOMPARE(form().ComboBoxObsCollection->currentText(), QString("Gaming"));
     under_->Analyse();
 
