@@ -579,7 +579,7 @@ void NameKindTest::aFilterIsListedMarkedAndRenamedOnItsSource() {
         R"(},"Type":"Keypad"}]})";
     QVERIFY(test_support::WriteBytes(page, before));
     start();
-    pick(form().ComboBoxNameKind, "Filter");
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Filter");
     QCOMPARE(form().ComboBoxObsCollection->currentText(), QString("Gaming"));
     under_->Analyse();
 
