@@ -136,7 +136,7 @@ void ButtonColumnsTest::everyColumnFitsAsTheWindowResizes_data() {
                                       << QList<int>{ButtonsView::Chosen, ButtonsView::Profile, ButtonsView::Page,
                                                     ButtonsView::Place,  ButtonsView::Action,  ButtonsView::Step,
                                                     ButtonsView::Title}
-                                      << QList<int>{ButtonsView::Place, ButtonsView::Step};
+                                      << QList<int>{ButtonsView::Place};
     QTest::newRow("scene, every column") << "Scene"
                                          << "Guests on the wide shot"
                                          << QList<int>{ButtonsView::Chosen, ButtonsView::Obs,   ButtonsView::Profile,
