@@ -5,12 +5,29 @@
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Elides a column's texts where their telling part survives: the end of a multi-action step's place
+// ("…routine 2, step 3 of 4"), the start of a button's ("0,0 Key…").
+class ElideDelegate : public QStyledItemDelegate {
+public:
+    ElideDelegate(Qt::TextElideMode mode, QObject* parent) : QStyledItemDelegate(parent), mode_(mode) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = mode_;
+    }
+
+private:
+    Qt::TextElideMode mode_;
+};
 
 const QString kNoCollection = QStringLiteral("none named");
 
@@ -116,6 +133,8 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideMiddle);
+    setItemDelegateForColumn(Step, new ElideDelegate(Qt::ElideLeft, this));
+    setItemDelegateForColumn(Place, new ElideDelegate(Qt::ElideRight, this));
     header()->setStretchLastSection(true);
     header()->setSectionsMovable(false);
     setSortingEnabled(true);
