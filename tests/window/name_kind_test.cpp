@@ -568,7 +568,8 @@ void NameKindTest::aFilterIsListedMarkedAndRenamedOnItsSource() {
              Collection("Gaming", R"({"id":"wasapi_input_capture","name":"Mic/Aux",)"
                                   R"("filters":[{"name":"Noise Gate"},{"name":"Mic Comp"}]},)"
                                   R"({"id":"wasapi_output_capture","name":"Desktop Audio",)"
-                                  R"("filters":[{"name":"Compressor"}]})"));
+                                  R"("filters":[{"name":"Compressor"}]},)"
+                                  R"({"id":"ffmpeg_source","name":"Music","filters":[{"name":"Compressor"}]})"));
     const QString page = tree_->Path("ProfilesV3/ABCDEF01-0000-4000-8000-00000000000A.sdProfile/Profiles/"
                                      "11111111-0000-4000-8000-000000000001/manifest.json");
     const QByteArray before =
@@ -576,6 +577,8 @@ void NameKindTest::aFilterIsListedMarkedAndRenamedOnItsSource() {
         Button("com.elgato.obsstudio.filter.state", R"("filter":"Compressor","source":"Mic\/Aux")", "Mic") +
         R"(,"1,0":)" +
         Button("com.elgato.obsstudio.filter.state", R"("filter":"Compressor","source":"Desktop Audio")", "Desk") +
+        R"(,"2,0":)" +
+        Button("com.barraider.obstools.filtertoggle", R"("filterName":"Compressor","sourceName":"Music")", "Music") +
         R"(},"Type":"Keypad"}]})";
     QVERIFY(test_support::WriteBytes(page, before));
     start();
@@ -584,12 +587,14 @@ void NameKindTest::aFilterIsListedMarkedAndRenamedOnItsSource() {
     under_->Analyse();
 
     QListWidget* names = form().ListBoxSceneCollections;
-    QCOMPARE(names->count(), 2);
+    QCOMPARE(names->count(), 3);
     QCOMPARE(names->item(0)->text(), QString("Compressor on Mic/Aux"));
     QCOMPARE(names->item(1)->text(), QString("Compressor on Desktop Audio"));
-    // The microphone's filter was renamed in OBS; the desktop audio's keeps its name.
+    QCOMPARE(names->item(2)->text(), QString("Compressor on Music"));
+    // The microphone's filter was renamed in OBS; the others, of the same name, keep it.
     QCOMPARE(names->item(0)->toolTip(), kObsLacksNameTip);
     QVERIFY(names->item(1)->toolTip() != kObsLacksNameTip);
+    QVERIFY(names->item(2)->toolTip() != kObsLacksNameTip);
 
     under_->ClickName(names->item(0));
     QCOMPARE(form().CurrentSceneCollection->text(), QString("Compressor on Mic/Aux"));
