@@ -41,7 +41,7 @@ class QTimer;
 class QEvent;
 class QCloseEvent;
 
-// The one window. Its controls hold all working state; its handlers live in core/form1/: they read
+// The one window. Its controls hold all working state; its handlers live in ui/form1/: they read
 // the controls, build a command's request, call the command of core/ and fill the lists and views.
 class TForm1 : public QWidget, public WorkHooks {
     Q_OBJECT
@@ -104,7 +104,7 @@ public:
     QListWidget* ListBox2; // the JSON files of the analysed profile: what Replace rewrites
     QListWidget* ListBox3; // every value the last analysis found, repeats included
 
-    // Activity log (core/form1/log.cpp). Logme and ProcessPendingEvents also serve the walks and the
+    // Activity log (ui/form1/log.cpp). Logme and ProcessPendingEvents also serve the walks and the
     // commands as their hooks.
     void Logme(const QString& MyMessage) override;
     bool VerboseLogging() const override;
@@ -118,7 +118,7 @@ public:
     void ShowAfter(const QString& json) override;
     void RevealWindow() override;
 
-    // Start-up and discovery (core/form1/discovery.cpp).
+    // Start-up and discovery (ui/form1/discovery.cpp).
     void FormCreate();
     // FormCreate found the Stream Deck application running: the program ends without showing the window.
     bool TerminateRequested() const { return terminateRequested_; }
@@ -139,7 +139,7 @@ public:
     void ListBoxSceneCollectionsClick();
     void CheckBoxAllProfilesClick();
 
-    // The kind of name and OBS Studio's collection (core/form1/name_kind_handler.cpp). A change of
+    // The kind of name and OBS Studio's collection (ui/form1/name_kind_handler.cpp). A change of
     // either empties the names list and the button list, as a profile change does: the user
     // analyses again.
     void ComboBoxNameKindChange();
@@ -168,7 +168,7 @@ public:
     // The rows of the button list that the user left checked: what Replace changes.
     ButtonRows CheckedButtonRows() const { return ListViewButtons->CheckedRows(); }
 
-    // Analysis (core/form1/analysis_handler.cpp).
+    // Analysis (ui/form1/analysis_handler.cpp).
     void Button4Click();
     bool ProcessCollections();
     // One walk of the file: the values found for the list, and the file's buttons for the button list.
@@ -189,7 +189,7 @@ public:
     // What the last analysis found, for the button list and the Replace confirmation.
     const AnalysedButtons& analysedButtons() const { return analysedButtons_; }
 
-    // Replacement (core/form1/replace_handler.cpp).
+    // Replacement (ui/form1/replace_handler.cpp).
     void Button1Click();
 
     // The dialogs of the window, its handlers and its commands: each question or message ends the
@@ -197,7 +197,7 @@ public:
     Dialogs& dialogs() { return *windowDialogs_; }
     const Clock& clock() const { return *clock_; }
 
-    // Restore (core/form1/restore_handler.cpp).
+    // Restore (ui/form1/restore_handler.cpp).
     void ButtonRestoreClick();
 
     // Re-entry: one workflow at a time (ui/form1.cpp). A command handler opens a BusyGuard first and
@@ -222,7 +222,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // What Replace works with, read from the controls (core/form1/replace_handler.cpp).
+    // What Replace works with, read from the controls (ui/form1/replace_handler.cpp).
     ReplaceRequest ReadReplaceRequest() const;
     // Discovery runs again after a Replace, the new name is emptied, and the profile selected before
     // the run is selected again where it still exists.
