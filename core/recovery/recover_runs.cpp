@@ -95,8 +95,8 @@ bool RecoverRuns(const QString& profileFolder, const CommandSeams& seams) {
     }
     // The application writes its profiles from memory when it quits: a folder put back now would
     // be overwritten.
-    if (seams.streamDeck.Runs() && !seams.streamDeck.QuitAgreed(RunsWaitForStreamDeckMessage(records),
-                                                                QStringLiteral("Then press \"Refresh\"."))) {
+    if (seams.streamDeck.Runs() &&
+        !seams.streamDeck.QuitAgreed(RunsWaitForStreamDeckMessage(records), RunsWaitHowToGoOn(records))) {
         seams.hooks.Logme(
             QStringLiteral("A run that was cut off is put back once the Stream Deck application is closed: ") +
             records.join(QStringLiteral(", ")));

@@ -91,6 +91,15 @@ QString RunsWaitForStreamDeckMessage(const QStringList& recordFiles) {
                           "only once it has quit; Replace and Restore stay closed until then.");
 }
 
+QString RunsWaitHowToGoOn(const QStringList& recordFiles) {
+    return (recordFiles.size() == 1
+                ? QStringLiteral("A run of Quorvel that was cut off waits to be put back, and is put back once the "
+                                 "Stream Deck application has quit.")
+                : QStringLiteral("Runs of Quorvel that were cut off wait to be put back, and are put back once the "
+                                 "Stream Deck application has quit.")) +
+           QStringLiteral(" Then press \"Refresh\".");
+}
+
 QString RunPutBackStoppedMessage(const RunRecord& record, const QString& started, const QString& reason) {
     return RunDescription(record, started) +
            QStringLiteral(", was cut off, and putting the profile folder \"%1\" back as it was failed: %2\r\n\r\n"

@@ -27,6 +27,9 @@ QString RunPutBackRecordStayedMessage(const RunRecord& record, const QString& st
 
 // Records wait while the Stream Deck application runs.
 QString RunsWaitForStreamDeckMessage(const QStringList& recordFiles);
+// How to go on when the application did not quit (declined, or still saving): the cut-off runs still
+// wait, and are put back once it has quit.
+QString RunsWaitHowToGoOn(const QStringList& recordFiles);
 
 // Putting the folder back began and then failed; what was done stays done and the record stays.
 QString RunPutBackStoppedMessage(const RunRecord& record, const QString& started, const QString& reason);

@@ -298,6 +298,28 @@ private slots:
         QCOMPARE(app_->started, QStringList{app_->executable});
     }
 
+    // With a cut-off run waiting, an application still saving when the wait ends: the message says that
+    // the run waits too, pressed once or again.
+    void aWaitingRunIsSaidWhileTheApplicationStillSaves() {
+        form().FormCreate();
+        under_->Analyse("A");
+        under_->PickCurrentName("Main");
+        leaveWaitingRecord(true);
+        app_->running = true;
+        app_->reply = State::Reply::ignores;
+        for (int press = 0; press < 2; ++press) {
+            dialogs().shown.clear();
+            under_->Replace("Show");
+            QCOMPARE(dialogs().messages(),
+                     QStringList{"Quorvel asked the Stream Deck application to quit, and it is still saving its "
+                                 "profiles, so nothing was changed.\r\n\r\nWait a moment until it has quit. A run of "
+                                 "Quorvel that was cut off waits to be put back, and is put back once the Stream Deck "
+                                 "application has quit. Then press \"Refresh\"."});
+        }
+        QCOMPARE(app_->quitRequests.size(), 1);
+        QVERIFY(QFile::exists(BackupBaseFolder(profiles()) + "/28.02.2024_09.30.00.run"));
+    }
+
     void aQuitAfterTheWait_data() {
         QTest::addColumn<bool>("pressedAgain");
         QTest::newRow("while the window waits") << false;
