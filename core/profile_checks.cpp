@@ -35,10 +35,6 @@ QString ResolvedPath(const QString& path) {
     return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
-bool IsSameFolderOnDisk(const QString& a, const QString& b) {
-    return IsSameFolder(ResolvedPath(a), ResolvedPath(b));
-}
-
 QString BackupFolderProblem(const QString& profileFolder) {
     const QString& folder = profileFolder;
     if (folder.trimmed().isEmpty()) {

@@ -10,9 +10,6 @@
 // existing ancestor resolved and the rest appended.
 QString ResolvedPath(const QString& path);
 
-// Both name the same folder once links are resolved (ignoring case on Windows).
-bool IsSameFolderOnDisk(const QString& a, const QString& b);
-
 // The profile folder cannot be backed up safely: empty, relative, a root, several trailing
 // delimiters, "." or "..", missing, or its backup folder would lie inside it.
 QString BackupFolderProblem(const QString& profileFolder);

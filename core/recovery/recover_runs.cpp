@@ -12,7 +12,7 @@
 #include "core/profile_paths.h"
 #include "core/recovery/recovery.h"
 #include "core/recovery/recovery_texts.h"
-#include "core/stream_deck_control.h"
+#include "core/stream_deck/stream_deck_control.h"
 #include "core/work_hooks.h"
 
 #include <QDir>

@@ -57,10 +57,3 @@ std::optional<QString> ReplaceRefusal(const ReplaceRequest& request, RunFolders&
     }
     return {};
 }
-
-QString StreamDeckRunningMessage(const QString& command) {
-    return QStringLiteral("The Stream Deck application is running. It keeps its profiles in memory and writes them "
-                          "back when it quits, over any change made meanwhile, so \"%1\" goes on only once it has "
-                          "quit.")
-        .arg(command);
-}

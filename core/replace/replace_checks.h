@@ -34,7 +34,3 @@ struct ReplaceRequest {
 // folder that cannot be backed up or does not hold every file, links in any of the profiles. Fills
 // `folders` on the way.
 std::optional<QString> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
-
-// Why Replace and Restore wait for the Stream Deck application to quit: the situation the question
-// to quit it starts with.
-QString StreamDeckRunningMessage(const QString& command);

@@ -20,7 +20,7 @@
 #include "core/recovery/run_record.h"
 #include "core/replace/pair_retarget.h"
 #include "core/replace/replace_texts.h"
-#include "core/stream_deck_control.h"
+#include "core/stream_deck/stream_deck_control.h"
 #include "platform/durability.h"
 #include "platform/file_io.h"
 #include "json/json_write.h"

@@ -17,7 +17,7 @@
 #include "core/recovery/run_record.h"
 #include "core/restore/restore_plan.h"
 #include "core/restore/restore_texts.h"
-#include "core/stream_deck_control.h"
+#include "core/stream_deck/stream_deck_control.h"
 #include "core/work_hooks.h"
 #include "platform/durability.h"
 #include "platform/error.h"

@@ -11,7 +11,7 @@
 #include "core/replace/replace_command.h"
 #include "core/restore/restore_command.h"
 #include "core/restore/restore_texts.h"
-#include "core/stream_deck_texts.h"
+#include "core/stream_deck/stream_deck_texts.h"
 #include "fake_seams.h"
 #include "profile_tree.h"
 #include "user_home.h"

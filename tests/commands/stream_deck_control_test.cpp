@@ -4,8 +4,8 @@
 #include "backups_folder.h"
 #include "core/profile_paths.h"
 #include "core/recovery/run_record.h"
-#include "core/stream_deck_control.h"
-#include "core/stream_deck_texts.h"
+#include "core/stream_deck/stream_deck_control.h"
+#include "core/stream_deck/stream_deck_texts.h"
 #include "fake_seams.h"
 #include "profile_tree.h"
 

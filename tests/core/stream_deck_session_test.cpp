@@ -2,7 +2,7 @@
 // request made it quit, never while a command runs or a cut-off run waits, once after the quit and
 // again at each close, and as "Always" answered.
 
-#include "core/stream_deck_session.h"
+#include "core/stream_deck/stream_deck_session.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -2,7 +2,7 @@
 
 #include "core/backup/backups_lock_registry.h"
 #include "core/command_seams.h"
-#include "core/stream_deck_control.h"
+#include "core/stream_deck/stream_deck_control.h"
 #include "fake_stream_deck_app.h"
 #include "fixed_clock.h"
 #include "recording_hooks.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/stream_deck_app_seam.h"
+#include "core/stream_deck/stream_deck_app_seam.h"
 
 #include <QStringList>
 #include <functional>

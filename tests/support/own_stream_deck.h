@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/stream_deck_process.h"
+#include "core/stream_deck/stream_deck_process.h"
 
 #include <QCoreApplication>
 #include <QString>

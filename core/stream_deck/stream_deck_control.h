@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/stream_deck_app_seam.h"
-#include "core/stream_deck_session.h"
+#include "core/stream_deck/stream_deck_app_seam.h"
+#include "core/stream_deck/stream_deck_session.h"
 
 #include <QString>
 #include <functional>

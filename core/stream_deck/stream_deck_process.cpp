@@ -1,4 +1,4 @@
-#include "core/stream_deck_process.h"
+#include "core/stream_deck/stream_deck_process.h"
 
 #include "core/locations.h"
 

@@ -1,7 +1,7 @@
-#include "core/stream_deck_app_seam.h"
+#include "core/stream_deck/stream_deck_app_seam.h"
 
 #include "core/paths.h"
-#include "core/stream_deck_process.h"
+#include "core/stream_deck/stream_deck_process.h"
 
 std::vector<platform::AppProcess> SystemStreamDeckApp::Running() {
     return platform::FindAppProcesses(ToPlatformPath(WatchedStreamDeckExeName()));

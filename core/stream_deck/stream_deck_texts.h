@@ -5,6 +5,10 @@
 // What the window says around the Stream Deck application: the question that lets Quorvel quit it,
 // and what to do when it still runs.
 
+// Why Replace and Restore wait for the application to quit: the situation the question to quit it
+// starts with.
+QString StreamDeckRunningMessage(const QString& command);
+
 // `situation` is what the window said before it could offer to quit the application.
 QString QuitStreamDeckQuestion(const QString& situation);
 

@@ -1,4 +1,4 @@
-#include "core/stream_deck_control.h"
+#include "core/stream_deck/stream_deck_control.h"
 
 #include "core/dialogs.h"
 #include "core/message_text.h"
@@ -6,7 +6,7 @@
 #include "core/profile_paths.h"
 #include "core/recovery/recovery.h"
 #include "core/replace/replace_checks.h"
-#include "core/stream_deck_texts.h"
+#include "core/stream_deck/stream_deck_texts.h"
 #include "core/work_hooks.h"
 
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "core/stream_deck_texts.h"
+#include "core/stream_deck/stream_deck_texts.h"
 
 #include <QDir>
 
@@ -16,6 +16,13 @@ QString HowToQuitByHand() {
 }
 
 } // namespace
+
+QString StreamDeckRunningMessage(const QString& command) {
+    return QStringLiteral("The Stream Deck application is running. It keeps its profiles in memory and writes them "
+                          "back when it quits, over any change made meanwhile, so \"%1\" goes on only once it has "
+                          "quit.")
+        .arg(command);
+}
 
 QString QuitStreamDeckQuestion(const QString& situation) {
     return situation + QStringLiteral("\r\n\r\nQuit the Stream Deck application now? It saves its profiles as it "

@@ -1,4 +1,4 @@
-#include "core/stream_deck_session.h"
+#include "core/stream_deck/stream_deck_session.h"
 
 void StreamDeckSession::QuitRequested(const QString& executable) {
     state_ = State::quitRequested;
