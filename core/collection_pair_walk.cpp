@@ -78,8 +78,8 @@ ActionSummary Summarize(const json::TJSONObject& action) {
 
 class CollectionPairWalk {
 public:
-    CollectionPairWalk(std::u16string_view listedText, PairVisitor& visitor)
-        : listedText_(listedText), visitor_(visitor) {}
+    CollectionPairWalk(std::u16string_view listedText, NameKind kind, PairVisitor& visitor)
+        : listedText_(listedText), kind_(kind), visitor_(visitor) {}
 
     PageOutline Walk(json::TJSONValue* root) {
         json::TJSONObject* object = root != nullptr ? root->AsObject() : nullptr;
@@ -178,7 +178,7 @@ private:
                     outline_.folders.push_back({TextOf(Member(*settings, u"ProfileUUID")), Summarize(*action).title});
                 }
             }
-            visitor_.MeetAction(*action, place);
+            NumberNamePairs(*action, place);
             Action(*action, place);
             Leave(entered);
         }
@@ -263,9 +263,19 @@ private:
             place.steps = static_cast<int>(items.size());
             place.stepAction = items[s]->AsObject();
             if (place.stepAction != nullptr) {
-                visitor_.MeetAction(*place.stepAction, place);
+                NumberNamePairs(*place.stepAction, place);
             }
             Value(items[s], place);
+        }
+    }
+
+    // A button's action or a multi-action's step: where scenes, sources and filters are named.
+    void NumberNamePairs(json::TJSONObject& action, const ButtonNodes& place) {
+        if (kind_ == NameKind::SceneCollection) {
+            return;
+        }
+        for (const NamePair& found : NamePairsOf(action, kind_)) {
+            visitor_.MeetNumbered({nextNumber_++, nullptr, &found, place});
         }
     }
 
@@ -303,8 +313,12 @@ private:
             insideSameKeyValue = std::ranges::any_of(
                 keyValues_, [value](std::u16string_view outer) { return SameTextIgnoringAsciiCase(outer, value); });
         }
-        visitor_.Meet(
-            {pair, holder, name, value, listed, key, insideListed_ > 0, insideSameKeyValue, buttonPosition, place});
+        const WalkedPair met{pair,           holder, name, value, listed, key, insideListed_ > 0, insideSameKeyValue,
+                             buttonPosition, place};
+        visitor_.Meet(met);
+        if (kind_ == NameKind::SceneCollection && key && !buttonPosition && pair.JsonValue != nullptr) {
+            visitor_.MeetNumbered({nextNumber_++, &met, nullptr, place});
+        }
         Entered entered;
         entered.walkInto = pair.JsonValue != nullptr;
         if (!entered.walkInto) {
@@ -331,7 +345,9 @@ private:
     }
 
     std::u16string_view listedText_;
+    NameKind kind_;
     PairVisitor& visitor_;
+    int nextNumber_ = 0;
     PageOutline outline_;
     int insideListed_ = 0;
     std::vector<std::u16string_view> keyValues_; // the value texts of the key pairs the walk is inside
@@ -357,6 +373,7 @@ PairPlace ButtonNodes::Place() const {
     return place;
 }
 
-PageOutline WalkCollectionPairs(json::TJSONValue* root, std::u16string_view listedText, PairVisitor& visitor) {
-    return CollectionPairWalk(listedText, visitor).Walk(root);
+PageOutline WalkCollectionPairs(json::TJSONValue* root, std::u16string_view listedText, NameKind kind,
+                                PairVisitor& visitor) {
+    return CollectionPairWalk(listedText, kind, visitor).Walk(root);
 }

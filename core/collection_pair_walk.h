@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/name_kinds.h"
 #include "json/json_tree.h"
 
 #include <QString>
@@ -82,19 +83,31 @@ struct WalkedPair {
     const ButtonNodes& where;
 };
 
+// A pair of the kind the walk was asked for, with its number: the file's pairs of that kind counted
+// in walk order from 0. The walk is the one place that numbers them, so the rows of the button list
+// (ButtonRow::pairs), the pairs the user left checked and the pairs a rewrite reports changed all
+// name the same pairs.
+// The scene collection kind: every pair named by a scene collection key that has a value, but a
+// button's "col,row" pair. The other kinds: the pairs of the kind in every button's action and
+// every multi-action step (NamePairsOf), met before the action's own pairs.
+struct NumberedPair {
+    int number = 0;
+    const WalkedPair* keyPair = nullptr; // the scene collection kind; Meet had it just before
+    const NamePair* named = nullptr;     // the other kinds
+    const ButtonNodes& where;
+};
+
 class PairVisitor {
 public:
     virtual ~PairVisitor() = default;
     virtual void Meet(const WalkedPair& met) = 0;
-    // A button's action, or a multi-action's step that is an object (in either layout's routines),
-    // before any pair of it is met:
-    // where the names of scenes, sources and filters are looked for (name_kinds.h). A value given to
-    // one of its pairs here is what the walk then meets.
-    virtual void MeetAction(json::TJSONObject& /*action*/, const ButtonNodes& /*where*/) {}
+    // A value given to a pair here is what the walk then meets.
+    virtual void MeetNumbered(const NumberedPair& /*numbered*/) {}
 };
 
 // Walks `root` (absent: a file that is no JSON, which holds nothing) and hands every object pair to
-// `visitor`, a pair without a value too. Arrays are walked into without a word. A pair is `listed`
-// when its name contains `listedText` (letter case mattering; an empty text lists none by its name)
-// or is a scene collection key. Gives the outline of the file.
-PageOutline WalkCollectionPairs(json::TJSONValue* root, std::u16string_view listedText, PairVisitor& visitor);
+// `visitor`, a pair without a value too, and every pair of `kind` numbered. Arrays are walked into
+// without a word. A pair is `listed` when its name contains `listedText` (letter case mattering; an
+// empty text lists none by its name) or is a scene collection key. Gives the outline of the file.
+PageOutline WalkCollectionPairs(json::TJSONValue* root, std::u16string_view listedText, NameKind kind,
+                                PairVisitor& visitor);

@@ -15,6 +15,10 @@ public:
     // a line that is thrown away.
     virtual bool VerboseLogging() const = 0;
 
+    // True while log lines are kept (Logme drops them otherwise), so that long work builds none that
+    // nobody sees.
+    virtual bool Logging() const { return true; }
+
     // One line of the activity log.
     virtual void Logme(const QString& MyMessage) = 0;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/analysis/analysed_buttons.h"
-#include "core/analysis/file_analysis.h"
+#include "core/analysis/analysis_command.h"
 #include "core/backup/backups_lock_registry.h"
 #include "core/clock.h"
 #include "core/command_seams.h"
@@ -101,12 +101,13 @@ public:
     QSizeGrip* SizeGrip1;
     // Hidden working lists.
     QListWidget* ListBox1; // the manifests the last discovery listed
-    QListWidget* ListBox2; // the JSON files of the analysed profile: what Replace rewrites
-    QListWidget* ListBox3; // every value the last analysis found, repeats included
+    QListWidget* ListBox2; // shows the JSON files of the last analysis: what Replace rewrites
+    QListWidget* ListBox3; // shows every value the last analysis found, repeats included
 
     // Activity log (ui/form1/log.cpp). Logme and ProcessPendingEvents also serve the walks and the
     // commands as their hooks.
     void Logme(const QString& MyMessage) override;
+    bool Logging() const override;
     bool VerboseLogging() const override;
     // Lets the window repaint and other handlers run, at the fixed points of the workflows.
     void ProcessPendingEvents() override { pump_->ProcessEvents(); }
@@ -170,9 +171,8 @@ public:
 
     // Analysis (ui/form1/analysis_handler.cpp).
     void Button4Click();
-    bool ProcessCollections();
-    // One walk of the file: the values found for the list, and the file's buttons for the button list.
-    FileAnalysis GetAllJSONValuesByName(const json::TJSONValue* AJSONValue, const QString& APairName);
+    // Runs the analysis of the profiles and shows what it found.
+    void ProcessCollections(const AnalysisRequest& request);
     // The analyse button's caption: the selected profile's name, or all profiles.
     void NameAnalyseButton();
     // Fills the button list with the buttons that hold the name in the current name field, or
@@ -186,8 +186,6 @@ public:
     // The name chosen in the names list, as the current name field shows it: a filter with its
     // source, a Streamlabs id marked as one.
     ListedName ChosenName() const;
-    // What the last analysis found, for the button list and the Replace confirmation.
-    const AnalysedButtons& analysedButtons() const { return analysedButtons_; }
 
     // Replacement (ui/form1/replace_handler.cpp).
     void Button1Click();
@@ -273,7 +271,8 @@ private:
     // The window was closed while a command ran: it closes once the command has ended.
     bool closeAfterCommand_ = false;
     bool terminateRequested_ = false;
-    AnalysedButtons analysedButtons_;
+    // What the last analysis found: the files Replace rewrites, the buttons, the names.
+    Analysis analysis_;
     // The names OBS Studio has, as MarkNamesObsLacks got them last; nothing: no marks.
     std::optional<QSet<QString>> obsNames_;
     // The check of names against OBS Studio can be switched on (ShowObsCheckState).

@@ -62,25 +62,59 @@ bool InCollection(const NamedPair& pair, const QString& obsCollection) {
                            ToView(obsCollection));
 }
 
-// Buttons by their file and place (the steps of one multi-action are one button), rows outside any
-// button, and profiles.
 void CountRows(ButtonRows& rows) {
-    std::set<std::pair<QString, QString>> buttons;
-    std::set<int> profiles;
-    rows.otherPairs = 0;
-    for (const ButtonRow& row : rows.rows) {
-        if (row.place.isEmpty()) {
-            ++rows.otherPairs;
-        } else {
-            buttons.emplace(row.file, row.place);
-        }
-        profiles.insert(row.profileOrder);
-    }
-    rows.buttons = static_cast<int>(buttons.size());
-    rows.profiles = static_cast<int>(profiles.size());
+    static_cast<PairCount&>(rows) = CountPairs(rows.rows, PairsOf(rows.rows));
 }
 
 } // namespace
+
+PairCount CountPairs(const std::vector<ButtonRow>& rows, const PairNumbers& numbers) {
+    PairCount count;
+    std::set<std::pair<QString, QString>> buttons;
+    std::set<int> profiles;
+    std::set<std::pair<QString, int>> inRows;
+    for (const ButtonRow& row : rows) {
+        const auto file = numbers.find(row.file);
+        if (file == numbers.end()) {
+            continue;
+        }
+        bool holds = false;
+        for (const int pair : row.pairs) {
+            if (file->second.contains(pair) && inRows.emplace(row.file, pair).second) {
+                holds = true;
+                ++count.pairs;
+                if (row.place.isEmpty()) {
+                    ++count.otherPairs;
+                }
+            }
+        }
+        if (holds) {
+            if (!row.place.isEmpty()) {
+                buttons.emplace(row.file, row.place);
+            }
+            profiles.insert(row.profileOrder);
+        }
+    }
+    // A pair that no row stands for is still a pair; where it lies is not known.
+    for (const auto& [file, pairs] : numbers) {
+        for (const int pair : pairs) {
+            if (!inRows.contains({file, pair})) {
+                ++count.pairs;
+            }
+        }
+    }
+    count.buttons = static_cast<int>(buttons.size());
+    count.profiles = static_cast<int>(profiles.size());
+    return count;
+}
+
+PairNumbers PairsOf(const std::vector<ButtonRow>& rows) {
+    PairNumbers numbers;
+    for (const ButtonRow& row : rows) {
+        numbers[row.file].insert(row.pairs.begin(), row.pairs.end());
+    }
+    return numbers;
+}
 
 ButtonRows CheckedRows(const ButtonRows& listed, const std::vector<bool>& checked) {
     ButtonRows rows;

@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // A name as the names list offers it. A filter is named per source in OBS Studio, so it is the
@@ -45,13 +47,29 @@ struct ButtonRow {
     int stepOrder = 0;
 };
 
-struct ButtonRows {
+// Pairs by the file that holds them and the numbers the walk gave them (NumberedPair).
+using PairNumbers = std::map<QString, std::set<int>>;
+
+// What some pairs come to, as the user reads it.
+struct PairCount {
+    int pairs = 0;      // the pairs
+    int buttons = 0;    // the buttons they lie on, the steps of one multi-action one button
+    int otherPairs = 0; // those outside any button
+    int profiles = 0;   // the profiles they lie in
+};
+
+struct ButtonRows : PairCount { // every pair of the rows, counted
     std::vector<ButtonRow> rows;
     NameKind kind = NameKind::SceneCollection; // whose pairs the rows' numbers count
-    int buttons = 0;                           // different buttons among the rows
-    int otherPairs = 0;                        // rows outside any button
-    int profiles = 0;                          // different profiles among the rows
 };
+
+// The one count of pairs that every figure the user reads is made by: the button list's line, the
+// Replace confirmation's and its end message. Of `rows`, the pairs among `numbers`, on the buttons
+// (by file and place) and in the profiles of the rows that hold them; a number that no row holds
+// counts among the pairs only.
+PairCount CountPairs(const std::vector<ButtonRow>& rows, const PairNumbers& numbers);
+// The pairs that `rows` stand for.
+PairNumbers PairsOf(const std::vector<ButtonRow>& rows);
 
 // The rows whose `checked` entry is true (a missing entry counts as unchecked), counted again.
 ButtonRows CheckedRows(const ButtonRows& listed, const std::vector<bool>& checked);

@@ -31,27 +31,24 @@ public:
                 Found(ToQString(met.value));
             }
         }
-        if (met.key && !met.buttonPosition && kind_ == NameKind::SceneCollection) {
-            const PairPlace& place = PlaceOf(met.where);
-            const QString& uuid = place.step >= 0 ? place.stepAction.uuid : place.action.uuid;
-            analysis_.contents.pairs.push_back({ToQString(met.name), ToQString(met.value), met.insideSameKeyValue,
-                                                place.inButton && IsStreamlabsAction(uuid), place});
-        }
     }
 
-    void MeetAction(json::TJSONObject& action, const ButtonNodes& where) override {
-        if (kind_ == NameKind::SceneCollection) {
+    // Kept at its number's place: the lists' rows name it by that number.
+    void MeetNumbered(const NumberedPair& numbered) override {
+        const PairPlace& place = PlaceOf(numbered.where);
+        if (const WalkedPair* met = numbered.keyPair) {
+            const QString& uuid = place.step >= 0 ? place.stepAction.uuid : place.action.uuid;
+            analysis_.contents.pairs.push_back({ToQString(met->name), ToQString(met->value), met->insideSameKeyValue,
+                                                place.inButton && IsStreamlabsAction(uuid), place});
             return;
         }
-        for (const NamePair& found : NamePairsOf(action, kind_)) {
-            const QString name = ToQString(found.Name());
-            analysis_.contents.named.push_back(
-                {ToQString(found.key), ToQString(found.value), name,
-                 found.collection ? std::optional(ToQString(*found.collection)) : std::nullopt,
-                 found.collectionPrefixed, found.filterSource ? ToQString(*found.filterSource) : QString(),
-                 PlaceOf(where)});
-            Found(name);
-        }
+        const NamePair& found = *numbered.named;
+        const QString name = ToQString(found.Name());
+        analysis_.contents.named.push_back(
+            {ToQString(found.key), ToQString(found.value), name,
+             found.collection ? std::optional(ToQString(*found.collection)) : std::nullopt, found.collectionPrefixed,
+             found.filterSource ? ToQString(*found.filterSource) : QString(), place});
+        Found(name);
     }
 
     FileAnalysis Take(PageOutline outline) {
@@ -95,6 +92,6 @@ FileAnalysis AnalyseFile(const json::TJSONValue* root, std::u16string_view nameC
                          NameKind kind) {
     FileAnalyser analyser(hooks, kind);
     // The walk hands out pairs that Replace changes; the analysis only reads them.
-    PageOutline outline = WalkCollectionPairs(const_cast<json::TJSONValue*>(root), nameContains, analyser);
+    PageOutline outline = WalkCollectionPairs(const_cast<json::TJSONValue*>(root), nameContains, kind, analyser);
     return analyser.Take(std::move(outline));
 }

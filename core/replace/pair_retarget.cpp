@@ -31,56 +31,37 @@ public:
             hooks_.Logme(QStringLiteral("        ############## ") + ToQString(met.name) + QStringLiteral(" ### ") +
                          ToQString(met.value));
         }
-        if (choice_.kind != NameKind::SceneCollection || !met.key) {
+    }
+
+    void MeetNumbered(const NumberedPair& numbered) override {
+        if (!Checked(numbered.number)) {
             return;
         }
-        // Numbered as the analysis numbers the pairs it lists: a replaced value holds no pairs, so
-        // the pairs after it keep their numbers.
-        const int number = met.buttonPosition ? -1 : nextNumber_++;
-        if (SameTextIgnoringAsciiCase(met.value, choice_.oldName) && Checked(number)) {
-            json::ReplacePairValue(pair, document_.NewString(choice_.newName));
-            ++count_.pairs;
-            CountPlace(met.where);
-            if (IsLegacyCollectionKey(met.name)) {
-                RetargetLegacyIds(met.holder);
+        if (const WalkedPair* met = numbered.keyPair) {
+            if (SameTextIgnoringAsciiCase(met->value, choice_.oldName)) {
+                json::ReplacePairValue(met->pair, document_.NewString(choice_.newName));
+                result_.changed.push_back(numbered.number);
+                if (IsLegacyCollectionKey(met->name)) {
+                    RetargetLegacyIds(met->holder);
+                }
             }
+            return;
+        }
+        // The file may have changed since the analysis: a pair is renamed only while it still holds
+        // the name in the collection it was listed for.
+        const NamePair& found = *numbered.named;
+        if (SameTextIgnoringAsciiCase(found.Name(), choice_.oldName) &&
+            InObsCollection(found.collection, choice_.obsCollection) &&
+            (choice_.kind != NameKind::Filter || OnFilterSource(found, choice_.filterSource))) {
+            RenameNamePair(document_, found, choice_.newName);
+            result_.changed.push_back(numbered.number);
         }
     }
 
-    void MeetAction(json::TJSONObject& action, const ButtonNodes& where) override {
-        if (choice_.kind == NameKind::SceneCollection) {
-            return;
-        }
-        for (const NamePair& found : NamePairsOf(action, choice_.kind)) {
-            // The file may have changed since the analysis: a pair is renamed only while it still
-            // holds the name in the collection it was listed for.
-            if (Checked(nextNumber_++) && SameTextIgnoringAsciiCase(found.Name(), choice_.oldName) &&
-                InObsCollection(found.collection, choice_.obsCollection) &&
-                (choice_.kind != NameKind::Filter || OnFilterSource(found, choice_.filterSource))) {
-                RenameNamePair(document_, found, choice_.newName);
-                ++count_.pairs;
-                CountPlace(where);
-            }
-        }
-    }
-
-    RetargetCount Count() {
-        count_.buttons = static_cast<int>(buttons_.size());
-        return count_;
-    }
+    RetargetResult Take() { return std::move(result_); }
 
 private:
-    bool Checked(int number) const {
-        return choice_.checked == nullptr || (number >= 0 && choice_.checked->contains(number));
-    }
-
-    void CountPlace(const ButtonNodes& where) {
-        if (!where.inButton) {
-            ++count_.otherPairs;
-        } else {
-            buttons_.emplace(where.controller, std::u16string(where.position));
-        }
-    }
+    bool Checked(int number) const { return choice_.checked == nullptr || choice_.checked->contains(number); }
 
     // The older settings name the scene or source by the collection's name followed by their own:
     // the ids beside a "sceneCollection" this run retargets start with the new name instead, once,
@@ -100,33 +81,31 @@ private:
             retargeted.append(id.substr(choice_.oldName.size()));
             json::ReplacePairValue(pair, document_.NewString(retargeted));
             retargetedIds_.push_back(&pair);
-            ++count_.pairs;
+            ++result_.olderIds;
         }
     }
 
     json::TJSONDocument& document_;
     const RetargetChoice& choice_;
     WorkHooks& hooks_;
-    RetargetCount count_;
-    int nextNumber_ = 0;
-    std::set<std::pair<QString, std::u16string>> buttons_; // controller and position, as the button list keys them
+    RetargetResult result_;
     std::vector<const json::TJSONPair*> retargetedIds_;
 };
 
 } // namespace
 
-RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, const RetargetChoice& choice,
-                            WorkHooks& hooks) {
+RetargetResult RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, const RetargetChoice& choice,
+                             WorkHooks& hooks) {
     if (!root) {
         return {};
     }
     PairRetarget retarget(document, choice, hooks);
-    WalkCollectionPairs(root, {}, retarget);
-    return retarget.Count();
+    WalkCollectionPairs(root, {}, choice.kind, retarget);
+    return retarget.Take();
 }
 
-RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
-                            std::u16string_view newValue, WorkHooks& hooks) {
+RetargetResult RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
+                             std::u16string_view newValue, WorkHooks& hooks) {
     const RetargetChoice every{.kind = NameKind::SceneCollection,
                                .oldName = oldValue,
                                .newName = newValue,

@@ -6,12 +6,17 @@
 
 #include <set>
 #include <string_view>
+#include <vector>
 
-// What one rewrite of a tree changed.
-struct RetargetCount {
-    int pairs = 0;      // pairs replaced, the older settings' ids among them
-    int buttons = 0;    // different buttons among the pairs replaced (not counting those ids)
-    int otherPairs = 0; // scene collection pairs replaced outside any button
+// What one rewrite of a tree changed: the pairs of the kind it renamed, by the numbers the walk gave
+// them (NumberedPair), which CountPairs turns into buttons and profiles; and the older settings' ids
+// it retargeted beside them.
+struct RetargetResult {
+    std::vector<int> changed; // ascending
+    int olderIds = 0;
+
+    // Every pair changed, the ids among them.
+    int Pairs() const { return static_cast<int>(changed.size()) + olderIds; }
 };
 
 // Which pairs one rewrite of a file gives the new name.
@@ -24,13 +29,13 @@ struct RetargetChoice {
     // Filters: the source whose filter is renamed (OnFilterSource); a filter of another source keeps
     // its name.
     std::u16string_view filterSource;
-    // The pairs the user left checked, by their numbers among the file's pairs of the kind in walk
-    // order, as the button list numbers them (ButtonRow::pairs); nullptr: every pair of the kind.
+    // The pairs the user left checked, by the numbers the walk gives them (ButtonRow::pairs);
+    // nullptr: every pair of the kind.
     const std::set<int>* checked = nullptr;
 };
 
 // One walk of the tree below `root` that gives the chosen pairs that still hold `oldName` (ignoring
-// ASCII case) the new name, and counts them as the button list counts its rows.
+// ASCII case) the new name, and says which.
 //
 // The scene collection kind: the pairs named by a scene collection key (ignoring ASCII case) whose
 // value text is the old name get a new string value; a replaced value is not walked into. In an
@@ -40,9 +45,9 @@ struct RetargetChoice {
 // settings belong to the OBS collection; an older settings' id keeps its collection's part.
 //
 // Per object pair one pump and a verbose line. Arrays are walked without pumps.
-RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, const RetargetChoice& choice,
-                            WorkHooks& hooks);
+RetargetResult RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, const RetargetChoice& choice,
+                             WorkHooks& hooks);
 
 // Every scene collection pair that holds `oldValue`, as above.
-RetargetCount RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
-                            std::u16string_view newValue, WorkHooks& hooks);
+RetargetResult RetargetPairs(json::TJSONDocument& document, json::TJSONValue* root, std::u16string_view oldValue,
+                             std::u16string_view newValue, WorkHooks& hooks);

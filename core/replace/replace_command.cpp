@@ -25,7 +25,7 @@
 #include "platform/file_io.h"
 #include "json/json_write.h"
 
-#include <set>
+#include <utility>
 
 namespace {
 
@@ -105,7 +105,7 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
     done.currentName = request.currentName;
     done.newName = request.newName;
     done.backupFolder = *backupFolder;
-    if (!Rewrite(run, request, *backupFolder, done)) {
+    if (!Rewrite(run, request, changing, *backupFolder, done)) {
         return std::nullopt;
     }
     return done;
@@ -181,12 +181,13 @@ bool ReplaceCommand::RecordRun(ReplaceRun& run, const ReplaceRequest& request, c
 // puts them all on the disk, and only then do they take their files' names, so that the run waits
 // for the disk once rather than once per file. A failure at any file puts back the files already
 // rewritten.
-bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder,
-                             ReplaceDone& done) {
+bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const ButtonRows& changing,
+                             const QString& backupFolder, ReplaceDone& done) {
     const QString record = RunRecordOf(backupFolder);
     const FileNotesToLog notes(seams_.hooks);
     qsizetype lastProfile = -1;
-    std::set<qsizetype> changedProfiles;
+    PairNumbers changed;
+    int olderIds = 0;
     platform::StagedWrites writes;
     std::vector<qsizetype> staged;  // the run's file of each Stage call
     std::vector<qsizetype> waiting; // those whose bytes wait for PlaceAll, in the order staged
@@ -205,10 +206,10 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         }
         try {
             json::TJSONDocument& document = run.Document(i);
-            RetargetCount changed;
+            RetargetResult retargeted;
             const std::optional<platform::FileVersion> written =
                 ReplaceCollectionValueInJSONFile(file.path, document, run.Choice(i, request), run.IsLastObject(i),
-                                                 run.Expected(i), writes, seams_.hooks, &changed);
+                                                 run.Expected(i), writes, seams_.hooks, &retargeted);
             staged.push_back(i);
             if (written) {
                 run.Rewritten(i, *written);
@@ -216,12 +217,10 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
                 run.Staged(i);
                 waiting.push_back(i);
             }
-            done.pairs += changed.pairs;
-            done.buttons += changed.buttons;
-            done.otherPairs += changed.otherPairs;
-            if (changed.pairs > 0) {
-                changedProfiles.insert(profile);
+            if (!retargeted.changed.empty()) {
+                changed[file.path].insert(retargeted.changed.begin(), retargeted.changed.end());
             }
+            olderIds += retargeted.olderIds;
         } catch (const std::exception& error) {
             seams_.dialogs.ShowMessage(
                 run.PutBackAfterFailure(i, error, request.currentName, request.newName, backupFolder, seams_.hooks));
@@ -252,7 +251,8 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         return false;
     }
     done.files = run.RewrittenCount();
-    done.profiles = static_cast<int>(changedProfiles.size());
+    static_cast<PairCount&>(done) = CountPairs(changing.rows, changed);
+    done.pairs += olderIds;
     seams_.hooks.Logme(QStringLiteral("Replace was successful"));
     seams_.hooks.Logme(QStringLiteral(" "));
     return true;
@@ -277,14 +277,14 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
 std::optional<platform::FileVersion>
 ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                  const RetargetChoice& AChoice, bool AShowViews, const platform::FileVersion& ALoaded,
-                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetCount* AChanged) {
+                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetResult* AChanged) {
     json::TJSONObject* object = json::RequireObject(ADocument);
     if (AShowViews) {
         hooks.ShowBefore(ToQString(json::Format(*object, 4)));
     }
-    const RetargetCount changed = ReplaceJSONPairWith(ADocument, object, AChoice, hooks);
+    RetargetResult changed = ReplaceJSONPairWith(ADocument, object, AChoice, hooks);
     if (AChanged != nullptr) {
-        *AChanged = changed;
+        *AChanged = std::move(changed);
     }
     if (AShowViews) {
         hooks.ShowAfter(ToQString(json::Format(*object, 4)));
@@ -292,7 +292,7 @@ ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& 
     return StageObjectFile(AFileName, *object, ALoaded, writes);
 }
 
-RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
-                                  const RetargetChoice& AChoice, WorkHooks& hooks) {
+RetargetResult ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                   const RetargetChoice& AChoice, WorkHooks& hooks) {
     return RetargetPairs(ADocument, AJSONValue, AChoice, hooks);
 }

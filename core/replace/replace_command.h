@@ -37,7 +37,8 @@ private:
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
     bool RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     // Fills `done` with what the run changed.
-    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder, ReplaceDone& done);
+    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const ButtonRows& changing,
+                 const QString& backupFolder, ReplaceDone& done);
     // `foldersSynced`: the rewritten folders were synced after the run's last rename already.
     bool EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced = false);
 
@@ -52,7 +53,7 @@ private:
 std::optional<platform::FileVersion>
 ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
                                  const RetargetChoice& AChoice, bool AShowViews, const platform::FileVersion& ALoaded,
-                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetCount* AChanged = nullptr);
+                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetResult* AChanged = nullptr);
 // Retargets the chosen pairs (RetargetPairs); gives what it changed.
-RetargetCount ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
-                                  const RetargetChoice& AChoice, WorkHooks& hooks);
+RetargetResult ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
+                                   const RetargetChoice& AChoice, WorkHooks& hooks);

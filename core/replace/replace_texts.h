@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/analysis/analysed_buttons.h"
 #include "core/name_kinds.h"
 
 #include <QString>
@@ -59,15 +60,12 @@ struct ReplaceFailure {
 QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, const QStringList& notPutBack,
                              const QString& backupFolder);
 
-// What a Replace that succeeded did, counted by the run itself.
-struct ReplaceDone {
+// What a Replace that succeeded did: the pairs the rewrite changed, counted by CountPairs (`pairs`
+// has the older settings' scene and source ids among them).
+struct ReplaceDone : PairCount {
     QString currentName;
     QString newName;
     qsizetype files = 0;  // files rewritten
-    int pairs = 0;        // pairs changed, the older settings' scene and source ids among them
-    int buttons = 0;      // buttons among them
-    int otherPairs = 0;   // pairs changed outside any button
-    int profiles = 0;     // profiles whose files had a pair changed
     QString backupFolder; // the backup made before it
 };
 QString ReplaceDoneMessage(const ReplaceDone& done);

@@ -1,8 +1,8 @@
 // The Replace command without a window: fake dialogs and hooks, real temporary folders, judged by
 // the files' bytes and what the user was told.
 
-#include "analysed_rows.h"
 #include "backups_folder.h"
+#include "core/analysis/analysis_command.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/backup/backups_lock.h"
 #include "core/locations.h"
@@ -14,6 +14,7 @@
 #include "core/stream_deck/stream_deck_texts.h"
 #include "fake_seams.h"
 #include "profile_tree.h"
+#include "recording_hooks.h"
 #include "user_home.h"
 
 #include <QDir>
@@ -41,11 +42,15 @@ public:
                                   {{"Profiles/P1/manifest.json", Manifest("Page 1", "Old")}});
         request_.currentName = QStringLiteral("Old");
         request_.newName = QStringLiteral("New");
-        request_.files = ProfileJSONFiles(TopFolderOfManifest(manifest_));
         request_.profileNames = QStringList{QStringLiteral("Alpha")};
         request_.manifestPaths = QStringList{manifest_};
         request_.profileFolder = profiles();
-        changing_ = AnalysedRows("Alpha", TopFolderOfManifest(manifest_), request_.files, "Old");
+        RecordingHooks hooks;
+        Analysis analysis;
+        AnalysisCommand(hooks).Run(
+            {.profiles = {{"Alpha", manifest_}}, .kind = NameKind::SceneCollection, .obsCollection = {}}, analysis);
+        request_.files = analysis.files;
+        changing_ = analysis.RowsFor({.name = "Old", .filterSource = {}, .streamlabsId = false});
     }
 
     QString profiles() const { return tree_.Path("ProfilesV2"); }

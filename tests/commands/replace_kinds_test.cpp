@@ -1,16 +1,17 @@
 // Replace of scene, source and filter names without a window: the button list of each kind as an
 // analysis gives it, the rows the user leaves checked, and the files' bytes after the run.
 
-#include "analysed_rows.h"
-#include "core/analysis/profile_analysis.h"
+#include "core/analysis/analysis_command.h"
 #include "core/locations.h"
 #include "core/profile_paths.h"
 #include "core/replace/replace_command.h"
 #include "core/replace/replace_texts.h"
 #include "fake_seams.h"
+#include "listed_texts.h"
 #include "profile_tree.h"
 #include "recording_hooks.h"
 #include "user_home.h"
+#include "json/json_parse.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -45,7 +46,6 @@ public:
         manifest_ = tree_.Profile("ProfilesV2/A.sdProfile", kManifest, {{"Profiles/P1/manifest.json", "{}"}});
         page_ = tree_.Path("ProfilesV2/A.sdProfile/Profiles/P1/manifest.json");
         request_.newName = QStringLiteral("New");
-        request_.files = ProfileJSONFiles(TopFolderOfManifest(manifest_));
         request_.profileNames = QStringList{QStringLiteral("Alpha")};
         request_.manifestPaths = QStringList{manifest_};
         request_.profileFolder = tree_.Path("ProfilesV2");
@@ -53,8 +53,13 @@ public:
 
     void WritePage(const QByteArray& page) const { ASSERT_TRUE(WriteBytes(page_, page)); }
 
-    AnalysedButtons Analyse(NameKind kind) const {
-        return AnalysedProfile("Alpha", TopFolderOfManifest(manifest_), request_.files, kind);
+    // The analysis of the kind, as the window runs it; its files are what the run rewrites.
+    AnalysedButtons Analyse(NameKind kind) {
+        RecordingHooks hooks;
+        Analysis analysis;
+        AnalysisCommand(hooks).Run({.profiles = {{"Alpha", manifest_}}, .kind = kind, .obsCollection = {}}, analysis);
+        request_.files = analysis.files;
+        return analysis.buttons;
     }
 
     // The rows of `name`, as the window lists them, and the request that renames it.
@@ -458,7 +463,7 @@ TEST_F(ReplaceKindsTest, AFilterIsRenamedOnItsOwnSourceOnly) {
                                 .obsCollection = u"Show",
                                 .filterSource = {},
                                 .checked = nullptr};
-    EXPECT_EQ(RetargetPairs(document, document.Root(), choice, hooks).pairs, 1); // the one naming no source
+    EXPECT_EQ(RetargetPairs(document, document.Root(), choice, hooks).Pairs(), 1); // the one naming no source
 }
 
 // Without a checked row of the request's kind the run would change nothing: refused before

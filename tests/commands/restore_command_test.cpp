@@ -1,8 +1,8 @@
 // The Restore command without a window: fake dialogs and hooks, real temporary folders, judged by
 // the folder's bytes, the backups folder and what the user was told.
 
-#include "analysed_rows.h"
 #include "backups_folder.h"
+#include "core/analysis/analysis_command.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/backup/backup_catalog.h"
 #include "core/locations.h"
@@ -14,6 +14,7 @@
 #include "core/stream_deck/stream_deck_texts.h"
 #include "fake_seams.h"
 #include "profile_tree.h"
+#include "recording_hooks.h"
 #include "user_home.h"
 
 #include <QDir>
@@ -51,11 +52,15 @@ public:
         ReplaceRequest request;
         request.currentName = QStringLiteral("Old");
         request.newName = QStringLiteral("New");
-        request.files = ProfileJSONFiles(TopFolderOfManifest(manifest_));
         request.profileNames = QStringList{QStringLiteral("Alpha")};
         request.manifestPaths = QStringList{manifest_};
         request.profileFolder = profiles();
-        const ButtonRows changing = AnalysedRows("Alpha", TopFolderOfManifest(manifest_), request.files, "Old");
+        RecordingHooks hooks;
+        Analysis analysis;
+        AnalysisCommand(hooks).Run(
+            {.profiles = {{"Alpha", manifest_}}, .kind = NameKind::SceneCollection, .obsCollection = {}}, analysis);
+        request.files = analysis.files;
+        const ButtonRows changing = analysis.RowsFor({.name = "Old", .filterSource = {}, .streamlabsId = false});
         ASSERT_TRUE(ReplaceCommand(fake_.seams).Run(request, changing).has_value())
             << fake_.dialogs.messages().join("\n").toStdString();
         fake_.dialogs.shown.clear();

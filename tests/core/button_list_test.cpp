@@ -2,12 +2,12 @@
 // multi-action steps two levels down, folders), the rows shown for a name, and that they are exactly
 // the pairs Replace changes.
 
-#include "analysed_rows.h"
 #include "core/analysis/analysed_buttons.h"
 #include "core/analysis/file_analysis.h"
 #include "core/analysis/profile_analysis.h"
 #include "core/qt_text.h"
 #include "core/replace/pair_retarget.h"
+#include "listed_texts.h"
 #include "recording_hooks.h"
 #include "tests/data/real_profiles.h"
 #include "json/json_parse.h"
@@ -285,11 +285,14 @@ TEST(AnalysedButtons, RowsAreWhatReplaceChanges) {
             }
             json::TJSONDocument copy = Parse(text);
             RecordingHooks hooks;
-            const RetargetCount changed = RetargetPairs(copy, copy.Root(), ToView(pair.value), u"New", hooks);
+            const RetargetResult changed = RetargetPairs(copy, copy.Root(), ToView(pair.value), u"New", hooks);
             const ButtonRows rows = buttons.RowsFor(pair.value);
-            EXPECT_EQ(static_cast<int>(rows.rows.size()), changed.pairs) << pair.value.toStdString();
-            EXPECT_EQ(rows.buttons, changed.buttons) << pair.value.toStdString();
-            EXPECT_EQ(rows.otherPairs, changed.otherPairs) << pair.value.toStdString();
+            // The rewrite changes exactly the pairs the rows stand for, so its count is theirs.
+            const std::set<int> changedPairs(changed.changed.begin(), changed.changed.end());
+            EXPECT_EQ(PairsOf(rows.rows), (PairNumbers{{"/p/f.json", changedPairs}})) << pair.value.toStdString();
+            const PairCount count = CountPairs(rows.rows, {{"/p/f.json", changedPairs}});
+            EXPECT_EQ(count.buttons, rows.buttons) << pair.value.toStdString();
+            EXPECT_EQ(count.otherPairs, rows.otherPairs) << pair.value.toStdString();
         }
     }
 }
@@ -375,42 +378,42 @@ TEST(AnalysedButtons, CheckedRowsAreWhatReplaceChanges) {
         RecordingHooks hooks;
 
         json::TJSONDocument every = Parse(text);
-        const RetargetCount everyCount = RetargetPairs(every, every.Root(), u"Main", u"New", hooks);
+        const RetargetResult everyCount = RetargetPairs(every, every.Root(), u"Main", u"New", hooks);
         std::set<int> all;
         for (const ButtonRow& row : rows.rows) {
             all.insert(row.pairs.begin(), row.pairs.end());
         }
         json::TJSONDocument checked = Parse(text);
-        const RetargetCount checkedCount = RetargetPairs(checked, checked.Root(),
-                                                         {.kind = NameKind::SceneCollection,
-                                                          .oldName = u"Main",
-                                                          .newName = u"New",
-                                                          .obsCollection = {},
-                                                          .filterSource = {},
-                                                          .checked = &all},
-                                                         hooks);
+        const RetargetResult checkedCount = RetargetPairs(checked, checked.Root(),
+                                                          {.kind = NameKind::SceneCollection,
+                                                           .oldName = u"Main",
+                                                           .newName = u"New",
+                                                           .obsCollection = {},
+                                                           .filterSource = {},
+                                                           .checked = &all},
+                                                          hooks);
         EXPECT_EQ(json::ToUtf8(*checked.Root()), json::ToUtf8(*every.Root()));
-        EXPECT_EQ(checkedCount.pairs, everyCount.pairs);
-        EXPECT_EQ(checkedCount.buttons, everyCount.buttons);
-        EXPECT_EQ(checkedCount.otherPairs, everyCount.otherPairs);
+        EXPECT_EQ(checkedCount.changed, everyCount.changed);
+        EXPECT_EQ(checkedCount.olderIds, everyCount.olderIds);
 
         int pairsOneByOne = 0;
         for (const ButtonRow& row : rows.rows) {
             const std::set<int> one(row.pairs.begin(), row.pairs.end());
             json::TJSONDocument single = Parse(text);
-            const RetargetCount count = RetargetPairs(single, single.Root(),
-                                                      {.kind = NameKind::SceneCollection,
-                                                       .oldName = u"Main",
-                                                       .newName = u"New",
-                                                       .obsCollection = {},
-                                                       .filterSource = {},
-                                                       .checked = &one},
-                                                      hooks);
-            EXPECT_GE(count.pairs, static_cast<int>(row.pairs.size())) << row.place.toStdString();
-            EXPECT_EQ(count.buttons + count.otherPairs, 1) << row.place.toStdString();
-            pairsOneByOne += count.pairs;
+            const RetargetResult count = RetargetPairs(single, single.Root(),
+                                                       {.kind = NameKind::SceneCollection,
+                                                        .oldName = u"Main",
+                                                        .newName = u"New",
+                                                        .obsCollection = {},
+                                                        .filterSource = {},
+                                                        .checked = &one},
+                                                       hooks);
+            EXPECT_EQ(count.changed, row.pairs) << row.place.toStdString();
+            const PairCount rowCount = CountPairs(rows.rows, {{"/p/f.json", one}});
+            EXPECT_EQ(rowCount.buttons + rowCount.otherPairs, 1) << row.place.toStdString();
+            pairsOneByOne += count.Pairs();
         }
-        EXPECT_EQ(pairsOneByOne, everyCount.pairs);
+        EXPECT_EQ(pairsOneByOne, everyCount.Pairs());
     }
 }
 

@@ -173,7 +173,7 @@ TEST(ReplaceRunPlan, ThePlanIsTheRewrite) {
         run.PlanAfterBytes(request, hooks);
 
         platform::StagedWrites writes;
-        const RetargetCount changed =
+        const RetargetResult changed =
             RetargetPairs(run.Document(0), json::RequireObject(run.Document(0)), run.Choice(0, request), hooks);
         if (const auto written =
                 StageObjectFile(file, *json::RequireObject(run.Document(0)), run.Expected(0), writes)) {
@@ -182,7 +182,7 @@ TEST(ReplaceRunPlan, ThePlanIsTheRewrite) {
         writes.PlaceAll([&](std::size_t, const platform::FileVersion& version) { run.Rewritten(0, version); });
 
         const QByteArray after = ReadBytes(file);
-        EXPECT_GT(changed.pairs, 0);
+        EXPECT_GT(changed.Pairs(), 0);
         EXPECT_NE(after, page);
         EXPECT_EQ(run.File(0).afterSize, after.size());
         EXPECT_EQ(run.File(0).afterHash, BytesHash(after.toStdString()));

@@ -42,6 +42,9 @@ public:
             json::ReplacePairValue(met.pair, document->NewString(replaceWith));
         }
     }
+    void MeetNumbered(const NumberedPair& numbered) override {
+        lines.last() += QStringLiteral(" #%1").arg(numbered.number);
+    }
     QStringList lines;
     json::TJSONDocument* document = nullptr;
     const char16_t* replaceWith = nullptr;
@@ -53,40 +56,40 @@ TEST(CollectionPairWalk, MeetsEveryPairWithItsPlaceAndWhatHoldsIt) {
         "Actions":[{"Actions":[{"Settings":{"sceneCollection":"X"}}]}]}},"Type":"Encoder"}],
         "collectionName":{"collection":"A"}})");
     MetPairs met;
-    const PageOutline outline = WalkCollectionPairs(document.Root(), u"collection", met);
+    const PageOutline outline = WalkCollectionPairs(document.Root(), u"collection", NameKind::SceneCollection, met);
     EXPECT_TRUE(outline.isPage);
     EXPECT_EQ(met.lines, (QStringList{
                              "Controllers=",
                              "Actions=",
                              "0,0= position",
                              "Settings= Encoder@0,0",
-                             "collection=Main listed key Encoder@0,0",
+                             "collection=Main listed key Encoder@0,0 #0",
                              "my_collection= listed Encoder@0,0",
-                             "sceneCollection=main listed key insideListed Encoder@0,0",
-                             "Collection= listed key insideListed Encoder@0,0",
-                             "collection=MAIN listed key insideListed Encoder@0,0",
+                             "sceneCollection=main listed key insideListed Encoder@0,0 #1",
+                             "Collection= listed key insideListed Encoder@0,0 #2",
+                             "collection=MAIN listed key insideListed Encoder@0,0 #3",
                              "Actions= Encoder@0,0",
                              "Actions= Encoder@0,0",
                              "Settings= Encoder@0,0 step 1/1",
-                             "sceneCollection=X listed key Encoder@0,0 step 1/1",
+                             "sceneCollection=X listed key Encoder@0,0 step 1/1 #4",
                              "Type=Encoder",
                              "collectionName= listed",
-                             "collection=A listed key insideListed",
+                             "collection=A listed key insideListed #5",
                          }));
 
     // Inside a key pair of the same value text only; the walk goes into the value the visitor left.
     json::TJSONDocument nested = Parse(uR"({"collection":{"Collection":"","x":{"sceneCollection":""}},"y":1})");
     MetPairs same;
-    WalkCollectionPairs(nested.Root(), {}, same);
+    WalkCollectionPairs(nested.Root(), {}, NameKind::SceneCollection, same);
     EXPECT_EQ(same.lines,
-              (QStringList{"collection= listed key", "Collection= listed key insideListed insideSame",
-                           "x= insideListed", "sceneCollection= listed key insideListed insideSame", "y=1"}));
+              (QStringList{"collection= listed key #0", "Collection= listed key insideListed insideSame #1",
+                           "x= insideListed", "sceneCollection= listed key insideListed insideSame #2", "y=1"}));
     MetPairs replacing;
     replacing.document = &nested;
     replacing.replaceWith = u"New";
-    WalkCollectionPairs(nested.Root(), {}, replacing);
-    EXPECT_EQ(replacing.lines, (QStringList{"collection= listed key", "y=1"}));
-    EXPECT_TRUE(WalkCollectionPairs(nullptr, u"collection", replacing).pageOrder.isEmpty());
+    WalkCollectionPairs(nested.Root(), {}, NameKind::SceneCollection, replacing);
+    EXPECT_EQ(replacing.lines, (QStringList{"collection= listed key #0", "y=1"}));
+    EXPECT_TRUE(WalkCollectionPairs(nullptr, u"collection", NameKind::SceneCollection, replacing).pageOrder.isEmpty());
 }
 
 TEST(PairSearch, FindsValuesOfPairsWhoseNameContainsTheText) {
@@ -201,7 +204,7 @@ TEST(PairRetarget, ReplacesMatchingPairsAnywhereAndPumpsPerObjectPair) {
         SCOPED_TRACE(c.name);
         json::TJSONDocument document = Parse(c.json);
         RecordingHooks hooks;
-        EXPECT_EQ(RetargetPairs(document, document.Root(), c.oldValue, u"New", hooks).pairs, c.replaced);
+        EXPECT_EQ(RetargetPairs(document, document.Root(), c.oldValue, u"New", hooks).Pairs(), c.replaced);
         EXPECT_EQ(json::ToUtf8(*document.Root()), c.expected);
         EXPECT_EQ(hooks.pumps, c.objectPairs);
         EXPECT_TRUE(hooks.lines.isEmpty());

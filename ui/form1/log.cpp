@@ -53,6 +53,10 @@ void TForm1::Logme(const QString& MyMessage) {
     debugOutput_->Send(line);
 }
 
+bool TForm1::Logging() const {
+    return CheckBox2->isChecked();
+}
+
 bool TForm1::VerboseLogging() const {
     return CheckBox1->isChecked() && CheckBox2->isChecked();
 }

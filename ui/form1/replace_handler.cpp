@@ -37,10 +37,7 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
     request.currentName = chosen.name;
     request.filterSource = chosen.filterSource;
     request.newName = NewSceneCollection->text();
-    request.files.reserve(ListBox2->count());
-    for (int i = 0; i < ListBox2->count(); ++i) {
-        request.files << ListBox2->item(i)->text();
-    }
+    request.files = analysis_.files;
     request.allProfiles = CheckBoxAllProfiles->isChecked();
     // The profiles named as the list names them: where two have one name, the confirmation says which.
     const auto add = [&request](const ProfileEntry& profile) {

@@ -16,7 +16,8 @@ void TForm1::ButtonRestoreClick() {
     if (!RestoreCommand(Seams()).Run(Edit1->text())) {
         return;
     }
-    // The analysed file list and names described the folder as it was.
+    // The analysis described the folder as it was.
+    analysis_ = Analysis();
     ListBox2->clear();
     ListBox3->clear();
     CurrentSceneCollection->clear();
