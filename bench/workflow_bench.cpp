@@ -176,16 +176,17 @@ struct Window {
     // Chooses the kind of name and, for scenes, sources and filters, OBS Studio's collection they are
     // named in, as a user picks them in the two lists; whether both lists show the choice.
     bool ChooseKind(NameKind kind, const QString& obsCollection) {
-        form->ComboBoxNameKind->setCurrentText(NameKindTitle(kind));
+        form->KindChoice->ComboBoxNameKind->setCurrentText(NameKindTitle(kind));
         if (kind != NameKind::SceneCollection) {
-            form->ComboBoxObsCollection->setCurrentText(obsCollection);
+            form->KindChoice->ComboBoxObsCollection->setCurrentText(obsCollection);
         }
         return Chosen(kind, obsCollection);
     }
 
     bool Chosen(NameKind kind, const QString& obsCollection) const {
-        return form->ComboBoxNameKind->currentText() == NameKindTitle(kind) &&
-               (kind == NameKind::SceneCollection || form->ComboBoxObsCollection->currentText() == obsCollection);
+        return form->KindChoice->ComboBoxNameKind->currentText() == NameKindTitle(kind) &&
+               (kind == NameKind::SceneCollection ||
+                form->KindChoice->ComboBoxObsCollection->currentText() == obsCollection);
     }
 
     bool Listed(const QString& name) const {

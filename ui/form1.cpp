@@ -260,22 +260,8 @@ QWidget* TForm1::BuildLeftColumn(QWidget* middle) {
         QStringLiteral("Analyze and Replace cover every profile in the list, with one backup for all of them"));
     CheckBoxAllProfiles->adjustSize();
     Label2->installEventFilter(this);
-    // What to rename and in which of OBS Studio's collections, on two lines of label and choice.
-    LabelNameKind = Named(new QLabel(QStringLiteral("Rename:"), LeftColumn), "LabelNameKind");
-    ComboBoxNameKind = Named(new QComboBox(LeftColumn), "ComboBoxNameKind");
-    for (const NameKind kind : kNameKinds) {
-        ComboBoxNameKind->addItem(NameKindTitle(kind));
-    }
-    ComboBoxNameKind->setToolTip(QStringLiteral("What the name to be changed names in OBS Studio"));
-    LabelObsCollection = Named(new QLabel(QStringLiteral("In OBS:"), LeftColumn), "LabelObsCollection");
-    ComboBoxObsCollection = Named(new QComboBox(LeftColumn), "ComboBoxObsCollection");
-    ComboBoxObsCollection->setToolTip(
-        QStringLiteral("The OBS Studio scene collection that the scenes, sources and filters belong to"));
-    ComboBoxObsCollection->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboBoxObsCollection->setMinimumContentsLength(10);
-    LabelNameKind->setBuddy(ComboBoxNameKind);
-    LabelObsCollection->setBuddy(ComboBoxObsCollection);
-    const int choiceLabelWidth = std::max(LabelNameKind->sizeHint().width(), LabelObsCollection->sizeHint().width());
+    // What to rename and in which of OBS Studio's collections.
+    KindChoice = new NameKindChoice(LeftColumn);
     Button4 = Named(new QPushButton(QStringLiteral("Analyze profile"), LeftColumn), "Button4");
     Button4->setFixedHeight(33);
     Label5 = MakeLabel(LeftColumn, "Label5", QStringLiteral("Choose the scene collection name to be changed:"));
@@ -284,32 +270,19 @@ QWidget* TForm1::BuildLeftColumn(QWidget* middle) {
     // The mark of a name OBS Studio lacks no taller than the line.
     const int markSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
     ListBoxSceneCollections->setIconSize(QSize(markSize, markSize));
-    CheckBoxOnlyMissing =
-        Named(new QCheckBox(QStringLiteral("Only names OBS doesn't have"), LeftColumn), "CheckBoxOnlyMissing");
-    LabelObsCheck = Named(new QLabel(LeftColumn), "LabelObsCheck");
-    LabelObsCheck->setWordWrap(true);
-    LabelObsCheck->hide();
+    ObsCheck = new ObsNameCheck(LeftColumn);
     column->addSpacing(10);
     column->addWidget(Label2, 0, Qt::AlignLeft);
     column->addWidget(ComboBoxProfiles_new);
-    for (const auto& [label, choice] : {std::pair<QLabel*, QComboBox*>{LabelNameKind, ComboBoxNameKind},
-                                        std::pair<QLabel*, QComboBox*>{LabelObsCollection, ComboBoxObsCollection}}) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(6);
-        label->setFixedWidth(choiceLabelWidth);
-        line->addWidget(label);
-        line->addWidget(choice, 1);
-        column->addSpacing(5);
-        column->addLayout(line);
-    }
+    column->addSpacing(5);
+    column->addWidget(KindChoice);
     column->addSpacing(5);
     column->addWidget(Button4);
     column->addSpacing(10);
     column->addWidget(Label5, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(ListBoxSceneCollections, 1);
     column->addSpacing(4);
-    column->addWidget(CheckBoxOnlyMissing);
-    column->addWidget(LabelObsCheck);
+    column->addWidget(ObsCheck);
     return LeftColumn;
 }
 
@@ -363,7 +336,8 @@ QWidget* TForm1::BuildBottomBar() {
         Place(MakeLabel(BottomBar, "Label4", QStringLiteral("with new scene collection name (enter below):")), 275, 10);
     NewSceneCollection = Place(Named(new QLineEdit(BottomBar), "NewSceneCollection"), 275, 26, 250, 22);
     // The names OBS Studio has of the chosen kind: its collections, or what the chosen one holds.
-    NewSceneCollection->setCompleter(new ObsNameCompleter(NewSceneCollection, [this] { return ObsNamesToOffer(); }));
+    NewSceneCollection->setCompleter(new ObsNameCompleter(
+        NewSceneCollection, [this] { return KindChoice->NamesToOffer(ChosenName().filterSource); }));
     Button1 = Place(Named(new QPushButton(QStringLiteral("Replace"), BottomBar), "Button1"), 533, 20, 100, 33);
     FitLabelsBefore({{Label3, 275 - 17 - 6}, {Label4, 533 - 275 - 6}});
     // Under the two name fields, shown only while a workflow runs.
@@ -419,13 +393,13 @@ void TForm1::BindEvents() {
     // whichever handler, drops the marks that went with the names.
     connect(CurrentSceneCollection, &QLineEdit::textChanged, this, &TForm1::ApplyObsMarks);
     connect(ListBoxSceneCollections->model(), &QAbstractItemModel::modelReset, this, [this] {
-        obsNames_.reset();
+        ObsCheck->SetObsNames(std::nullopt);
         ListViewButtons->MarkObsLacksName(std::nullopt);
     });
     bind(ListViewButtons, &ButtonsView::checksChanged, &TForm1::ListViewButtonsChecksChange);
-    bind(ComboBoxNameKind, &QComboBox::currentIndexChanged, &TForm1::ComboBoxNameKindChange);
-    bind(ComboBoxObsCollection, &QComboBox::currentIndexChanged, &TForm1::ComboBoxObsCollectionChange);
-    bind(CheckBoxOnlyMissing, &QCheckBox::toggled, &TForm1::CheckBoxOnlyMissingClick);
+    bind(KindChoice, &NameKindChoice::kindChanged, &TForm1::ComboBoxNameKindChange);
+    bind(KindChoice, &NameKindChoice::obsCollectionChanged, &TForm1::ComboBoxObsCollectionChange);
+    bind(ObsCheck, &ObsNameCheck::onlyMissingToggled, &TForm1::CheckBoxOnlyMissingClick);
     bind(CheckBoxAllProfiles, &QCheckBox::toggled, &TForm1::CheckBoxAllProfilesClick);
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(ButtonRestore, &QPushButton::clicked, &TForm1::ButtonRestoreClick);
@@ -444,9 +418,9 @@ void TForm1::SetFocusOrder() {
                                    ListBoxSceneCollections,
                                    ComboBoxProfiles_new,
                                    CheckBoxAllProfiles,
-                                   ComboBoxNameKind,
-                                   ComboBoxObsCollection,
-                                   CheckBoxOnlyMissing,
+                                   KindChoice->ComboBoxNameKind,
+                                   KindChoice->ComboBoxObsCollection,
+                                   ObsCheck->CheckBoxOnlyMissing,
                                    ListViewButtons,
                                    Logmemo,
                                    Memo2,
@@ -559,9 +533,9 @@ void TForm1::SetBusy(bool busy) {
         focusBeforeBusy_ = QApplication::focusWidget();
         enabledBeforeBusy_.clear();
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 Edit1, Button3, Refresh, ComboBoxProfiles_new, CheckBoxAllProfiles, ComboBoxNameKind,
-                 ComboBoxObsCollection, CheckBoxOnlyMissing, Button4, ListBoxSceneCollections, ListViewButtons,
-                 NewSceneCollection, Button1, ButtonRestore}) {
+                 Edit1, Button3, Refresh, ComboBoxProfiles_new, CheckBoxAllProfiles, KindChoice->ComboBoxNameKind,
+                 KindChoice->ComboBoxObsCollection, ObsCheck->CheckBoxOnlyMissing, Button4, ListBoxSceneCollections,
+                 ListViewButtons, NewSceneCollection, Button1, ButtonRestore}) {
             enabledBeforeBusy_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }

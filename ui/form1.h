@@ -14,6 +14,8 @@
 #include "core/stream_deck/stream_deck_control.h"
 #include "core/work_hooks.h"
 #include "ui/buttons_view.h"
+#include "ui/name_kind_choice.h"
+#include "ui/obs_name_check.h"
 #include "ui/profile_list.h"
 #include "json/json_tree.h"
 
@@ -69,19 +71,15 @@ public:
     QCheckBox* B;         // "Show JSON" (never shown): shows the before and after views
     QCheckBox* CheckBox1; // "Verbose logging": adds the tree walks' per-pair lines
     // Left column.
-    QLabel* Label2;                    // "Select StreamDeck profile:"
-    ProfileList* ComboBoxProfiles_new; // one ProfileEntry per manifest found (names that repeat shown with
-                                       // what tells them apart), and the selected profile
-    QCheckBox* CheckBoxAllProfiles;    // "All profiles": Analyze and Replace cover every profile listed
-    QLabel* LabelNameKind;             // "Rename:"
-    QComboBox* ComboBoxNameKind;       // what the names are: "Scene collection", "Scene", "Source or input", "Filter"
-    QLabel* LabelObsCollection;        // "In OBS:"
-    QComboBox* ComboBoxObsCollection;  // OBS Studio's scene collection the names belong to (each item's data: its file)
-    QPushButton* Button4;              // "Analyze <profile>" or "Analyze all profiles"
-    QLabel* Label5;                    // "Choose the scene collection name to be changed:", the kind's word in it
+    QLabel* Label2;                       // "Select StreamDeck profile:"
+    ProfileList* ComboBoxProfiles_new;    // one ProfileEntry per manifest found (names that repeat shown with
+                                          // what tells them apart), and the selected profile
+    QCheckBox* CheckBoxAllProfiles;       // "All profiles": Analyze and Replace cover every profile listed
+    NameKindChoice* KindChoice;           // what the names are, and OBS Studio's scene collection they belong to
+    QPushButton* Button4;                 // "Analyze <profile>" or "Analyze all profiles"
+    QLabel* Label5;                       // "Choose the scene collection name to be changed:", the kind's word in it
     QListWidget* ListBoxSceneCollections; // the names found by the analysis, without repeats
-    QCheckBox* CheckBoxOnlyMissing;       // "Only names OBS doesn't have": the names list shows only those
-    QLabel* LabelObsCheck;                // why the check of names against OBS Studio is off, when it is
+    ObsNameCheck* ObsCheck;               // "Only names OBS doesn't have", why the check is off, and the names OBS has
     // Right area.
     QSplitter* RightSplit;        // the button list above the log view, the user moving the line between
     QLabel* LabelButtons;         // "7 buttons in 3 profiles", or what to do to see them
@@ -146,23 +144,11 @@ public:
     void ComboBoxNameKindChange();
     void ComboBoxObsCollectionChange();
     void CheckBoxOnlyMissingClick();
-    NameKind ChosenNameKind() const;
-    // The name and the file of the OBS Studio collection chosen; empty while none is.
-    QString ChosenObsCollection() const;
-    QString ChosenObsCollectionFile() const;
-    // Lists OBS Studio's scene collections again, keeping the one chosen where it is still there,
-    // else choosing the one OBS Studio opens, else the only one, else none (the user picks).
+    // Lists OBS Studio's scene collections again (NameKindChoice::FillObsCollections), and shows
+    // what that changed.
     void FillObsCollections();
-    // The names of the chosen kind that the chosen OBS Studio collection has, read now; nothing
-    // while the check of names is off (the scene collection kind, no collection chosen, or its file
-    // unreadable).
-    // Filters are given as the names list shows them, with their source (ListedName::Text()).
-    std::optional<QStringList> ObsNamesOfChosenKind() const;
-    // What the new name field offers as the user types: OBS Studio's collections, or the names of
-    // the chosen kind in the chosen collection; for a filter, those of the chosen filter's source.
-    QStringList ObsNamesToOffer() const;
     // Marks the names listed, and the rows of the button list, that OBS Studio lacks (`obsNames`:
-    // the names it has, ObsNamesOfChosenKind); with "Only names OBS doesn't have" ticked, the other
+    // the names it has, NameKindChoice::ObsNames); with "Only names OBS doesn't have" ticked, the other
     // names are hidden. Nothing takes every mark away. The marks follow the name chosen and the
     // switch until the lists are emptied.
     void MarkNamesObsLacks(const std::optional<QStringList>& obsNames);
@@ -273,10 +259,6 @@ private:
     bool terminateRequested_ = false;
     // What the last analysis found: the files Replace rewrites, the buttons, the names.
     Analysis analysis_;
-    // The names OBS Studio has, as MarkNamesObsLacks got them last; nothing: no marks.
-    std::optional<QSet<QString>> obsNames_;
-    // The check of names against OBS Studio can be switched on (ShowObsCheckState).
-    bool obsCheckOn_ = false;
     // The backups locks this window holds.
     BackupsLocks backupsLocks_;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;

@@ -157,8 +157,8 @@ void ButtonColumnsTest::everyColumnFitsAsTheWindowResizes() {
     QVERIFY(QTest::qWaitForWindowActive(&form()));
     QCOMPARE(form().size(), QSize(830, 640));
     under_->RefreshFrom(tree_->Path("ProfilesV3"));
-    if (kind != form().ComboBoxNameKind->currentText()) {
-        FormUnderTest::Pick(form().ComboBoxNameKind, kind);
+    if (kind != form().KindChoice->ComboBoxNameKind->currentText()) {
+        FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, kind);
     }
     QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
     under_->Analyse();

@@ -49,15 +49,17 @@ void LayoutTest::controls_data() {
     row("Label2", "QLabel", "Select StreamDeck profile:", "LeftColumn", {10, 10, 0, 0}, true);
     row("ComboBoxProfiles_new", "ProfileList", "", "LeftColumn", {10, 0, 335, 22}, true);
     row("CheckBoxAllProfiles", "QCheckBox", "All profiles", "LeftColumn", {}, true);
-    row("LabelNameKind", "QLabel", "Rename:", "LeftColumn", {10, 0, 0, 0}, true);
-    row("ComboBoxNameKind", "QComboBox", "", "LeftColumn", {}, true);
-    row("LabelObsCollection", "QLabel", "In OBS:", "LeftColumn", {10, 0, 0, 0}, true);
-    row("ComboBoxObsCollection", "QComboBox", "", "LeftColumn", {}, true);
+    row("NameKindChoice", "NameKindChoice", "", "LeftColumn", {10, 0, 335, 0}, true);
+    row("LabelNameKind", "QLabel", "Rename:", "NameKindChoice", {}, true);
+    row("ComboBoxNameKind", "QComboBox", "", "NameKindChoice", {}, true);
+    row("LabelObsCollection", "QLabel", "In OBS:", "NameKindChoice", {}, true);
+    row("ComboBoxObsCollection", "QComboBox", "", "NameKindChoice", {}, true);
     row("Button4", "QPushButton", "Analyze profile", "LeftColumn", {10, 0, 335, 33}, true);
     row("Label5", "QLabel", "Choose the scene collection name to be changed:", "LeftColumn", {10, 0, 0, 0}, true);
     row("ListBoxSceneCollections", "QListWidget", "", "LeftColumn", {10, 0, 335, 0}, true);
-    row("CheckBoxOnlyMissing", "QCheckBox", "Only names OBS doesn't have", "LeftColumn", {10, 0, 0, 0}, true);
-    row("LabelObsCheck", "QLabel", "", "LeftColumn", {}, false);
+    row("ObsNameCheck", "ObsNameCheck", "", "LeftColumn", {10, 0, 335, 0}, true);
+    row("CheckBoxOnlyMissing", "QCheckBox", "Only names OBS doesn't have", "ObsNameCheck", {}, true);
+    row("LabelObsCheck", "QLabel", "", "ObsNameCheck", {}, false);
     // The views are placed by docking once shown (layoutFollowsWindowSize).
     row("LabelButtons", "QLabel",
         "Analyze a profile, then choose a scene collection name: the buttons that use it are listed here.",
@@ -190,17 +192,21 @@ void LayoutTest::layoutFollowsWindowSize() {
     const QRect combo = form->ComboBoxProfiles_new->geometry();
     QCOMPARE(combo, QRect(10, form->Label2->geometry().bottom() + 1, 335, 22));
     // The kind and OBS Studio's collection, each on a line with its label, the choices aligned.
+    auto inColumn = [&](QWidget* w) { return QRect(w->mapTo(form->LeftColumn, QPoint(0, 0)), w->size()); };
     int lineTop = combo.bottom() + 1;
     for (const auto& [label, choice] :
-         {std::pair<QLabel*, QComboBox*>{form->LabelNameKind, form->ComboBoxNameKind},
-          std::pair<QLabel*, QComboBox*>{form->LabelObsCollection, form->ComboBoxObsCollection}}) {
-        const QRect line = label->geometry().united(choice->geometry());
+         {std::pair<QLabel*, QComboBox*>{form->KindChoice->LabelNameKind, form->KindChoice->ComboBoxNameKind},
+          std::pair<QLabel*, QComboBox*>{form->KindChoice->LabelObsCollection,
+                                         form->KindChoice->ComboBoxObsCollection}}) {
+        const QRect labelRect = inColumn(label);
+        const QRect choiceRect = inColumn(choice);
+        const QRect line = labelRect.united(choiceRect);
         QCOMPARE(line.top(), lineTop + 5);
-        QCOMPARE(label->x(), 10);
-        QCOMPARE(choice->geometry().right(), 344);
-        QCOMPARE(choice->x(), form->ComboBoxObsCollection->x());
-        QVERIFY(label->geometry().right() < choice->x());
-        QVERIFY(qAbs(label->geometry().center().y() - choice->geometry().center().y()) <= 1);
+        QCOMPARE(labelRect.x(), 10);
+        QCOMPARE(choiceRect.right(), 344);
+        QCOMPARE(choiceRect.x(), inColumn(form->KindChoice->ComboBoxObsCollection).x());
+        QVERIFY(labelRect.right() < choiceRect.x());
+        QVERIFY(qAbs(labelRect.center().y() - choiceRect.center().y()) <= 1);
         lineTop = line.bottom() + 1;
     }
     QCOMPARE(form->Button4->geometry(), QRect(10, lineTop + 5, 335, 33));
@@ -209,7 +215,7 @@ void LayoutTest::layoutFollowsWindowSize() {
     QCOMPARE(list.top(), form->Label5->geometry().bottom() + 1);
     QCOMPARE(list.width(), 335);
     // Under the list its filter, at the column's bottom margin while the check of names is on.
-    const QRect onlyMissing = form->CheckBoxOnlyMissing->geometry();
+    const QRect onlyMissing = inColumn(form->ObsCheck->CheckBoxOnlyMissing);
     QCOMPARE(onlyMissing.top(), list.bottom() + 1 + 4);
     QCOMPARE(onlyMissing.bottom(), middle - 10 - 1);
     QVERIFY(list.height() > 150);

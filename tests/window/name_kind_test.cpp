@@ -188,7 +188,7 @@ void NameKindTest::kindsInOrderAndCaptionsNameTheKind() {
     QFETCH(QString, kind);
     QFETCH(QString, word);
     start();
-    QComboBox* kinds = form().ComboBoxNameKind;
+    QComboBox* kinds = form().KindChoice->ComboBoxNameKind;
     QCOMPARE(kinds->objectName(), QString("ComboBoxNameKind"));
     QCOMPARE(Items(kinds), (QStringList{"Scene collection", "Scene", "Source or input", "Filter"}));
     QCOMPARE(kinds->currentText(), QString("Scene collection"));
@@ -217,20 +217,20 @@ void NameKindTest::kindByKeyboardAndItsChangeEmptiesTheLists() {
     QCOMPARE(form().ListViewButtons->topLevelItemCount(), 3);
 
     // The focused combo takes the arrow keys: the next kind, and the lists of the last analysis go.
-    QTest::mouseClick(form().ComboBoxNameKind, Qt::LeftButton);
-    QTRY_VERIFY(form().ComboBoxNameKind->view()->isVisible());
-    QTest::keyClick(form().ComboBoxNameKind->view(), Qt::Key_Escape);
-    QTRY_COMPARE(QApplication::focusWidget(), form().ComboBoxNameKind);
-    QTest::keyClick(form().ComboBoxNameKind, Qt::Key_Down);
-    QCOMPARE(form().ComboBoxNameKind->currentText(), QString("Scene"));
-    QCOMPARE(form().ChosenNameKind(), NameKind::Scene);
+    QTest::mouseClick(form().KindChoice->ComboBoxNameKind, Qt::LeftButton);
+    QTRY_VERIFY(form().KindChoice->ComboBoxNameKind->view()->isVisible());
+    QTest::keyClick(form().KindChoice->ComboBoxNameKind->view(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), form().KindChoice->ComboBoxNameKind);
+    QTest::keyClick(form().KindChoice->ComboBoxNameKind, Qt::Key_Down);
+    QCOMPARE(form().KindChoice->ComboBoxNameKind->currentText(), QString("Scene"));
+    QCOMPARE(form().KindChoice->Kind(), NameKind::Scene);
     QCOMPARE(form().ListBoxSceneCollections->count(), 0);
     QCOMPARE(form().ListViewButtons->topLevelItemCount(), 0);
     QVERIFY(form().CurrentSceneCollection->text().isEmpty());
     QCOMPARE(form().Label5->text(), QString("Choose the scene name to be changed:"));
 
-    QTest::keyClick(form().ComboBoxNameKind, Qt::Key_Up);
-    QCOMPARE(form().ChosenNameKind(), NameKind::SceneCollection);
+    QTest::keyClick(form().KindChoice->ComboBoxNameKind, Qt::Key_Up);
+    QCOMPARE(form().KindChoice->Kind(), NameKind::SceneCollection);
     QCOMPARE(form().Label5->text(), QString("Choose the scene collection name to be changed:"));
 }
 
@@ -282,56 +282,56 @@ void NameKindTest::obsCollectionChosenAtStart() {
         writeObs("global.ini", globalIni);
     }
     start();
-    QComboBox* collections = form().ComboBoxObsCollection;
+    QComboBox* collections = form().KindChoice->ComboBoxObsCollection;
     QCOMPARE(Items(collections), files);
     QCOMPARE(collections->currentIndex() < 0 ? QString() : collections->currentText(), chosen);
-    QCOMPARE(QFileInfo(form().ChosenObsCollectionFile()).fileName(), chosen.isEmpty() ? "" : ObsFileName(chosen));
+    QCOMPARE(QFileInfo(form().KindChoice->ObsCollectionFile()).fileName(), chosen.isEmpty() ? "" : ObsFileName(chosen));
     // Only scenes, sources and filters belong to a collection.
     QVERIFY(!collections->isEnabled());
-    QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
-    QVERIFY(form().LabelObsCheck->isHidden());
+    QVERIFY(!form().ObsCheck->CheckBoxOnlyMissing->isEnabled());
+    QVERIFY(form().ObsCheck->LabelObsCheck->isHidden());
 
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
     QVERIFY(collections->isEnabled());
-    QCOMPARE(form().CheckBoxOnlyMissing->isEnabled(), !chosen.isEmpty());
-    QCOMPARE(form().LabelObsCheck->isHidden(), !chosen.isEmpty());
+    QCOMPARE(form().ObsCheck->CheckBoxOnlyMissing->isEnabled(), !chosen.isEmpty());
+    QCOMPARE(form().ObsCheck->LabelObsCheck->isHidden(), !chosen.isEmpty());
     if (chosen.isEmpty()) {
         // The user picks one, and the check can be switched on.
         FormUnderTest::Pick(collections, "Gaming");
-        QVERIFY(form().CheckBoxOnlyMissing->isEnabled());
-        QVERIFY(form().LabelObsCheck->isHidden());
-        QVERIFY(form().ChosenObsCollectionFile().endsWith("Gaming.json"));
+        QVERIFY(form().ObsCheck->CheckBoxOnlyMissing->isEnabled());
+        QVERIFY(form().ObsCheck->LabelObsCheck->isHidden());
+        QVERIFY(form().KindChoice->ObsCollectionFile().endsWith("Gaming.json"));
     }
     // A Refresh lists them again and keeps the one chosen.
     const QString before = collections->currentText();
     QTest::mouseClick(form().Refresh, Qt::LeftButton);
     QCOMPARE(collections->currentText(), before);
 
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene collection");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene collection");
     QVERIFY(!collections->isEnabled());
-    QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
+    QVERIFY(!form().ObsCheck->CheckBoxOnlyMissing->isEnabled());
 }
 
 void NameKindTest::checkOffWithoutObsCollections() {
     start();
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Source or input");
-    QCOMPARE(form().ComboBoxObsCollection->count(), 0);
-    QVERIFY(!form().ComboBoxObsCollection->isEnabled());
-    QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
-    QVERIFY(!form().ObsNamesOfChosenKind());
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Source or input");
+    QCOMPARE(form().KindChoice->ComboBoxObsCollection->count(), 0);
+    QVERIFY(!form().KindChoice->ComboBoxObsCollection->isEnabled());
+    QVERIFY(!form().ObsCheck->CheckBoxOnlyMissing->isEnabled());
+    QVERIFY(!form().KindChoice->ObsNames());
     const QString why = QString("OBS Studio's scene collections were not found in %1: the check of names is off.")
                             .arg(QDir::toNativeSeparators(locations::ObsSceneCollectionFolder()));
-    QVERIFY(form().LabelObsCheck->isVisible());
-    QCOMPARE(form().LabelObsCheck->text(), why);
-    QCOMPARE(form().CheckBoxOnlyMissing->toolTip(), why);
+    QVERIFY(form().ObsCheck->LabelObsCheck->isVisible());
+    QCOMPARE(form().ObsCheck->LabelObsCheck->text(), why);
+    QCOMPARE(form().ObsCheck->CheckBoxOnlyMissing->toolTip(), why);
 
     // A collection made meanwhile is found at the next Refresh.
     writeObs("basic/scenes/Gaming.json", Collection("Gaming", R"({"id":"scene","name":"Intro"})"));
     QTest::mouseClick(form().Refresh, Qt::LeftButton);
-    QCOMPARE(form().ComboBoxObsCollection->currentText(), QString("Gaming"));
-    QVERIFY(form().CheckBoxOnlyMissing->isEnabled());
-    QVERIFY(form().LabelObsCheck->isHidden());
-    QCOMPARE(form().ObsNamesOfChosenKind(), std::optional(QStringList{"Intro"}));
+    QCOMPARE(form().KindChoice->ComboBoxObsCollection->currentText(), QString("Gaming"));
+    QVERIFY(form().ObsCheck->CheckBoxOnlyMissing->isEnabled());
+    QVERIFY(form().ObsCheck->LabelObsCheck->isHidden());
+    QCOMPARE(form().KindChoice->ObsNames(), std::optional(QStringList{"Intro"}));
 }
 
 void NameKindTest::rowsCheckedByClickAndSpace() {
@@ -401,7 +401,7 @@ void NameKindTest::rowsCheckedByClickAndSpace() {
 void NameKindTest::namesOBSLacksMarkedAndFiltered() {
     writeObs("basic/scenes/Gaming.json", Collection("Gaming", R"({"id":"scene","name":"Intro"})"));
     start();
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
     under_->Analyse();
     QListWidget* names = form().ListBoxSceneCollections;
     QVERIFY(names->count() >= 2);
@@ -433,26 +433,26 @@ void NameKindTest::namesOBSLacksMarkedAndFiltered() {
     }
 
     // The filter shows only the names OBS lacks, and all of them again when switched off.
-    QVERIFY(form().CheckBoxOnlyMissing->isEnabled());
-    QTest::mouseClick(form().CheckBoxOnlyMissing, Qt::LeftButton, {},
-                      QPoint(5, form().CheckBoxOnlyMissing->height() / 2));
-    QVERIFY(form().CheckBoxOnlyMissing->isChecked());
+    QVERIFY(form().ObsCheck->CheckBoxOnlyMissing->isEnabled());
+    QTest::mouseClick(form().ObsCheck->CheckBoxOnlyMissing, Qt::LeftButton, {},
+                      QPoint(5, form().ObsCheck->CheckBoxOnlyMissing->height() / 2));
+    QVERIFY(form().ObsCheck->CheckBoxOnlyMissing->isChecked());
     QVERIFY(names->item(0)->isHidden());
     for (int i = 1; i < names->count(); ++i) {
         QVERIFY(!names->item(i)->isHidden());
     }
-    QTest::mouseClick(form().CheckBoxOnlyMissing, Qt::LeftButton, {},
-                      QPoint(5, form().CheckBoxOnlyMissing->height() / 2));
+    QTest::mouseClick(form().ObsCheck->CheckBoxOnlyMissing, Qt::LeftButton, {},
+                      QPoint(5, form().ObsCheck->CheckBoxOnlyMissing->height() / 2));
     for (int i = 0; i < names->count(); ++i) {
         QVERIFY(!names->item(i)->isHidden());
     }
 
     // Another collection empties the lists and their marks; the check is off for the collection kind.
-    QTest::mouseClick(form().CheckBoxOnlyMissing, Qt::LeftButton, {},
-                      QPoint(5, form().CheckBoxOnlyMissing->height() / 2));
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene collection");
-    QVERIFY(!form().CheckBoxOnlyMissing->isChecked());
-    QVERIFY(!form().CheckBoxOnlyMissing->isEnabled());
+    QTest::mouseClick(form().ObsCheck->CheckBoxOnlyMissing, Qt::LeftButton, {},
+                      QPoint(5, form().ObsCheck->CheckBoxOnlyMissing->height() / 2));
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene collection");
+    QVERIFY(!form().ObsCheck->CheckBoxOnlyMissing->isChecked());
+    QVERIFY(!form().ObsCheck->CheckBoxOnlyMissing->isEnabled());
     QCOMPARE(names->count(), 0);
     QVERIFY(view->isColumnHidden(ButtonsView::Obs));
 }
@@ -465,14 +465,14 @@ void NameKindTest::completerOffersTheKindsNamesOfTheCollection() {
     writeObs("global.ini", "[Basic]\nSceneCollection=Gaming\n");
     start();
     QCOMPARE(offered(), (QStringList{"Gaming", "Talk"}));
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
     QCOMPARE(offered(), QStringList{"Intro"});
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Filter");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Filter");
     QCOMPARE(offered(), (QStringList{"Blur", "Crop"}));
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Source or input");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Source or input");
     QVERIFY(offered().contains("Cam"));
-    FormUnderTest::Pick(form().ComboBoxObsCollection, "Talk");
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxObsCollection, "Talk");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
     QCOMPARE(offered(), QStringList{"Desk"});
 }
 
@@ -499,8 +499,8 @@ void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
                                       "11111111-0000-4000-8000-000000000001/manifest.json");
     const QByteArray firstBefore = test_support::ReadBytes(first);
     start();
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
-    QCOMPARE(form().ComboBoxObsCollection->currentText(), QString("Gaming"));
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
+    QCOMPARE(form().KindChoice->ComboBoxObsCollection->currentText(), QString("Gaming"));
     under_->Analyse();
 
     QListWidget* names = form().ListBoxSceneCollections;
@@ -509,8 +509,8 @@ void NameKindTest::brokenSceneFixedInOneRunWithARowLeftOut() {
         listed << names->item(i)->text();
     }
     QCOMPARE(listed, (QStringList{"Intro", "Outro", "Lobby"})); // not "Intro" of "Talk" a second time
-    QTest::mouseClick(form().CheckBoxOnlyMissing, Qt::LeftButton, {},
-                      QPoint(5, form().CheckBoxOnlyMissing->height() / 2));
+    QTest::mouseClick(form().ObsCheck->CheckBoxOnlyMissing, Qt::LeftButton, {},
+                      QPoint(5, form().ObsCheck->CheckBoxOnlyMissing->height() / 2));
     QVERIFY(!names->item(0)->isHidden());
     QVERIFY(names->item(1)->isHidden() && names->item(2)->isHidden());
 
@@ -582,8 +582,8 @@ void NameKindTest::aFilterIsListedMarkedAndRenamedOnItsSource() {
         R"(},"Type":"Keypad"}]})";
     QVERIFY(test_support::WriteBytes(page, before));
     start();
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Filter");
-    QCOMPARE(form().ComboBoxObsCollection->currentText(), QString("Gaming"));
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Filter");
+    QCOMPARE(form().KindChoice->ComboBoxObsCollection->currentText(), QString("Gaming"));
     under_->Analyse();
 
     QListWidget* names = form().ListBoxSceneCollections;

@@ -24,8 +24,8 @@ void TForm1::Button4Click() {
     ProcessPendingEvents();
 
     AnalysisRequest request;
-    request.kind = ChosenNameKind();
-    request.obsCollection = ChosenObsCollection();
+    request.kind = KindChoice->Kind();
+    request.obsCollection = KindChoice->ObsCollection();
     const auto add = [&request](const ProfileEntry& profile) {
         request.profiles.push_back({profile.Shown(), profile.Detail});
     };
@@ -74,7 +74,7 @@ void TForm1::ProcessCollections(const AnalysisRequest& request) {
         AddListedName(*ListBoxSceneCollections, name);
     }
     ShowButtonsOfChosenName();
-    MarkNamesObsLacks(ObsNamesOfChosenKind());
+    MarkNamesObsLacks(KindChoice->ObsNames());
 }
 
 ButtonRows TForm1::RowsOfChosenName() const {
@@ -96,7 +96,7 @@ void TForm1::ShowButtonsOfChosenName() {
     const QString chosen = CurrentSceneCollection->text();
     if (chosen.isEmpty() || ListBoxSceneCollections->count() == 0) {
         ListViewButtons->Empty();
-        const QString word = NameKindWord(ChosenNameKind());
+        const QString word = NameKindWord(KindChoice->Kind());
         LabelButtons->setText(
             ListBoxSceneCollections->count() == 0
                 ? QStringLiteral("Analyze a profile, then choose a %1 name: the buttons that use it are listed here.")

@@ -52,9 +52,9 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
         add(ComboBoxProfiles_new->Entry(profileIndex));
     }
     request.profileFolder = Edit1->text();
-    request.kind = ChosenNameKind();
-    request.obsCollection = ChosenObsCollection();
-    request.obsCollectionFile = ChosenObsCollectionFile();
+    request.kind = KindChoice->Kind();
+    request.obsCollection = KindChoice->ObsCollection();
+    request.obsCollectionFile = KindChoice->ObsCollectionFile();
     return request;
 }
 
