@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace {
@@ -103,9 +104,16 @@ TEST_F(AnalysisCommandTest, AReadErrorEndsItWithWhatWasFoundBefore) {
     ASSERT_GE(failed, 0);
     EXPECT_EQ(hooks_.lines.last(), QStringLiteral("Now checking %1 %2").arg(failed).arg(analysis.files[failed]));
     EXPECT_TRUE(analysis.names.empty());
-    const bool pageBefore =
-        analysis.files.indexOf(tree_.Path("ProfilesV2/A.sdProfile/Profiles/P1/manifest.json")) < failed;
-    EXPECT_EQ(analysis.found, pageBefore ? (QStringList{"Show", "Show"}) : QStringList());
+    // The listing's order is the system's: what the files before the failed one hold.
+    const std::map<QString, QStringList> held = {
+        {tree_.Path("ProfilesV2/A.sdProfile/Profiles/P1/manifest.json"), {"Show", "Show"}}, {beta_, {"Other"}}};
+    QStringList before;
+    for (qsizetype i = 0; i < failed; ++i) {
+        if (const auto values = held.find(analysis.files[i]); values != held.end()) {
+            before << values->second;
+        }
+    }
+    EXPECT_EQ(analysis.found, before);
 }
 
 } // namespace

@@ -224,10 +224,15 @@ void ButtonColumnsTest::textsLongerThanTodaysFit_data() {
 // Texts longer than those the analysis writes today, in every column, fit all the same.
 void ButtonColumnsTest::textsLongerThanTodaysFit() {
     QFETCH(int, width);
-    ButtonsView view;
+    // A child of a small window: a window as wide as the test asks may not fit the screen, which
+    // Windows and Wine shrink it to.
+    QWidget window;
+    window.resize(400, 300);
+    ButtonsView view(&window);
     view.resize(width, 300);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(view.width(), width);
     ButtonRows rows;
     rows.kind = NameKind::Scene;
     for (int i = 0; i < 3; ++i) {
