@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/analysis/analysed_buttons.h"
+#include "core/name_kinds.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// One rename of a Replace run: a name of a kind, the name to put in its place, and the rows of the
+// button list whose pairs change (numbered by an analysis of that kind). A run of the renames found
+// in OBS Studio does several at once; the manual Replace does one.
+struct Rename {
+    NameKind kind = NameKind::SceneCollection;
+    QString currentName;
+    QString newName;
+    // Scenes, sources and filters: the OBS collection the buttons name for them (InObsCollection),
+    // and its file, which the warning reads for the names OBS has.
+    QString obsCollection;
+    QString obsCollectionFile;
+    QString filterSource; // a filter: the source it sits on; empty when the buttons name none
+    ButtonRows rows;
+
+    // "scene \"Cam\" to \"Camera\"", "filter \"Comp\" on \"Mic\" to \"Compressor\"".
+    QString Shown() const;
+};
+
+// Why `renames` cannot be done in one run, as the message that names them; nothing when they can.
+// A new name that another rename changes (a swap, or a chain whose order would decide the end), and
+// two renames that give one pair two different new names: either would leave buttons on a name
+// nobody chose. Checked before anything changes.
+std::optional<QString> RenamesInConflict(const std::vector<Rename>& renames);
+
+// The order the run applies them in: the scene collections last, so that the scenes, sources and
+// filters are still found under the collection the buttons named when they were analysed.
+std::vector<Rename> InRunOrder(std::vector<Rename> renames);
