@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace {
 
@@ -38,6 +39,18 @@ QString TextOf(const json::TJSONValue* value) {
 const json::TJSONObject* ObjectMember(const json::TJSONObject& object, std::u16string_view name) {
     const json::TJSONValue* value = Member(object, name);
     return value != nullptr ? value->AsObject() : nullptr;
+}
+
+// Whether a routine after the first holds a step: "Actions":[{"Actions":[...]}, {"Actions":[step]}].
+bool LaterRoutineHoldsSteps(std::span<json::TJSONValue* const> routines) {
+    for (std::size_t r = 1; r < routines.size(); ++r) {
+        const json::TJSONObject* routine = routines[r]->AsObject();
+        const json::TJSONValue* steps = routine != nullptr ? Member(*routine, kActions) : nullptr;
+        if (steps != nullptr && steps->AsArray() != nullptr && !steps->AsArray()->Items().empty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::u16string_view UuidOf(const json::TJSONObject& action) {
@@ -204,6 +217,12 @@ private:
                 continue;
             }
             const auto routines = pair.JsonValue->AsArray()->Items();
+            // The application writes a Multi Action with a second, empty routine, as if it had a
+            // second state: only a switch's steps, or those of one whose later routine holds any,
+            // sit in one of several routines.
+            const int shownRoutines = UuidOf(action) == kMultiActionSwitch || LaterRoutineHoldsSteps(routines)
+                                          ? static_cast<int>(routines.size())
+                                          : 1;
             for (std::size_t r = 0; r < routines.size(); ++r) {
                 json::TJSONObject* routine = routines[r]->AsObject();
                 if (routine == nullptr) {
@@ -216,8 +235,7 @@ private:
                         continue;
                     }
                     if (inner.Name() == kActions && inner.JsonValue->AsArray()) {
-                        Steps(*inner.JsonValue->AsArray(), place, static_cast<int>(r),
-                              static_cast<int>(routines.size()));
+                        Steps(*inner.JsonValue->AsArray(), place, static_cast<int>(r), shownRoutines);
                     } else {
                         Value(inner.JsonValue, place);
                     }

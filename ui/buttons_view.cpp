@@ -1,5 +1,6 @@
 #include "ui/buttons_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -13,8 +14,12 @@
 
 namespace {
 
-// Elides a column's texts where their telling part survives: the end of a multi-action step's place
-// ("…routine 2, step 3 of 4"), the start of a button's ("0,0 Key…").
+// Where a cell's text starts and ends: the style keeps this much free on each side.
+int TextMargins(const QStyle* style, const QWidget* widget) {
+    return 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1);
+}
+
+// Elides a button's place at its end, where a narrow column keeps its telling start ("0,0 Key…").
 class ElideDelegate : public QStyledItemDelegate {
 public:
     ElideDelegate(Qt::TextElideMode mode, QObject* parent) : QStyledItemDelegate(parent), mode_(mode) {}
@@ -27,6 +32,25 @@ protected:
 
 private:
     Qt::TextElideMode mode_;
+};
+
+// Shows a multi-action step's place in as few words as its column's width needs (ShownStep): elided,
+// "Multi Action Switch, routine 2, step 3 of 4" would keep "…3 of 4" and lose the routine. The
+// column is measured by its whole texts.
+class StepDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        const QWidget* widget = shown.widget;
+        const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        shown.text = ButtonsView::FittingStep(shown.text, index.data(ButtonsView::kShorterStepsRole).toStringList(),
+                                              shown.fontMetrics, shown.rect.width() - TextMargins(style, widget));
+        shown.textElideMode = Qt::ElideLeft;
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, widget);
+    }
 };
 
 const QString kNoCollection = QStringLiteral("none named");
@@ -48,6 +72,7 @@ public:
         cell(ButtonsView::Place, row.place, row.place);
         cell(ButtonsView::Action, row.action, row.action);
         cell(ButtonsView::Step, row.step, row.step);
+        setData(ButtonsView::Step, ButtonsView::kShorterStepsRole, row.shorterSteps);
         cell(ButtonsView::Key, row.key, row.key);
         cell(ButtonsView::Collection, row.collection.value_or(kNoCollection),
              row.collection ? *row.collection
@@ -133,7 +158,7 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideMiddle);
-    setItemDelegateForColumn(Step, new ElideDelegate(Qt::ElideLeft, this));
+    setItemDelegateForColumn(Step, new StepDelegate(this));
     setItemDelegateForColumn(Place, new ElideDelegate(Qt::ElideRight, this));
     header()->setStretchLastSection(true);
     header()->setSectionsMovable(false);
@@ -215,7 +240,7 @@ void ButtonsView::FitColumns() {
     std::stable_sort(shown.begin(), shown.end(), [this](int a, int b) { return wholeWidth_[a] < wholeWidth_[b]; });
     setColumnWidth(Chosen, wholeWidth_[Chosen]);
     int room = viewport()->width() - (isColumnHidden(Chosen) ? 0 : wholeWidth_[Chosen]);
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int margins = TextMargins(style(), this);
     const int ellipsis = fontMetrics().horizontalAdvance(QChar(u'\u2026'));
     const int fewLetters = fontMetrics().averageCharWidth() * 4 + ellipsis + margins;
     const int readable = fontMetrics().averageCharWidth() * 8 + ellipsis + margins;
@@ -244,6 +269,24 @@ void ButtonsView::FitColumns() {
 void ButtonsView::resizeEvent(QResizeEvent* event) {
     QTreeWidget::resizeEvent(event);
     FitColumns();
+}
+
+QString ButtonsView::FittingStep(const QString& whole, const QStringList& shorter, const QFontMetrics& metrics,
+                                 int room) {
+    if (metrics.horizontalAdvance(whole) <= room || shorter.isEmpty()) {
+        return whole;
+    }
+    for (const QString& form : shorter) {
+        if (metrics.horizontalAdvance(form) <= room) {
+            return form;
+        }
+    }
+    return metrics.elidedText(shorter.back(), Qt::ElideLeft, room);
+}
+
+QString ButtonsView::ShownStep(const QTreeWidgetItem* item) const {
+    return FittingStep(item->text(Step), item->data(Step, kShorterStepsRole).toStringList(), fontMetrics(),
+                       header()->sectionSize(Step) - TextMargins(style(), this));
 }
 
 ButtonRows ButtonsView::CheckedRows() const {

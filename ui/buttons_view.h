@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+class QFontMetrics;
 class QKeyEvent;
 class QResizeEvent;
 
@@ -27,6 +28,14 @@ public:
     enum Column { Chosen, Obs, Profile, Page, Place, Action, Step, Key, Collection, Title, ColumnCount };
 
     explicit ButtonsView(QWidget* parent = nullptr);
+
+    // The Step column's cells hold their place's shorter forms (ButtonRow::shorterSteps) under this role.
+    static constexpr int kShorterStepsRole = Qt::UserRole + 1;
+    // What a step's cell shows in `room` pixels of text: its whole place where it fits, else the
+    // longest of its shorter forms that fits, else the shortest elided at its start.
+    static QString FittingStep(const QString& whole, const QStringList& shorter, const QFontMetrics& metrics, int room);
+    // The step's place as the row's cell shows it at the column's width now.
+    QString ShownStep(const QTreeWidgetItem* item) const;
 
     // Shows these rows in place of those shown before, each one checked, in the column order the
     // user chose last.

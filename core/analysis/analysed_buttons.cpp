@@ -57,6 +57,20 @@ QString StepText(const PairPlace& place) {
     return text + QStringLiteral("step %1 of %2").arg(place.step + 1).arg(place.steps);
 }
 
+// The routine tells the rows of one switch apart where their steps' numbers are the same, so every
+// shorter form of a switch's step keeps it.
+QStringList ShorterStepTexts(const PairPlace& place) {
+    const QString step = QStringLiteral("%1 of %2").arg(place.step + 1).arg(place.steps);
+    const QString numbers = QStringLiteral("%1/%2").arg(place.step + 1).arg(place.steps);
+    if (place.routines > 1) {
+        const QString routine = QString::number(place.routine + 1);
+        return {QStringLiteral("routine ") + routine + QStringLiteral(", step ") + step,
+                QStringLiteral("routine ") + routine + QStringLiteral(", ") + step,
+                u'r' + routine + QStringLiteral(", ") + step, u'r' + routine + u' ' + numbers};
+    }
+    return {QStringLiteral("step ") + step, step, numbers};
+}
+
 bool InCollection(const NamedPair& pair, const QString& obsCollection) {
     return InObsCollection(pair.collection ? std::optional(ToView(*pair.collection)) : std::nullopt,
                            ToView(obsCollection));
@@ -252,6 +266,7 @@ ButtonRow AnalysedButtons::RowAt(const File& file, const PairPlace& place) const
         row.placeOrder = PlaceOrder(place);
         row.action = place.step >= 0 ? place.stepAction.name : place.action.name;
         row.step = place.step >= 0 ? StepText(place) : QString();
+        row.shorterSteps = place.step >= 0 ? ShorterStepTexts(place) : QStringList();
         row.stepOrder = place.step >= 0 ? (place.routine + 1) * 1000 + place.step : 0;
         row.title = place.action.title;
     } else {

@@ -29,7 +29,10 @@ struct ButtonRow {
     QString page;  // the page's name, "Page N", the folder button that opens it, or the file's path
     QString place; // "col,row Keypad" or "col,row Encoder"; empty outside a button
     QString action;
-    QString step; // inside a multi-action: "2 of 4", its second action of four
+    QString step; // inside a multi-action: "Multi Action, step 2 of 4", its second action of four
+    // The same place in fewer words, longest first, for a column too narrow for `step`: "step 2 of 4",
+    // "2 of 4", "2/4"; a Multi Action Switch's keep its routine to the last ("r2 3/4").
+    QStringList shorterSteps;
     QString title;
     QString file; // the full path of the file that holds it
     // Scenes, sources and filters: the key the name is held under, and the collection the settings

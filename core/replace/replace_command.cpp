@@ -104,6 +104,7 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
     ReplaceDone done;
     done.currentName = request.currentName;
     done.newName = request.newName;
+    done.filterSource = request.kind == NameKind::Filter ? request.filterSource : QString();
     done.backupFolder = *backupFolder;
     if (!Rewrite(run, request, changing, *backupFolder, done)) {
         return std::nullopt;
@@ -134,11 +135,11 @@ bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const ButtonRows&
     const ButtonRows& buttons = changing;
     const QString whatChanges =
         ButtonCountLine(buttons) + (buttons.rows.empty() ? QStringLiteral(".") : QStringLiteral(" will change."));
-    return seams_.dialogs.Confirm(request.allProfiles
-                                      ? ReplaceAllConfirmation(request.profileNames, request.currentName,
-                                                               request.newName, whatChanges, request.kind)
-                                      : ReplaceConfirmation(request.profileNames.front(), request.currentName,
-                                                            request.newName, whatChanges, request.kind));
+    return seams_.dialogs.Confirm(
+        request.allProfiles ? ReplaceAllConfirmation(request.profileNames, request.currentName, request.newName,
+                                                     whatChanges, request.kind, request.filterSource)
+                            : ReplaceConfirmation(request.profileNames.front(), request.currentName, request.newName,
+                                                  whatChanges, request.kind, request.filterSource));
 }
 
 bool ReplaceCommand::LoadAndCheck(ReplaceRun& run) {

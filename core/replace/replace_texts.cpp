@@ -31,37 +31,46 @@ QString MissingSceneCollectionWarning(const QString& collectionName, const QStri
            QStringLiteral("\r\n\r\nOk to continue?");
 }
 
+namespace {
+
+// OBS Studio names filters per source: a filter is named with the source it sits on, where it has one.
+QString OnSource(NameKind kind, const QString& filterSource) {
+    return kind == NameKind::Filter && !filterSource.isEmpty()
+               ? QStringLiteral(" on the source \"") + filterSource + QStringLiteral("\"")
+               : QString();
+}
+
+} // namespace
+
 QString ObsLacksNewNameWarning(NameKind kind, const QString& newName, const QString& obsCollection,
                                const QString& filterSource) {
-    const QString onSource = kind == NameKind::Filter && !filterSource.isEmpty()
-                                 ? QStringLiteral(" on the source \"") + filterSource + QStringLiteral("\"")
-                                 : QString();
+    const QString onSource = OnSource(kind, filterSource);
     return QStringLiteral("OBS Studio's scene collection \"") + obsCollection + QStringLiteral("\" has no ") +
            NameKindWord(kind) + QStringLiteral(" named \"") + newName + QStringLiteral("\"") + onSource +
            QStringLiteral(".\r\n\r\nOk to continue?");
 }
 
 QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,
-                            const QString& whatChanges, NameKind kind) {
+                            const QString& whatChanges, NameKind kind, const QString& filterSource) {
     return QStringLiteral("Ok, so let' see:\r\nYou chose the stream deck profile named \"") + profileName +
            QStringLiteral("\"\r\n\r\nAll (or just some!) of its buttons reference ") + NameKindWord(kind) +
-           QStringLiteral(" \"") + currentName +
-           QStringLiteral("\"\r\n\r\nWe're about to change these references to ") + NameKindWord(kind) +
+           QStringLiteral(" \"") + currentName + QStringLiteral("\"") + OnSource(kind, filterSource) +
+           QStringLiteral("\r\n\r\nWe're about to change these references to ") + NameKindWord(kind) +
            QStringLiteral(" named \"") + newName + QStringLiteral("\"\r\n\r\n") + whatChanges +
            QStringLiteral("\r\n\r\nOk to continue?");
 }
 
 QString ReplaceAllConfirmation(const QStringList& profileNames, const QString& currentName, const QString& newName,
-                               const QString& whatChanges, NameKind kind) {
+                               const QString& whatChanges, NameKind kind, const QString& filterSource) {
     QStringList quoted;
     for (const QString& name : profileNames) {
         quoted << u'"' + name + u'"';
     }
     return QStringLiteral("Ok, so let' see:\r\nYou chose all %1 stream deck profiles: %2\r\n\r\nAll (or just some!) "
-                          "of their buttons reference %6 \"%3\"\r\n\r\nWe're about to change these references to "
+                          "of their buttons reference %6 \"%3\"%7\r\n\r\nWe're about to change these references to "
                           "%6 named \"%4\"\r\n\r\n%5\r\n\r\nOk to continue?")
         .arg(QString::number(profileNames.size()), quoted.join(QStringLiteral(", ")), currentName, newName, whatChanges,
-             NameKindWord(kind));
+             NameKindWord(kind), OnSource(kind, filterSource));
 }
 
 QString UnwritableFilesMessage(const QStringList& reasons) {
@@ -117,12 +126,12 @@ QString ReplaceDoneMessage(const ReplaceDone& done) {
         changed = QStringLiteral("%1 changed: %2 retargeted, and %3 outside any button")
                       .arg(pairs, buttons, QString::number(done.otherPairs));
     }
-    return QStringLiteral("\"%1\" was replaced with \"%2\" in %3: %4 rewritten, %5.\r\n\r\nThe backup made before "
-                          "the run lies in:\r\n%6")
+    return QStringLiteral("\"%1\"%7 was replaced with \"%2\" in %3: %4 rewritten, %5.\r\n\r\nThe backup made "
+                          "before the run lies in:\r\n%6")
         .arg(done.currentName, done.newName,
              CountOf(done.profiles, QStringLiteral("profile"), QStringLiteral("profiles")),
              CountOf(done.files, QStringLiteral("file"), QStringLiteral("files")), changed,
-             QDir::toNativeSeparators(done.backupFolder));
+             QDir::toNativeSeparators(done.backupFolder), OnSource(NameKind::Filter, done.filterSource));
 }
 
 QString NothingToReplaceMessage(const QString& currentName, NameKind kind) {

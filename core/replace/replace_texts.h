@@ -23,12 +23,15 @@ QString MissingSceneCollectionWarning(const QString& collectionName, const QStri
 QString ObsLacksNewNameWarning(NameKind kind, const QString& newName, const QString& obsCollection,
                                const QString& filterSource = {});
 
-// The confirmation names the profile (or, for every profile, all of them by name) and the names, and
-// says what will change: `whatChanges` is the button list's count line.
+// The confirmation names the profile (or, for every profile, all of them by name) and the names (a
+// filter with its source, `filterSource`, where it has one), and says what will change:
+// `whatChanges` is the button list's count line.
 QString ReplaceConfirmation(const QString& profileName, const QString& currentName, const QString& newName,
-                            const QString& whatChanges, NameKind kind = NameKind::SceneCollection);
+                            const QString& whatChanges, NameKind kind = NameKind::SceneCollection,
+                            const QString& filterSource = {});
 QString ReplaceAllConfirmation(const QStringList& profileNames, const QString& currentName, const QString& newName,
-                               const QString& whatChanges, NameKind kind = NameKind::SceneCollection);
+                               const QString& whatChanges, NameKind kind = NameKind::SceneCollection,
+                               const QString& filterSource = {});
 
 // `reasons` holds one error message per file that cannot be written.
 QString UnwritableFilesMessage(const QStringList& reasons);
@@ -65,6 +68,7 @@ QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, c
 struct ReplaceDone : PairCount {
     QString currentName;
     QString newName;
+    QString filterSource; // a filter's source, where it has one; empty for every other kind
     qsizetype files = 0;  // files rewritten
     QString backupFolder; // the backup made before it
 };

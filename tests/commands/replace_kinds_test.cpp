@@ -79,7 +79,7 @@ public:
 
     QString Confirmation(const ButtonRows& checked) const {
         return ReplaceConfirmation("Alpha", request_.currentName, request_.newName,
-                                   ButtonCountLine(checked) + " will change.", request_.kind);
+                                   ButtonCountLine(checked) + " will change.", request_.kind, request_.filterSource);
     }
 
     ProfileTree tree_;
@@ -452,6 +452,24 @@ TEST_F(ReplaceKindsTest, AFilterIsRenamedOnItsOwnSourceOnly) {
     EXPECT_EQ(ReadBytes(page_), Page({QString(buttons[0]).replace("Compressor", "New"), buttons[1],
                                       QString(buttons[2]).replace("Compressor", "New"), buttons[3]}));
     EXPECT_EQ(done->pairs, 2);
+    // The questions and the end message name the filter with its source: "Compressor" alone would
+    // read as every source's.
+    const auto confirmation = [this] {
+        const auto shown =
+            std::ranges::find(fake_.dialogs.shown, TestDialogs::Shown::Confirmation, &TestDialogs::Shown::kind);
+        return shown == fake_.dialogs.shown.end() ? QString() : shown->text;
+    };
+    EXPECT_TRUE(confirmation().contains("of its buttons reference filter \"Compressor\" on the source \"Mic/Aux\"\r\n"))
+        << confirmation().toStdString();
+    EXPECT_TRUE(ReplaceDoneMessage(*done).startsWith(
+        "\"Compressor\" on the source \"Mic/Aux\" was replaced with \"New\" in 1 profile: "))
+        << ReplaceDoneMessage(*done).toStdString();
+    WritePage(Page(buttons));
+    request_.allProfiles = true;
+    ASSERT_TRUE(Run(Choose(NameKind::Filter, "Compressor", "Show", "Mic/Aux")).has_value());
+    EXPECT_TRUE(
+        confirmation().contains("of their buttons reference filter \"Compressor\" on the source \"Mic/Aux\"\r\n"))
+        << confirmation().toStdString();
 
     // The rewrite keeps to the source by itself, whatever rows it is handed.
     WritePage(Page(buttons));

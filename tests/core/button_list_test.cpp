@@ -38,7 +38,8 @@ PageContents Read(const char* text) {
     return ReadPageContents(document.Root());
 }
 
-// A V3 page: two keys, a folder, a multi-action whose second step names the collection, a dial.
+// A V3 page: two keys, a folder, a multi-action whose second step names the collection (with the
+// empty second routine the application writes after a Multi Action's steps), a dial.
 constexpr const char* kPage = R"({"Controllers":[
   {"Actions":{
     "0,0":{"Name":"Scene","Settings":{"collection":"Main","scene":"Intro"},"State":1,
@@ -51,7 +52,8 @@ constexpr const char* kPage = R"({"Controllers":[
            "UUID":"com.elgato.streamdeck.multiactions.routine",
            "Actions":[{"Actions":[{"Name":"Delay","Settings":{"delay":500}},
                                   {"Name":"Scene","Settings":{"collection":"main","scene":"Live"}},
-                                  {"Name":"Record","Settings":{"collection":"Other"}}]}]}},
+                                  {"Name":"Record","Settings":{"collection":"Other"}}]},
+                      {"Actions":[]}]}},
    "Type":"Keypad"},
   {"Actions":{"1,0":{"Name":"Volume","Settings":{"sceneCollection":"Main"},"States":[{"Title":"Mic"}]}},
    "Type":"Encoder"}],

@@ -102,6 +102,7 @@ private slots:
     void everyColumnFitsAsTheWindowResizes();
     void textsLongerThanTodaysFit_data();
     void textsLongerThanTodaysFit();
+    void aNarrowStepColumnKeepsTheRoutineAndTheStep();
 
 private:
     std::unique_ptr<TestUserHome> home_;
@@ -260,6 +261,49 @@ void ButtonColumnsTest::textsLongerThanTodaysFit() {
     for (const int column : {ButtonsView::Step, ButtonsView::Title}) {
         QCOMPARE(view.header()->sectionSize(column) >= WholeWidth(view, column), room);
     }
+}
+
+// At the opening size the step column is far too narrow for a step's whole place, and elided,
+// "Multi Action Switch, routine 2, step 1 of 2" keeps only "…1 of 2", as the switch's first routine
+// does: each cell shows the longest of its place's shorter forms that fits, the routine kept.
+void ButtonColumnsTest::aNarrowStepColumnKeepsTheRoutineAndTheStep() {
+    const QByteArray step = Action("Scene", kScene, {}, "com.elgato.obsstudio.scene");
+    const QByteArray delay = Action("Delay", R"("delay":5)", {}, "com.elgato.streamdeck.multiactions.delay");
+    WriteProfile(*tree_, 3, "Switches", "",
+                 R"("0,0":{"Name":"Multi Action Switch","Settings":{},"States":[{"Title":"On"},{"Title":"Off"}],)"
+                 R"("UUID":"com.elgato.streamdeck.multiactions.routine2","Actions":[{"Actions":[)" +
+                     step + "," + delay + R"(]},{"Actions":[)" + step + "," + delay + "]}]}");
+    under_ = std::make_unique<FormUnderTest>();
+    form().show();
+    QApplication::setActiveWindow(&form());
+    QVERIFY(QTest::qWaitForWindowActive(&form()));
+    under_->RefreshFrom(tree_->Path("ProfilesV3"));
+    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
+    QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
+    under_->Analyse();
+    under_->PickCurrentName("Guests on the wide shot");
+
+    const ButtonsView* view = form().ListViewButtons;
+    QStringList whole;
+    QStringList shown;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = view->topLevelItem(i);
+        if (!item->text(ButtonsView::Step).isEmpty()) {
+            whole << item->toolTip(ButtonsView::Step);
+            shown << view->ShownStep(item);
+        }
+    }
+    QCOMPARE(whole, (QStringList{"Multi Action Switch, step 3 of 4", "Multi Action Switch, routine 1, step 1 of 2",
+                                 "Multi Action Switch, routine 2, step 1 of 2"}));
+    const int room = view->header()->sectionSize(ButtonsView::Step);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QVERIFY2(view->fontMetrics().horizontalAdvance(shown[i]) < room, qPrintable(shown[i]));
+        QVERIFY2(!shown[i].contains(u'\u2026'), qPrintable(shown[i]));
+    }
+    QVERIFY2(shown[0].contains("3 of 4") || shown[0].contains("3/4"), qPrintable(shown[0]));
+    QVERIFY2(shown[1].contains("1") && shown[2].contains("2") && shown[1] != shown[2], qPrintable(shown.join(" | ")));
+    QVERIFY2(shown[1].startsWith("r1") || shown[1].startsWith("routine 1"), qPrintable(shown[1]));
+    QVERIFY2(shown[2].startsWith("r2") || shown[2].startsWith("routine 2"), qPrintable(shown[2]));
 }
 
 QTEST_MAIN(ButtonColumnsTest)
