@@ -278,7 +278,7 @@ void ButtonColumnsTest::aNarrowStepColumnKeepsTheRoutineAndTheStep() {
     QApplication::setActiveWindow(&form());
     QVERIFY(QTest::qWaitForWindowActive(&form()));
     under_->RefreshFrom(tree_->Path("ProfilesV3"));
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
     QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
     under_->Analyse();
     under_->PickCurrentName("Guests on the wide shot");
