@@ -28,7 +28,9 @@ constexpr int kRenamedPerCollection = 6;
 constexpr std::size_t kExpectedRenames = kCollections * kRenamedPerCollection + 1;
 
 QString Uuid(int collection, int n) {
-    return QStringLiteral("%1-0000-4000-8000-%2").arg(collection, 8, 16, QLatin1Char('0')).arg(n, 12, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-0000-4000-8000-%2")
+        .arg(collection, 8, 16, QLatin1Char('0'))
+        .arg(n, 12, 10, QLatin1Char('0'));
 }
 
 // A source as OBS Studio saves it, with the settings, hotkeys and filters that make a real file's
@@ -126,12 +128,9 @@ QByteArray CollectionJson(int collection, const QString& name, bool renamed) {
         }
         sources.append(source);
     }
-    const QJsonObject root{{"current_scene", "Scene 0"},
-                           {"current_program_scene", "Scene 0"},
-                           {"groups", QJsonArray()},
-                           {"name", name},
-                           {"scene_order", order},
-                           {"sources", sources},
+    const QJsonObject root{{"current_scene", "Scene 0"}, {"current_program_scene", "Scene 0"},
+                           {"groups", QJsonArray()},     {"name", name},
+                           {"scene_order", order},       {"sources", sources},
                            {"transition_duration", 300}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -161,7 +160,8 @@ std::unique_ptr<RenamesTree> Prepare(const fs::path& work) {
     tree->scenes = QString::fromStdString(scenes.string());
     tree->place = {QString::fromStdString((root / "quorvel").string()), ThisComputerName()};
     for (int c = 0; c < kCollections; ++c) {
-        Write(scenes / ("Show_" + std::to_string(c) + ".json"), CollectionJson(c, QStringLiteral("Show %1").arg(c), false));
+        Write(scenes / ("Show_" + std::to_string(c) + ".json"),
+              CollectionJson(c, QStringLiteral("Show %1").arg(c), false));
     }
     if (!UpdateObsRenames(tree->place, tree->scenes, tree->clock).renames.empty()) {
         throw std::runtime_error("renames found in collections just made");

@@ -69,12 +69,13 @@ std::optional<QString> IniValue(const QString& file, const QString& section, con
     return std::nullopt;
 }
 
-// The names of the folder's last two parts, lower case where the system ignores case.
+// Whether the path's last part is `name`, in any letter case where the system ignores case.
 bool NameIs(const QString& path, const QString& name) {
+    const QString last = PathNames(path).constLast();
 #if defined(_WIN32) || defined(__APPLE__)
-    return LastPathPart(QDir::fromNativeSeparators(path)).compare(name, Qt::CaseInsensitive) == 0;
+    return last.compare(name, Qt::CaseInsensitive) == 0;
 #else
-    return LastPathPart(path) == name;
+    return last == name;
 #endif
 }
 

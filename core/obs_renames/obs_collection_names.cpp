@@ -9,6 +9,7 @@
 #include "json/json_parse.h"
 
 #include <QSet>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -124,16 +125,39 @@ QString ObsItemKindWord(ObsItemKind kind) {
     return {};
 }
 
+ObsFileStamp StampOf(std::string_view bytes) {
+    // Eight bytes a step, each mixed in by a multiply and a shift: fast enough to cost less than
+    // reading the bytes, and it changes with any byte.
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+    }
+    for (; i < bytes.size(); ++i) {
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 0xC4CEB9FE1A85EC53ull;
+        hash ^= hash >> 29;
+    }
+    return {.size = bytes.size(), .hash = hash};
+}
+
 ObsNamesRead ReadObsCollectionNames(const QString& file) {
-    ObsNamesRead read;
     std::string bytes;
     try {
         bytes = platform::ReadWholeFile(ToPlatformPath(file));
     } catch (const base::Error& error) {
+        ObsNamesRead read;
         read.problem = ObsNamesProblem::unreadable;
         read.detail = OneLine(ErrorText(error));
         return read;
     }
+    return ObsCollectionNamesOf(bytes, file);
+}
+
+ObsNamesRead ObsCollectionNamesOf(std::string_view bytes, const QString& file) {
+    ObsNamesRead read;
     json::TJSONDocument document;
     try {
         document = json::ParseJSONBytes(bytes);
@@ -153,6 +177,7 @@ ObsNamesRead ReadObsCollectionNames(const QString& file) {
     names.name = ObsCollectionName(document, fileName);
     read.collectionName = names.name;
     names.file = file;
+    names.stamp = StampOf(bytes);
     Reader reader(names);
     if (const json::TJSONArray* sources = ArrayOf(*root, u"sources")) {
         for (const json::TJSONValue* source : sources->Items()) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The names in one OBS Studio scene collection file together with the ids that stay when a name
@@ -18,6 +19,16 @@ enum class ObsItemKind : std::uint8_t { Collection, Scene, Group, Input, Filter 
 
 // "scene collection", "scene", "group", "source", "filter": the kind inside a sentence.
 QString ObsItemKindWord(ObsItemKind kind);
+
+// What tells one version of a file's bytes from another without keeping them: their size and a
+// 64-bit hash. Not proof against a forger, which a collection file need not be.
+struct ObsFileStamp {
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const ObsFileStamp&) const = default;
+};
+
+ObsFileStamp StampOf(std::string_view bytes);
 
 struct ObsNamedItem {
     QString uuid;
@@ -35,7 +46,8 @@ struct ObsCollectionNames {
     // The uuids of the "sources" array: those a duplicate gets anew, so those that tell one
     // collection from its copy when it turns up under another name.
     QStringList sourceUuids;
-    int withoutUuid = 0; // sources and filters with a name but no uuid (files of OBS Studio before 29.1)
+    int withoutUuid = 0;               // sources and filters with a name but no uuid (files of OBS Studio before 29.1)
+    std::optional<ObsFileStamp> stamp; // the bytes read
 };
 
 // Why a collection file gives no names to compare.
@@ -56,3 +68,6 @@ struct ObsNamesRead {
 
 // Reads the collection file at `file` (a "*.json" or its "*.json.bak").
 ObsNamesRead ReadObsCollectionNames(const QString& file);
+
+// The same for the bytes read from `file`.
+ObsNamesRead ObsCollectionNamesOf(std::string_view bytes, const QString& file);

@@ -69,10 +69,29 @@ const char* KindText(ObsItemKind kind) {
     return "input";
 }
 
-// "KIND UUID SOURCE-UUID|- SEEN|- NAME"
+QByteArray StampText(const std::optional<ObsFileStamp>& stamp) {
+    return stamp ? QByteArray::number(stamp->size) + ' ' + QByteArray::number(stamp->hash, 16) : QByteArray("-");
+}
+
+bool ParseStamp(const QByteArray& text, std::optional<ObsFileStamp>& stamp) {
+    stamp.reset();
+    if (text == "-") {
+        return true;
+    }
+    const QList<QByteArray> parts = text.split(' ');
+    if (parts.size() != 2) {
+        return false;
+    }
+    bool sizeOk = false;
+    bool hashOk = false;
+    stamp = ObsFileStamp{.size = parts[0].toULongLong(&sizeOk), .hash = parts[1].toULongLong(&hashOk, 16)};
+    return sizeOk && hashOk;
+}
+
+// "KIND UUID SOURCE-UUID|- SEEN|- SETTLED-NAME NAME-NOW"
 std::optional<ObsRecordItem> ParseItem(const QByteArray& text) {
     const QList<QByteArray> parts = text.split(' ');
-    if (parts.size() != 5) {
+    if (parts.size() != 6) {
         return std::nullopt;
     }
     ObsRecordItem item;
@@ -84,6 +103,7 @@ std::optional<ObsRecordItem> ParseItem(const QByteArray& text) {
     item.uuid = Decoded(parts[1]);
     item.sourceUuid = parts[2] == "-" ? QString() : Decoded(parts[2]);
     item.name = Decoded(parts[4]);
+    item.now = parts[5].isEmpty() ? item.name : Decoded(parts[5]);
     return item;
 }
 
@@ -125,10 +145,12 @@ QByteArray ObsNameRecordText(const ObsNameRecord& record) {
                 sources += (sources.isEmpty() ? "" : " ") + Encoded(uuid);
             }
             line("sources", sources);
+            line("bytes", StampText(collection.stamp));
             for (const ObsRecordItem& item : collection.items) {
                 line("item", QByteArray(KindText(item.kind)) + ' ' + Encoded(item.uuid) + ' ' +
                                  (item.sourceUuid.isEmpty() ? QByteArray("-") : Encoded(item.sourceUuid)) + ' ' +
-                                 TimeText(item.seen) + ' ' + Encoded(item.name));
+                                 TimeText(item.seen) + ' ' + Encoded(item.name) + ' ' +
+                                 (item.now == item.name ? QByteArray() : Encoded(item.now)));
             }
         }
     }
@@ -194,6 +216,10 @@ ObsRecordParse ParseObsNameRecord(const QByteArray& text) {
                 if (!uuid.isEmpty()) {
                     collection->sourceUuids << Decoded(uuid);
                 }
+            }
+        } else if (key == "bytes") {
+            if (!ParseStamp(value, collection->stamp)) {
+                return parse;
             }
         } else if (key == "item") {
             std::optional<ObsRecordItem> item = ParseItem(value);

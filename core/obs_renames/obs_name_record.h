@@ -21,15 +21,19 @@ struct ObsRecordItem {
     QString sourceUuid; // a filter's source
     QString name;       // as settled
     QDateTime seen;     // when Quorvel first saw it under another name; invalid while it has none
+    QString now;        // as last seen
 };
 
 struct ObsRecordCollection {
-    QString name;            // as settled
-    QString lastName;        // as last seen
-    QString file;            // the file it was last seen in, without its folder
-    QDateTime seen;          // when Quorvel first saw it under another name; invalid while it has none
-    QStringList sourceUuids; // those of its "sources" array, as last seen
-    std::vector<ObsRecordItem> items;
+    QString name;                     // as settled
+    QString lastName;                 // as last seen
+    QString file;                     // the file it was last seen in, without its folder
+    QDateTime seen;                   // when Quorvel first saw it under another name; invalid while it has none
+    QStringList sourceUuids;          // those of its "sources" array, as last seen
+    std::vector<ObsRecordItem> items; // in the file's order, as last seen
+    // The file's bytes when it was last read: while it holds the same, the record holds all it
+    // says, and it need not be parsed again.
+    std::optional<ObsFileStamp> stamp;
 };
 
 // The collections of one scene collection folder (one OBS Studio, installed or portable).
@@ -56,7 +60,9 @@ QString ObsNameRecordFile(const QString& recordFolder);
 //   file: FILE NAME
 //   seen: ISO 8601 time, or -
 //   sources: UUID UUID ...
-//   item: KIND UUID SOURCE-UUID|- SEEN|- SETTLED NAME     KIND: scene, group, input or filter
+//   bytes: SIZE HASH (hexadecimal), or -
+//   item: KIND UUID SOURCE-UUID|- SEEN|- SETTLED-NAME NAME-NOW     KIND: scene, group, input or filter;
+//         NAME-NOW empty when it is the settled one
 //   end
 QByteArray ObsNameRecordText(const ObsNameRecord& record);
 

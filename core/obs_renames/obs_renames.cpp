@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -62,13 +63,51 @@ void NoteProblem(const ObsNamesRead& read, const QString& file, QStringList& not
     }
 }
 
-Snapshot ReadFolder(const QString& folder) {
+// The names a collection file holds, as the record saw them in the same bytes.
+ObsCollectionNames NamesAsRecorded(const ObsRecordCollection& record, const QString& file) {
+    ObsCollectionNames names{.name = record.lastName,
+                             .file = file,
+                             .items = {},
+                             .sourceUuids = record.sourceUuids,
+                             .withoutUuid = 0,
+                             .stamp = record.stamp};
+    names.items.reserve(record.items.size());
+    for (const ObsRecordItem& item : record.items) {
+        names.items.push_back({.uuid = item.uuid, .kind = item.kind, .name = item.now, .sourceUuid = item.sourceUuid});
+    }
+    return names;
+}
+
+// The record's collection last read from the file `name` when it held the same bytes.
+const ObsRecordCollection* Unchanged(const std::vector<ObsRecordCollection>& recorded, const QString& name,
+                                     const ObsFileStamp& stamp) {
+    for (const ObsRecordCollection& collection : recorded) {
+        if (collection.stamp == stamp && collection.file == name) {
+            return &collection;
+        }
+    }
+    return nullptr;
+}
+
+// Each file is read, and parsed unless the record holds it with the same bytes.
+Snapshot ReadFolder(const QString& folder, const std::vector<ObsRecordCollection>& recorded) {
     Snapshot snapshot;
     // The mask takes the whole name, so "*.json" lists no backup.
     const std::vector<QString> files = SortedNames(folder, QStringLiteral("*.json"));
     for (const QString& name : files) {
         const QString file = JoinPath(folder, name);
-        ObsNamesRead read = ReadObsCollectionNames(file);
+        std::string bytes;
+        try {
+            bytes = platform::ReadWholeFile(ToPlatformPath(file));
+        } catch (const base::Error& error) {
+            snapshot.notes << ObsFileUnreadableNote(file, OneLine(ErrorText(error)));
+            continue;
+        }
+        if (const ObsRecordCollection* known = Unchanged(recorded, name, StampOf(bytes))) {
+            snapshot.collections.push_back(NamesAsRecorded(*known, file));
+            continue;
+        }
+        ObsNamesRead read = ObsCollectionNamesOf(bytes, file);
         if (read.names) {
             snapshot.collections.push_back(std::move(*read.names));
         } else {
@@ -115,11 +154,16 @@ ObsRecordCollection RecordOf(const ObsCollectionNames& baseline) {
                                    .file = LastPathPart(baseline.file),
                                    .seen = {},
                                    .sourceUuids = baseline.sourceUuids,
-                                   .items = {}};
+                                   .items = {},
+                                   .stamp = {}};
     collection.items.reserve(baseline.items.size());
     for (const ObsNamedItem& item : baseline.items) {
-        collection.items.push_back(
-            {.uuid = item.uuid, .kind = item.kind, .sourceUuid = item.sourceUuid, .name = item.name, .seen = {}});
+        collection.items.push_back({.uuid = item.uuid,
+                                    .kind = item.kind,
+                                    .sourceUuid = item.sourceUuid,
+                                    .name = item.name,
+                                    .seen = {},
+                                    .now = item.name});
     }
     return collection;
 }
@@ -141,15 +185,21 @@ void ApplyCurrent(ObsRecordCollection& record, const ObsCollectionNames& current
         if (kept && kept->kind == item.kind && kept->sourceUuid == item.sourceUuid) {
             items.push_back(std::move(*kept));
         } else {
-            items.push_back(
-                {.uuid = item.uuid, .kind = item.kind, .sourceUuid = item.sourceUuid, .name = item.name, .seen = {}});
+            items.push_back({.uuid = item.uuid,
+                             .kind = item.kind,
+                             .sourceUuid = item.sourceUuid,
+                             .name = item.name,
+                             .seen = {},
+                             .now = {}});
         }
+        items.back().now = item.name;
         MarkPending(items.back().name, item.name, items.back().seen, now);
     }
     record.items = std::move(items);
     record.lastName = current.name;
     record.file = LastPathPart(current.file);
     record.sourceUuids = current.sourceUuids;
+    record.stamp = current.stamp;
     MarkPending(record.name, current.name, record.seen, now);
 }
 
@@ -319,12 +369,11 @@ ObsRenamesFound Run(const ObsRecordPlace& place, const QString& sceneCollectionF
         return found;
     }
     const QDateTime now = clock.Now();
-    Snapshot snapshot = ReadFolder(sceneCollectionFolder);
-    found.notes << snapshot.notes;
     ObsRecordLoad load = LoadObsNameRecord(place.folder, place.host, clock);
-    found.notes << load.notes;
     load.record.host = place.host;
     std::vector<ObsRecordCollection>& recorded = FolderIn(load.record, sceneCollectionFolder).collections;
+    Snapshot snapshot = ReadFolder(sceneCollectionFolder, recorded);
+    found.notes << snapshot.notes << load.notes;
 
     std::vector<int> match = MatchCollections(recorded, snapshot.collections);
     StandIns standIns(snapshot.orphanBackups);

@@ -444,9 +444,10 @@ TEST(ObsNameRecord, TextReadsBackAndACutOffTextNeverPassesForWhole) {
     collection.file = "Live_Show.json";
     collection.seen = QDateTime(QDate(2024, 3, 1), QTime(14, 5, 7, 42), Qt::UTC);
     collection.sourceUuids = {Uuid(1), Uuid(2)};
-    collection.items = {{Uuid(1), ObsItemKind::Scene, {}, "Intro  two blanks", {}},
-                        {Uuid(3), ObsItemKind::Filter, Uuid(2), "Gate - x", collection.seen},
-                        {Uuid(4), ObsItemKind::Group, {}, "", {}}};
+    collection.items = {{Uuid(1), ObsItemKind::Scene, {}, "Intro  two blanks", collection.seen, "Opening"},
+                        {Uuid(3), ObsItemKind::Filter, Uuid(2), "Gate - x", {}, "Gate - x"},
+                        {Uuid(4), ObsItemKind::Group, {}, "-", {}, "-"}};
+    collection.stamp = ObsFileStamp{.size = 158541, .hash = 0xFEDCBA9876543210ull};
     ObsRecordCollection empty;
     empty.name = "Empty";
     record.folders = {{"C:\\Users\\Me\\AppData\\Roaming\\obs-studio\\basic\\scenes", {collection, empty}},
@@ -455,7 +456,12 @@ TEST(ObsNameRecord, TextReadsBackAndACutOffTextNeverPassesForWhole) {
     const ObsRecordParse parse = ParseObsNameRecord(text);
     ASSERT_TRUE(parse.record);
     EXPECT_EQ(ObsNameRecordText(*parse.record), text);
-    EXPECT_EQ(parse.record->folders[0].collections[0].items[1].seen, collection.seen);
+    const ObsRecordCollection& read = parse.record->folders[0].collections[0];
+    EXPECT_EQ(read.items[0].seen, collection.seen);
+    EXPECT_EQ(read.items[0].now, QString("Opening"));
+    EXPECT_EQ(read.items[2].now, QString("-"));
+    EXPECT_EQ(read.stamp, collection.stamp);
+    EXPECT_FALSE(parse.record->folders[0].collections[1].stamp);
 
     for (qsizetype cut = 0; cut < text.size(); ++cut) {
         if (cut == 0 || text[cut - 1] == '\n') {
