@@ -126,7 +126,7 @@ Snapshot ReadFolder(const QString& folder, const std::vector<ObsRecordCollection
     return snapshot;
 }
 
-// More than half of the uuids `before` had in its "sources" are in `now`'s.
+// How many of the uuids `before` had in its "sources" are among `now`'s.
 int SharedSources(const QStringList& before, const QSet<QString>& now) {
     int shared = 0;
     for (const QString& uuid : before) {
@@ -135,6 +135,7 @@ int SharedSources(const QStringList& before, const QSet<QString>& now) {
     return shared;
 }
 
+// More than half of `before`'s.
 bool IsMajorityOf(int shared, const QStringList& before) {
     return shared > 0 && 2 * shared > before.size();
 }
