@@ -127,9 +127,11 @@ ObsStudioFolderPick ObsStudioFolderFromPick(const QString& picked) {
     const QString obsStudio = QStringLiteral("obs-studio");
     const QString config = QStringLiteral("config");
     QStringList tried{folder, JoinPath(folder, obsStudio), Join(folder, {config, obsStudio})};
-    // The program's own folder, "bin/64bit", of a portable OBS Studio.
+    // The program's own folder, "bin/64bit", of a portable OBS Studio, or its "bin".
     if (NameIs(Parent(folder), QStringLiteral("bin"))) {
         tried << Join(Parent(Parent(folder)), {config, obsStudio});
+    } else if (NameIs(folder, QStringLiteral("bin"))) {
+        tried << Join(Parent(folder), {config, obsStudio});
     }
     for (const QString& candidate : tried) {
         if (IsObsStudioFolder(candidate)) {

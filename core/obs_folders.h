@@ -29,8 +29,8 @@ struct ObsStudioFolderPick {
 
 // The configuration folder that `picked` stands for: the folder itself when it holds OBS Studio's
 // settings; its "obs-studio" folder (an "obs-studio" folder's parent, or a portable OBS Studio's
-// "config"); its "config/obs-studio" (a portable OBS Studio's own folder); or, for the folder of
-// its program ("bin/64bit"), the "config/obs-studio" two levels up. A configuration folder found
+// "config"); its "config/obs-studio" (a portable OBS Studio's own folder); or, for the folders of
+// its program ("bin", "bin/64bit"), the "config/obs-studio" beside "bin". A configuration folder found
 // below a folder that holds OBS Studio's "bin" folder is a portable OBS Studio's.
 ObsStudioFolderPick ObsStudioFolderFromPick(const QString& picked);
 

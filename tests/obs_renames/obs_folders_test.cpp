@@ -57,6 +57,7 @@ TEST(ObsFolders, TheFolderTheUserPicked) {
         {"OBS/config", portable, true, {}},
         {"OBS/config/obs-studio", portable, true, {}},
         {"OBS/bin/64bit", portable, true, {}},
+        {"OBS/bin", portable, true, {}},
         {"AppData/obs-studio", tree.Path("AppData/obs-studio"), false, {}},
         {"AppData", tree.Path("AppData/obs-studio"), false, {}},
         {"Linux/obs-studio", tree.Path("Linux/obs-studio"), false, {}},
