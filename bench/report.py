@@ -17,6 +17,8 @@ ANALYSIS_GOAL, REPLACEMENT_GOAL, LOGGING_GOAL = 1.5, 2.0, 3.0
 # All profiles at once: analysis of one kind of name and Replace against their floors, peak heap against
 # the largest file.
 ALL_ANALYSIS_GOAL, ALL_REPLACE_GOAL, ALL_MEMORY_GOAL = 2.0, 1.5, 2.0
+# Finding the renames made in OBS Studio and the analysis of all profiles, as at a start, against the analysis's floor.
+ALL_RENAMES_GOAL = 2.0
 
 
 def runs(path):
@@ -201,6 +203,30 @@ def workflow_table(best, context):
     return goals
 
 
+def renames_rows(best, size, ms, ratio, cell, get, floor, c_floor):
+    """Finding what was renamed in OBS Studio, alone and added to the analysis of all profiles, as at a start."""
+    name = "obs_renames/log_off"
+    if f"all_profiles/{size}/{name}" not in best:
+        return []  # the results of a run made before this row
+    t, c = ms(size, name), ms(size, name, "cpu_time")
+    analysis, c_analysis = ms(size, "analysis/log_off"), ms(size, "analysis/log_off", "cpu_time")
+    both = t + analysis if t is not None and analysis is not None else None
+    c_both = c + c_analysis if c is not None and c_analysis is not None else None
+    run = get(size, name)
+    collections = run["collection_bytes"] / 1024 if run else None
+    print(f"{size:>6}  {'obs_renames':<15}{cell(t, 9, '.1f')}{cell(floor, 9, '.1f')}{cell(ratio(t, floor), 8, '.2f', 'x')}"
+          f"{'':>7}{cell(ratio(c, c_floor), 10, '.2f', 'x')}{'':>28}   10 OBS collections of 500 sources "
+          f"({cell(collections, 0, '.0f')} KB) against Quorvel's record")
+    r = ratio(both, floor)
+    print(f"{size:>6}  {'analysis+renames':<15}{cell(both, 9, '.1f')}{cell(floor, 9, '.1f')}{cell(r, 8, '.2f', 'x')}"
+          f"{ALL_RENAMES_GOAL:>6g}x{cell(ratio(c_both, c_floor), 10, '.2f', 'x')}{'':>28}   the analysis's floor")
+    failed = best[f"all_profiles/{size}/{name}"]
+    if "error" in failed:
+        print(f"{'':>8}obs_renames failed: {failed['error']}")
+    return [(f"all profiles, {size} files: analysis + OBS renames <= {ALL_RENAMES_GOAL:g}x the analysis's floor", r,
+             r is not None and r <= ALL_RENAMES_GOAL)]
+
+
 def all_profiles_table(best):
     goals = []
     sizes = sorted({int(name.split("/")[1]) for name in best if name.startswith("all_profiles/")})
@@ -265,6 +291,7 @@ def all_profiles_table(best):
                           r is not None and r <= goal))
             goals.append((f"all profiles, {size} files: {workflow} peak heap < {ALL_MEMORY_GOAL:g}x the largest file",
                           mem, mem is not None and mem < ALL_MEMORY_GOAL))
+        goals += renames_rows(best, size, ms, ratio, cell, get, analysis[0], analysis[1])
         rewrite = ms(size, "rewrite/floor")
         if copy is not None and rewrite is not None and flushed is not None:
             print(f"{'':>8}floor parts: folder copy {copy:.1f} ms, rewrite {rewrite:.1f} ms "

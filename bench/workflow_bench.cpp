@@ -14,6 +14,7 @@
 
 #include "core/name_kinds.h"
 #include "heap_meter.h"
+#include "obs_renames_bench.h"
 #include "test_dialogs.h"
 #include "ui/buttons_view.h"
 #include "ui/form1.h"
@@ -691,6 +692,8 @@ void RegisterAllProfiles(Tree& tree, int rounds) {
     add("rewrite/floor_flushed", [&tree](benchmark::State& s) { RewriteFloor(s, tree, true); });
     add("replace_scene/log_off", [&tree](benchmark::State& s) { AllProfilesReplace(s, tree, NameKind::Scene); });
     add("replace/log_off", [&tree](benchmark::State& s) { AllProfilesReplace(s, tree, NameKind::SceneCollection); });
+    // What the window finds renamed in OBS Studio at the same start, beside the analysis's floor.
+    bench::RegisterObsRenames(base, tree.root.parent_path(), rounds);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/locations.h"
 
+#include "core/obs_folders.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "platform/environment.h"
@@ -102,12 +103,22 @@ QString StreamDeckExeName() {
 #endif
 }
 
-QString ObsStudioFolder() {
+QString NativeObsStudioFolder() {
     return JoinPath(ApplicationDataFolder(), QStringLiteral("obs-studio"));
 }
 
-QString ObsSceneCollectionFolder() {
-    return JoinPath(JoinPath(ObsStudioFolder(), QStringLiteral("basic")), QStringLiteral("scenes"));
+QString ObsStudioFolder(const QString& chosen) {
+    if (!chosen.isEmpty()) {
+        if (obs_folders::ObsStudioFolderPick pick = obs_folders::ObsStudioFolderFromPick(chosen);
+            !pick.folder.isEmpty()) {
+            return pick.folder;
+        }
+    }
+    return obs_folders::DefaultObsStudioFolder();
+}
+
+QString ObsSceneCollectionFolder(const QString& chosen) {
+    return obs_folders::SceneCollectionFolderOf(ObsStudioFolder(chosen));
 }
 
 QString ObsSceneCollectionFile(const QString& collectionName) {

@@ -29,11 +29,17 @@ QString OtherProfileFolderNote(const QString& profileFolder);
 // The executable name of the running Stream Deck application.
 QString StreamDeckExeName();
 
-// OBS Studio's configuration folder of the current user ("obs-studio"), without a trailing delimiter.
-QString ObsStudioFolder();
+// OBS Studio's configuration folder ("obs-studio") in the system's application data folder.
+QString NativeObsStudioFolder();
 
-// The folder where OBS Studio keeps the current user's scene collection files, without a trailing delimiter.
-QString ObsSceneCollectionFolder();
+// OBS Studio's configuration folder, without a trailing delimiter: the one found in `chosen` (a
+// folder the user picked, obs_folders::ObsStudioFolderFromPick) when given and one is found there,
+// else the first of the current user's that exists (obs_folders::DefaultObsStudioFolder).
+QString ObsStudioFolder(const QString& chosen = {});
+
+// The folder where that OBS Studio keeps its scene collection files, without a trailing delimiter
+// (obs_folders::SceneCollectionFolderOf: "global.ini" may put them elsewhere).
+QString ObsSceneCollectionFolder(const QString& chosen = {});
 
 // The file "NAME.json" in the scene collection folder. OBS Studio names a collection's file after it in
 // its own way (blanks made "_", other characters dropped), so a collection is found by the name inside
