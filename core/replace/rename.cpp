@@ -90,7 +90,10 @@ std::optional<QString> RenamesInConflict(const std::vector<Rename>& renames) {
 }
 
 std::vector<Rename> InRunOrder(std::vector<Rename> renames) {
-    std::stable_partition(renames.begin(), renames.end(),
-                          [](const Rename& rename) { return rename.kind != NameKind::SceneCollection; });
+    const auto rank = [](const Rename& rename) {
+        return rename.kind == NameKind::Filter ? 0 : rename.kind == NameKind::SceneCollection ? 2 : 1;
+    };
+    std::stable_sort(renames.begin(), renames.end(),
+                     [&rank](const Rename& a, const Rename& b) { return rank(a) < rank(b); });
     return renames;
 }

@@ -31,6 +31,7 @@ struct Rename {
 // nobody chose. Checked before anything changes.
 std::optional<QString> RenamesInConflict(const std::vector<Rename>& renames);
 
-// The order the run applies them in: the scene collections last, so that the scenes, sources and
-// filters are still found under the collection the buttons named when they were analysed.
+// The order the run applies them in, so that each finds its buttons as the analysis saw them: the
+// filters first, while their buttons still name their sources' old names; the scene collections
+// last, while the scenes, sources and filters are still found under the collection's old name.
 std::vector<Rename> InRunOrder(std::vector<Rename> renames);

@@ -83,7 +83,7 @@ TEST(Renames, OnePairGivenTwoNamesIsAConflict) {
     EXPECT_FALSE(RenamesInConflict({scene, source}));
 }
 
-TEST(Renames, ScenesSourcesAndFiltersGoBeforeTheirCollection) {
+TEST(Renames, FiltersFirstCollectionsLast) {
     const std::vector<Rename> ordered =
         InRunOrder({Of(NameKind::SceneCollection, "Show", "Show 2"), Of(NameKind::Scene, "A", "B"),
                     Of(NameKind::SceneCollection, "X", "Y"), Of(NameKind::Filter, "C", "D")});
@@ -91,7 +91,7 @@ TEST(Renames, ScenesSourcesAndFiltersGoBeforeTheirCollection) {
     for (const Rename& rename : ordered) {
         names.push_back(rename.currentName);
     }
-    EXPECT_EQ(names, (std::vector<QString>{"A", "C", "Show", "X"}));
+    EXPECT_EQ(names, (std::vector<QString>{"C", "A", "Show", "X"}));
 }
 
 } // namespace
