@@ -28,7 +28,7 @@ BackupsLocks::Scope::~Scope() {
 
 bool TakeBackupsLockFor(const QString& command, const QString& profileFolder, std::optional<BackupsLocks::Scope>& scope,
                         const CommandSeams& seams) {
-    if (!BackupFolderProblem(profileFolder).isEmpty()) {
+    if (BackupFolderProblem(profileFolder)) {
         return true;
     }
     const BackupsLock& lock = scope.emplace(seams.locks, profileFolder).lock();

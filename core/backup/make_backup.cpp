@@ -92,8 +92,8 @@ void MarkBackupWhole(const QString& backupFolder, WorkHooks& hooks) {
 } // namespace
 
 std::optional<QString> MakeBackup(const QString& profileFolder, const CommandSeams& seams) {
-    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
-        seams.dialogs.ShowMessage(problem);
+    if (const std::optional<Problem> problem = BackupFolderProblem(profileFolder)) {
+        seams.dialogs.ShowMessage(problem->message);
         return std::nullopt;
     }
     seams.hooks.Logme(QStringLiteral("Creating Backup first:"));

@@ -331,26 +331,29 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks) {
     }
 }
 
-QString RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record) {
+std::optional<Problem> RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder,
+                                          const RunRecord& record) {
     const QString base = ResolvedPath(backupBaseFolder);
     const QString ownBackup = BackupOfRunRecord(recordFile);
     if (!IsSameFolder(ResolvedPath(BackupBaseFolder(record.profileFolder)), base)) {
-        return QStringLiteral("it was made for the profile folder \"%1\", whose backups are not kept where it lies")
-            .arg(record.profileFolder);
+        return Problem{
+            QStringLiteral("it was made for the profile folder \"%1\", whose backups are not kept where it lies")
+                .arg(record.profileFolder)};
     }
     if (!IsSameFolder(ResolvedPath(record.backupFolder), ResolvedPath(ownBackup))) {
-        return QStringLiteral("its backup is recorded as \"%1\", not the folder \"%2\" beside it")
-            .arg(record.backupFolder, ownBackup);
+        return Problem{QStringLiteral("its backup is recorded as \"%1\", not the folder \"%2\" beside it")
+                           .arg(record.backupFolder, ownBackup)};
     }
     if (const std::optional<QString> source = RecordedSourceOf(ownBackup);
         source && !IsSameFolder(ResolvedPath(*source), ResolvedPath(record.profileFolder))) {
-        return QStringLiteral("its backup was copied from the profile folder \"%1\", not from \"%2\"")
-            .arg(*source, record.profileFolder);
+        return Problem{QStringLiteral("its backup was copied from the profile folder \"%1\", not from \"%2\"")
+                           .arg(*source, record.profileFolder)};
     }
     if (!record.sourceFolder.isEmpty() && !IsSameOrInsideFolder(ResolvedPath(record.sourceFolder), base)) {
-        return QStringLiteral("the backup it restored from, \"%1\", does not lie beside it").arg(record.sourceFolder);
+        return Problem{
+            QStringLiteral("the backup it restored from, \"%1\", does not lie beside it").arg(record.sourceFolder)};
     }
-    return {};
+    return std::nullopt;
 }
 
 RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseFolder, const QString& shortDateFormat,
@@ -377,9 +380,9 @@ RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseF
     }
     outcome.profileFolder = record->profileFolder;
     const QString started = QLocale().toString(record->started, shortDateFormat + QStringLiteral(" ") + longTimeFormat);
-    if (const QString problem = RecordPlaceProblem(recordFile, backupBaseFolder, *record); !problem.isEmpty()) {
+    if (const std::optional<Problem> problem = RecordPlaceProblem(recordFile, backupBaseFolder, *record)) {
         return done(RecoveryOutcome::Result::elsewhere,
-                    RunRecordElsewhereMessage(*record, started, recordFile, problem));
+                    RunRecordElsewhereMessage(*record, started, recordFile, problem->message));
     }
     PutBackReport report;
     try {

@@ -113,8 +113,8 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
 }
 
 bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonRows& changing, RunFolders& folders) {
-    if (const std::optional<QString> refusal = ReplaceRefusal(request, folders)) {
-        seams_.dialogs.ShowMessage(*refusal);
+    if (const std::optional<Problem> refusal = ReplaceRefusal(request, folders)) {
+        seams_.dialogs.ShowMessage(refusal->message);
         return false;
     }
     // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run

@@ -32,8 +32,8 @@ const QString kRestoreCommand = QStringLiteral("Restore backup\u2026");
 } // namespace
 
 std::optional<RestoreDone> RestoreCommand::Run(const QString& profileFolder) {
-    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
-        seams_.dialogs.ShowMessage(problem);
+    if (const std::optional<Problem> problem = BackupFolderProblem(profileFolder)) {
+        seams_.dialogs.ShowMessage(problem->message);
         return std::nullopt;
     }
     std::optional<BackupsLocks::Scope> lock;

@@ -186,12 +186,13 @@ TEST_F(ProfileFolderChecks, BackupFolderProblemNamesWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
-        const QString problem = BackupFolderProblem(c.folder);
+        const std::optional<Problem> problem = BackupFolderProblem(c.folder);
         if (c.reason.isEmpty()) {
-            EXPECT_EQ(problem, QString());
+            EXPECT_FALSE(problem.has_value()) << problem->message.toStdString();
         } else {
-            EXPECT_TRUE(problem.contains(c.reason)) << problem.toStdString();
-            EXPECT_TRUE(problem.endsWith("Nothing was changed.")) << problem.toStdString();
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_TRUE(problem->message.contains(c.reason)) << problem->message.toStdString();
+            EXPECT_TRUE(problem->message.endsWith("Nothing was changed.")) << problem->message.toStdString();
         }
     }
 }
@@ -200,21 +201,27 @@ TEST_F(ProfileFolderChecks, BackupFolderProblemNamesWhy) {
 // A base folder that is a link into the profile folder would put the backup inside what it copies.
 TEST_F(ProfileFolderChecks, BackupBaseLinkedIntoTheProfileFolderIsRefused) {
     ASSERT_TRUE(QFile::link(profiles_ + "/A.sdProfile", root_ + "/" + kBackupsFolderName));
-    EXPECT_TRUE(BackupFolderProblem(profiles_).contains("its backup folder would lie inside it"));
+    const std::optional<Problem> problem = BackupFolderProblem(profiles_);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->message.contains("its backup folder would lie inside it"));
 }
 
 TEST_F(ProfileFolderChecks, LinkInsideTheProfileIsNamed) {
     ASSERT_TRUE(QFile::link(root_, profiles_ + "/A.sdProfile/elsewhere"));
     RunFolders folders;
-    const QString problem = LinkProblem(profiles_, profiles_ + "/A.sdProfile/manifest.json", "A", folders);
-    EXPECT_TRUE(problem.contains(profiles_ + "/A.sdProfile/elsewhere (a link)")) << problem.toStdString();
-    EXPECT_TRUE(problem.startsWith("The profile \"A\" cannot be changed safely")) << problem.toStdString();
+    const std::optional<Problem> problem =
+        LinkProblem(profiles_, profiles_ + "/A.sdProfile/manifest.json", "A", folders);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->message.contains(profiles_ + "/A.sdProfile/elsewhere (a link)"))
+        << problem->message.toStdString();
+    EXPECT_TRUE(problem->message.startsWith("The profile \"A\" cannot be changed safely"))
+        << problem->message.toStdString();
 }
 
 TEST_F(ProfileFolderChecks, ProfileFolderReachedThroughALinkIsResolved) {
     ASSERT_TRUE(QFile::link(profiles_, root_ + "/linked"));
     RunFolders folders;
-    EXPECT_EQ(LinkProblem(root_ + "/linked", root_ + "/linked/A.sdProfile/manifest.json", "A", folders), QString());
+    EXPECT_FALSE(LinkProblem(root_ + "/linked", root_ + "/linked/A.sdProfile/manifest.json", "A", folders));
     EXPECT_EQ(folders.profileFolder, profiles_);
     EXPECT_EQ(folders.topFolder, root_ + "/linked/A.sdProfile");
 }
