@@ -4,11 +4,13 @@
 #include "core/backup/backup_folder.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
+#include "platform/error.h"
 
 #include "temp_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include "posix_permissions.h"
@@ -231,14 +233,13 @@ TEST_F(ProfileFolderChecks, ProfileFolderReachedThroughALinkIsResolved) {
 // system's delimiters, also where the date format gave "/".
 TEST_F(ProfileFolderChecks, BackupFolderNeverReused) {
     const QString stamp = QDir::toNativeSeparators(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
-    const ClaimedFolder first = ClaimBackupFolder(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
-    const ClaimedFolder second = ClaimBackupFolder(stamp);
-    const ClaimedFolder third = ClaimBackupFolder(stamp);
-    EXPECT_TRUE(first.created && second.created && third.created);
-    EXPECT_EQ(first.path, stamp);
-    EXPECT_EQ(second.path, stamp + "_2");
-    EXPECT_EQ(third.path, stamp + "_3");
-    EXPECT_TRUE(QDir(third.path).exists());
+    const QString first = ClaimBackupFolder(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
+    const QString second = ClaimBackupFolder(stamp);
+    const QString third = ClaimBackupFolder(stamp);
+    EXPECT_EQ(first, stamp);
+    EXPECT_EQ(second, stamp + "_2");
+    EXPECT_EQ(third, stamp + "_3");
+    EXPECT_TRUE(QDir(first).exists() && QDir(second).exists() && QDir(third).exists());
 }
 
 #ifndef _WIN32
@@ -252,12 +253,16 @@ TEST_F(ProfileFolderChecks, BackupFolderThatCannotBeCreatedIsReported) {
     if (QDir().mkdir(base + "/probe")) {
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     }
-    const ClaimedFolder claimed = ClaimBackupFolder(base + "/stamp");
+    QString message;
+    try {
+        ClaimBackupFolder(base + "/stamp");
+    } catch (const platform::Error& error) {
+        message = QString::fromStdU16String(error.message());
+    }
     QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(claimed.created);
-    EXPECT_EQ(claimed.path, base + "/stamp");
-    EXPECT_EQ(BackupFolderNotCreatedMessage(claimed.path),
+    EXPECT_EQ(message,
               "The backup folder \"" + base + "/stamp\" could not be created.\r\n\r\nNothing was changed.");
+    EXPECT_FALSE(QFileInfo::exists(base + "/stamp"));
 }
 #endif
 
