@@ -366,38 +366,33 @@ RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseF
         hooks.Logme(OneLine(message));
         return outcome;
     };
-    std::optional<RunRecord> record;
+    RunRecord record;
     try {
         record = ReadRunRecord(recordFile);
     } catch (const platform::Error& error) {
         return done(RecoveryOutcome::Result::unreadable,
                     UnreadableRunRecordMessage(recordFile, ToQString(error.message())));
     }
-    if (!record) {
-        return done(
-            RecoveryOutcome::Result::unreadable,
-            UnreadableRunRecordMessage(recordFile, QStringLiteral("it was not written by this version of Quorvel")));
-    }
-    outcome.profileFolder = record->profileFolder;
-    const QString started = QLocale().toString(record->started, shortDateFormat + QStringLiteral(" ") + longTimeFormat);
-    if (const std::optional<Problem> problem = RecordPlaceProblem(recordFile, backupBaseFolder, *record)) {
+    outcome.profileFolder = record.profileFolder;
+    const QString started = QLocale().toString(record.started, shortDateFormat + QStringLiteral(" ") + longTimeFormat);
+    if (const std::optional<Problem> problem = RecordPlaceProblem(recordFile, backupBaseFolder, record)) {
         return done(RecoveryOutcome::Result::elsewhere,
-                    RunRecordElsewhereMessage(*record, started, recordFile, problem->message));
+                    RunRecordElsewhereMessage(record, started, recordFile, problem->message));
     }
     PutBackReport report;
     try {
-        report = PutFolderBack(*record, hooks);
+        report = PutFolderBack(record, hooks);
     } catch (const PutBackStopped& error) {
         return done(RecoveryOutcome::Result::notPutBack,
-                    RunPutBackStoppedMessage(*record, started, ToQString(error.message())));
+                    RunPutBackStoppedMessage(record, started, ToQString(error.message())));
     } catch (const std::exception& error) {
-        return done(RecoveryOutcome::Result::notPutBack, RunNotPutBackMessage(*record, started, ErrorText(error)));
+        return done(RecoveryOutcome::Result::notPutBack, RunNotPutBackMessage(record, started, ErrorText(error)));
     }
     try {
         RemoveRunRecord(recordFile);
     } catch (const std::exception& error) {
         return done(RecoveryOutcome::Result::recordStayed,
-                    RunPutBackRecordStayedMessage(*record, started, report, recordFile, ErrorText(error)));
+                    RunPutBackRecordStayedMessage(record, started, report, recordFile, ErrorText(error)));
     }
-    return done(RecoveryOutcome::Result::putBack, RunPutBackMessage(*record, started, report));
+    return done(RecoveryOutcome::Result::putBack, RunPutBackMessage(record, started, report));
 }
