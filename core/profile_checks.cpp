@@ -96,9 +96,9 @@ std::optional<Problem> LinkProblem(const QString& profileFolder, const QString& 
     if (entries.isEmpty()) {
         return std::nullopt;
     }
-    return Problem{QStringLiteral("The profile \"%1\" cannot be changed safely, so nothing was changed. Its folder holds "
-                          "links, whose targets the backup would not hold, or names that Quorvel cannot read "
-                          "back:\r\n\r\n%2\r\n\r\nMove them out of the profile's folder, analyse the profile "
-                          "again, then press \"Replace\".")
+    return Problem{QStringLiteral("The profile \"%1\" cannot be changed safely, so nothing was changed. Its folder "
+                                  "holds links, whose targets the backup would not hold, or names that Quorvel cannot "
+                                  "read back:\r\n\r\n%2\r\n\r\nMove them out of the profile's folder, analyse the "
+                                  "profile again, then press \"Replace\".")
                        .arg(profileName, ListedWithMore(entries))};
 }

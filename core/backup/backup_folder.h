@@ -7,8 +7,8 @@
 
 // Creates the backup folder for this stamp and gives it. A backup never writes into another one:
 // a stamp folder that is taken gets a counter ("_2", "_3", ...), and creating the leaf fails when
-// it exists, so two runs cannot both claim it. Raises platform::Error when a folder cannot be
-// created: for the backup folder itself with BackupFolderNotCreatedMessage.
+// it exists, so two runs cannot both claim it. Raises platform::Error, its message
+// BackupFolderNotCreatedMessage, when the folder cannot be created.
 QString ClaimBackupFolder(const QString& stampFolder);
 
 QString BackupFolderNotCreatedMessage(const QString& backupFolder);

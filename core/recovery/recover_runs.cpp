@@ -43,7 +43,9 @@ void RemoveLeftovers(const QString& base, WorkHooks& hooks) {
                                 .arg(removed)
                                 .arg(backup));
             }
-        } catch (const std::exception&) {
+        } catch (const platform::Error& error) {
+            hooks.Logme(QStringLiteral("The temporary files of the backup that did not finish stay: %1 (%2)")
+                            .arg(backup, OneLine(ErrorText(error))));
         }
     }
     try {
@@ -52,7 +54,9 @@ void RemoveLeftovers(const QString& base, WorkHooks& hooks) {
                             .arg(removed)
                             .arg(base));
         }
-    } catch (const std::exception&) {
+    } catch (const platform::Error& error) {
+        hooks.Logme(QStringLiteral("The temporary files of writes that did not finish stay in %1 (%2)")
+                        .arg(base, OneLine(ErrorText(error))));
     }
 }
 

@@ -326,8 +326,9 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks) {
     const std::vector<Step> steps = PlanSteps(record);
     try {
         return PutBackSteps(record, steps, hooks);
-    } catch (const platform::Error& error) {
-        throw PutBackStopped(error.message());
+    } catch (const std::exception& error) {
+        // Also when a backup copy read whole does not fit in memory: the folder has begun to change.
+        throw PutBackStopped(ErrorText(error).toStdU16String());
     }
 }
 
@@ -390,7 +391,7 @@ RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseF
     }
     try {
         RemoveRunRecord(recordFile);
-    } catch (const std::exception& error) {
+    } catch (const platform::Error& error) {
         return done(RecoveryOutcome::Result::recordStayed,
                     RunPutBackRecordStayedMessage(record, started, report, recordFile, ErrorText(error)));
     }

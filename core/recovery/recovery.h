@@ -57,7 +57,8 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks);
 // one, names that folder. A data folder copied or moved while a run was cut off holds records that
 // name the original. Gives why not, as a reason for the message, or nothing; links are resolved on
 // both sides.
-std::optional<Problem> RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record);
+std::optional<Problem> RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder,
+                                          const RunRecord& record);
 
 // What handling one record came to.
 struct RecoveryOutcome {

@@ -242,7 +242,7 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         for (const QString& folder : run.RewrittenFolders()) {
             platform::SyncFolder(ToPlatformPath(folder));
         }
-    } catch (const std::exception& error) {
+    } catch (const platform::Error& error) {
         const qsizetype failed = placed < waiting.size() ? waiting[placed] : run.Count() - 1;
         seams_.dialogs.ShowMessage(
             run.PutBackAfterFailure(failed, error, request.currentName, request.newName, backupFolder, seams_.hooks));
@@ -269,7 +269,7 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
         }
         RemoveRunRecord(record);
         return true;
-    } catch (const std::exception& error) {
+    } catch (const platform::Error& error) {
         seams_.hooks.Logme(QStringLiteral("  The run's record could not be removed: ") + OneLine(ErrorText(error)));
         seams_.dialogs.ShowMessage(RunRecordNotRemovedMessage(record, ErrorText(error)));
         return false;

@@ -145,7 +145,7 @@ std::optional<RunRecord> RestoreCommand::RecordRestore(const QString& profileFol
         record.entries = PlanRestore(record.profileFolder, ListFolder(record.profileFolder), backup.folder, wanted);
         NoteBytesBefore(record);
         WriteRunRecord(record);
-    } catch (const platform::Error& error) {
+    } catch (const std::exception& error) { // comparing the trees reads whole files, which may not fit in memory
         seams_.dialogs.ShowMessage(ProfileFolderUnreadableMessage(profileFolder, ErrorText(error), freshBackup));
         return std::nullopt;
     }

@@ -260,8 +260,7 @@ TEST_F(ProfileFolderChecks, BackupFolderThatCannotBeCreatedIsReported) {
         message = QString::fromStdU16String(error.message());
     }
     QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(message,
-              "The backup folder \"" + base + "/stamp\" could not be created.\r\n\r\nNothing was changed.");
+    EXPECT_EQ(message, "The backup folder \"" + base + "/stamp\" could not be created.\r\n\r\nNothing was changed.");
     EXPECT_FALSE(QFileInfo::exists(base + "/stamp"));
 }
 #endif
