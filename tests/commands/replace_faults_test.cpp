@@ -4,10 +4,10 @@
 
 #include "backups_folder.h"
 #include "core/analysis/analysis_command.h"
-#include "core/locations.h"
 #include "core/profile_paths.h"
 #include "core/replace/replace_command.h"
 #include "fake_seams.h"
+#include "obs_collection_file.h"
 #include "platform/durability.h"
 #include "posix_permissions.h"
 #include "profile_tree.h"
@@ -110,7 +110,7 @@ class ReplaceFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = tree_.Path();
-        const QString collection = locations::ObsSceneCollectionFile("Show");
+        const QString collection = test_support::ObsCollectionFile("Show");
         ASSERT_TRUE(QDir().mkpath(QFileInfo(collection).path()));
         ASSERT_TRUE(WriteBytes(collection, "{}"));
         fake_.clock.now = QDateTime(QDate(2023, 4, 3), QTime(14, 5, 9));

@@ -3,9 +3,9 @@
 // permission and name is tested without a window: tests/commands/replace_faults_test.cpp.
 
 #include "backups_folder.h"
-#include "core/locations.h"
 #include "form_under_test.h"
 #include "hooked_pump.h"
+#include "obs_collection_file.h"
 #include "test_dialogs.h"
 #include "ui/form1.h"
 
@@ -84,7 +84,7 @@ private slots:
         root_ = tree_->Path();
         qputenv("HOME", root_.toUtf8() + "/home");
         qputenv("XDG_CONFIG_HOME", root_.toUtf8() + "/home/.config");
-        QVERIFY(WriteBytes(locations::ObsSceneCollectionFile("Show"), "{}"));
+        QVERIFY(WriteBytes(test_support::ObsCollectionFile("Show"), "{}"));
         auto pump = std::make_unique<HookedPump>();
         pump_ = pump.get();
         under_ = std::make_unique<FormUnderTest>(std::move(pump));
