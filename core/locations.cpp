@@ -121,8 +121,4 @@ QString ObsSceneCollectionFolder(const QString& chosen) {
     return obs_folders::SceneCollectionFolderOf(ObsStudioFolder(chosen));
 }
 
-QString ObsSceneCollectionFile(const QString& collectionName) {
-    return JoinPath(ObsSceneCollectionFolder(), collectionName + QStringLiteral(".json"));
-}
-
 } // namespace locations

@@ -41,9 +41,4 @@ QString ObsStudioFolder(const QString& chosen = {});
 // (obs_folders::SceneCollectionFolderOf: "global.ini" may put them elsewhere).
 QString ObsSceneCollectionFolder(const QString& chosen = {});
 
-// The file "NAME.json" in the scene collection folder. OBS Studio names a collection's file after it in
-// its own way (blanks made "_", other characters dropped), so a collection is found by the name inside
-// its file (ObsSceneCollections), not by this path.
-QString ObsSceneCollectionFile(const QString& collectionName);
-
 } // namespace locations

@@ -1,10 +1,10 @@
 #include "core/obs_collection_contents.h"
 
-#include "base/error.h"
 #include "core/obs_scene_collections.h"
 #include "core/paths.h"
 #include "core/qt_text.h"
 #include "platform/document_files.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 
 #include <QByteArrayView>
@@ -78,8 +78,8 @@ std::optional<ObsActiveCollection> ReadActiveCollection(const QString& file) {
     std::string bytes;
     try {
         bytes = platform::ReadWholeFile(ToPlatformPath(file));
-    } catch (const base::Error&) {
-        return std::nullopt;
+    } catch (const platform::Error&) {
+        return std::nullopt; // a settings file that cannot be read names none: the other one, or none, counts
     }
     QStringDecoder utf8(QStringDecoder::Utf8); // drops a byte-order mark at the start
     const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -119,8 +119,8 @@ std::optional<ObsCollectionContents> ReadObsCollectionContents(const QString& fi
     json::TJSONDocument document;
     try {
         document = json::LoadJSONFile(ToPlatformPath(file));
-    } catch (const base::Error&) {
-        return std::nullopt;
+    } catch (const platform::Error&) {
+        return std::nullopt; // the window says that the check against OBS Studio is off for this file
     }
     const json::TJSONObject* root = document ? document.Root()->AsObject() : nullptr;
     if (!root) {

@@ -1,10 +1,10 @@
 #include "core/obs_folders.h"
 
-#include "base/error.h"
 #include "core/locations.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "platform/environment.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 
 #include <QByteArrayView>
@@ -46,8 +46,8 @@ std::optional<QString> IniValue(const QString& file, const QString& section, con
     std::string bytes;
     try {
         bytes = platform::ReadWholeFile(ToPlatformPath(file));
-    } catch (const base::Error&) {
-        return std::nullopt;
+    } catch (const platform::Error&) {
+        return std::nullopt; // a settings file that cannot be read moves nothing: the usual folder counts
     }
     QStringDecoder utf8(QStringDecoder::Utf8); // drops a byte-order mark at the start
     const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));

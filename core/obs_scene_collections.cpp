@@ -1,9 +1,9 @@
 #include "core/obs_scene_collections.h"
 
-#include "base/error.h"
 #include "core/paths.h"
 #include "core/qt_text.h"
 #include "platform/document_files.h"
+#include "platform/error.h"
 #include "platform/file_listing.h"
 
 #include <algorithm>
@@ -36,8 +36,8 @@ std::optional<QString> CollectionName(const QString& folder, const std::u16strin
     json::TJSONDocument document;
     try {
         document = json::LoadJSONFile(ToPlatformPath(JoinPath(folder, FromPlatformPath(fileName))));
-    } catch (const base::Error&) {
-        return std::nullopt;
+    } catch (const platform::Error&) {
+        return std::nullopt; // an unreadable file names no collection: the list holds those that can be read
     }
     if (!document) {
         return std::nullopt;

@@ -14,9 +14,9 @@
 
 namespace {
 
-QString Refusal(const QString& folder, const QString& reason) {
-    return QStringLiteral("The profile folder \"%1\" cannot be backed up: %2.\r\n\r\nNothing was changed.")
-        .arg(folder, reason);
+Problem Refusal(const QString& folder, const QString& reason) {
+    return {QStringLiteral("The profile folder \"%1\" cannot be backed up: %2.\r\n\r\nNothing was changed.")
+                .arg(folder, reason)};
 }
 
 } // namespace
@@ -35,7 +35,7 @@ QString ResolvedPath(const QString& path) {
     return QDir::cleanPath(QFileInfo(existing).canonicalFilePath() + rest);
 }
 
-QString BackupFolderProblem(const QString& profileFolder) {
+std::optional<Problem> BackupFolderProblem(const QString& profileFolder) {
     const QString& folder = profileFolder;
     if (folder.trimmed().isEmpty()) {
         return Refusal(folder, QStringLiteral("the profile folder field is empty"));
@@ -59,14 +59,14 @@ QString BackupFolderProblem(const QString& profileFolder) {
         }
     }
     if (!platform::DirectoryExists(ToPlatformPath(folder))) {
-        return ToQString(u"The specified path was not found" + platform::PathSuffix(ToPlatformPath(folder))) +
-               QStringLiteral("\r\n\r\nThere is no profile folder at that path. Nothing was changed.");
+        return Problem{ToQString(u"The specified path was not found" + platform::PathSuffix(ToPlatformPath(folder))) +
+                       QStringLiteral("\r\n\r\nThere is no profile folder at that path. Nothing was changed.")};
     }
     // A base folder that is a link into the profile folder would put the backup inside what it copies.
     if (IsSameOrInsideFolder(ResolvedPath(BackupBaseFolder(folder)), ResolvedPath(folder))) {
         return Refusal(folder, QStringLiteral("its backup folder would lie inside it"));
     }
-    return {};
+    return std::nullopt;
 }
 
 QStringList UnusualEntryLines(const QString& folder) {
@@ -81,8 +81,8 @@ QStringList UnusualEntryLines(const QString& folder) {
     return lines;
 }
 
-QString LinkProblem(const QString& profileFolder, const QString& manifestPath, const QString& profileName,
-                    RunFolders& folders) {
+std::optional<Problem> LinkProblem(const QString& profileFolder, const QString& manifestPath,
+                                   const QString& profileName, RunFolders& folders) {
     folders.profileFolder = ResolvedPath(profileFolder);
     folders.topFolder = CleanedPath(TopFolderOfManifest(manifestPath));
     const QString expectedTop =
@@ -94,11 +94,11 @@ QString LinkProblem(const QString& profileFolder, const QString& manifestPath, c
     }
     entries << UnusualEntryLines(folders.topFolder);
     if (entries.isEmpty()) {
-        return {};
+        return std::nullopt;
     }
-    return QStringLiteral("The profile \"%1\" cannot be changed safely, so nothing was changed. Its folder holds "
-                          "links, whose targets the backup would not hold, or names that Quorvel cannot read "
-                          "back:\r\n\r\n%2\r\n\r\nMove them out of the profile's folder, analyse the profile "
-                          "again, then press \"Replace\".")
-        .arg(profileName, ListedWithMore(entries));
+    return Problem{QStringLiteral("The profile \"%1\" cannot be changed safely, so nothing was changed. Its folder "
+                                  "holds links, whose targets the backup would not hold, or names that Quorvel cannot "
+                                  "read back:\r\n\r\n%2\r\n\r\nMove them out of the profile's folder, analyse the "
+                                  "profile again, then press \"Replace\".")
+                       .arg(profileName, ListedWithMore(entries))};
 }

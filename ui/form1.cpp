@@ -482,8 +482,11 @@ void TForm1::RunHandler(void (TForm1::*handler)()) {
     try {
         (this->*handler)();
     } catch (const std::exception& error) {
+        // Any error a handler did not handle itself, out of memory too: it must not reach Qt's event
+        // loop, and the message is what the user learns of it.
         dialogs().ShowMessage(ErrorText(error));
     } catch (...) {
+        // Nothing here throws other types; should anything, the message says that the action ended.
         dialogs().ShowMessage(QStringLiteral("An unexpected error ended this action."));
     }
 }

@@ -1,4 +1,4 @@
-#include "platform/error.h"
+#include "core/message_text.h"
 #include "ui/form1.h"
 #include "ui/qt_dialogs.h"
 
@@ -20,11 +20,11 @@ int main(int argc, char* argv[]) {
         }
         form.show();
         return QApplication::exec();
-    } catch (const platform::Error& error) {
-        failure = QString::fromStdU16String(error.message());
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        // platform::Error with its own message, or another error (out of memory) by its what().
+        failure = ErrorText(error);
     } catch (...) {
+        // Nothing here throws other types; should anything, the program still says why it ended.
         failure = QStringLiteral("An unexpected error ended the program.");
     }
     QtDialogs(nullptr).ShowMessage(failure);

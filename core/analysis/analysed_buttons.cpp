@@ -400,21 +400,6 @@ ButtonRows AnalysedButtons::RowsFor(const QString& name, NameKind kind, const QS
     return result;
 }
 
-QStringList AnalysedButtons::CollectionsNamed(NameKind kind) const {
-    QStringList collections;
-    for (const File& file : files_) {
-        if (file.contents.kind != kind) {
-            continue;
-        }
-        for (const NamedPair& pair : file.contents.named) {
-            if (pair.collection) {
-                collections << *pair.collection;
-            }
-        }
-    }
-    return WithoutRepeats(collections);
-}
-
 QString PageUuidOfFolder(const QString& folderName) {
     QString name = folderName;
     if (name.endsWith(QStringLiteral(".sdProfile"), Qt::CaseInsensitive)) {

@@ -120,9 +120,6 @@ public:
     // Of the scene collection values `values`, in their order, the names of OBS Studio first, then
     // those that only Streamlabs buttons hold (their ids), marked.
     std::vector<ListedName> ListedCollectionValues(const QStringList& values) const;
-    // The collections that the settings of the kind's pairs name, without repeats as above: what to
-    // choose from where OBS Studio's own list is missing.
-    QStringList CollectionsNamed(NameKind kind) const;
 
 private:
     struct File;

@@ -43,7 +43,7 @@ qsizetype FileCount(const QString& folder) {
         return std::count_if(entries.begin(), entries.end(),
                              [](const platform::TreeEntry& e) { return e.kind == platform::TreeEntry::Kind::file; });
     } catch (const platform::Error&) {
-        return -1;
+        return -1; // the list says "unreadable", and the restore refuses the backup with the reason
     }
 }
 

@@ -2,23 +2,24 @@
 
 #include "core/message_text.h"
 #include "core/paths.h"
+#include "platform/error.h"
 #include "platform/folders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-ClaimedFolder ClaimBackupFolder(const QString& stampFolder) {
+QString ClaimBackupFolder(const QString& stampFolder) {
     platform::ForceDirectories(ToPlatformPath(QFileInfo(stampFolder).absolutePath()));
     // A date format with "/" makes folders of the stamp: the path is named the system's way, so that
     // messages and the log do not show it with both delimiters.
     QString backupFolder = QDir::toNativeSeparators(stampFolder);
     for (int n = 2; !QDir().mkdir(backupFolder); ++n) {
         if (!QFileInfo::exists(backupFolder) && !QFileInfo(backupFolder).isSymLink()) {
-            return {backupFolder, false};
+            throw platform::Error(BackupFolderNotCreatedMessage(backupFolder).toStdU16String());
         }
         backupFolder = QDir::toNativeSeparators(stampFolder) + u'_' + QString::number(n);
     }
-    return {backupFolder, true};
+    return backupFolder;
 }
 
 QString BackupFolderNotCreatedMessage(const QString& backupFolder) {

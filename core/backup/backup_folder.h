@@ -7,12 +7,9 @@
 
 // Creates the backup folder for this stamp and gives it. A backup never writes into another one:
 // a stamp folder that is taken gets a counter ("_2", "_3", ...), and creating the leaf fails when
-// it exists, so two runs cannot both claim it.
-struct ClaimedFolder {
-    QString path; // the folder claimed, or the one that could not be created
-    bool created = false;
-};
-ClaimedFolder ClaimBackupFolder(const QString& stampFolder);
+// it exists, so two runs cannot both claim it. Raises platform::Error, its message
+// BackupFolderNotCreatedMessage, when the folder cannot be created.
+QString ClaimBackupFolder(const QString& stampFolder);
 
 QString BackupFolderNotCreatedMessage(const QString& backupFolder);
 // The folder was made, but the note that marks it as not yet whole could not be written beside it.

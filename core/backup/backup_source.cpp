@@ -34,7 +34,7 @@ std::optional<QString> RecordedSourceOf(const QString& backupFolder) {
     try {
         bytes = platform::ReadWholeFile(ToPlatformPath(SourceRecordOf(backupFolder)));
     } catch (const platform::Error&) {
-        return std::nullopt;
+        return std::nullopt; // none, or one that cannot be read: the list marks the backup "(folder unknown)"
     }
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));

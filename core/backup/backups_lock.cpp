@@ -2,7 +2,6 @@
 
 #include "core/paths.h"
 #include "core/profile_paths.h"
-#include "platform/error.h"
 
 #include <QString>
 
@@ -12,23 +11,15 @@ QString BackupsLockFileOf(const QString& profileFolder) {
 
 BackupsLock::BackupsLock(const QString& profileFolder) : file_(BackupsLockFileOf(profileFolder)) {}
 
-BackupsLock::State BackupsLock::Take() {
-    if (state_ == State::held) {
-        return state_;
+bool BackupsLock::Take() {
+    if (held_) {
+        return true;
     }
     holder_ = {};
-    why_.clear();
-    try {
-        if (lock_.TryTake(ToPlatformPath(file_))) {
-            state_ = State::held;
-            return state_;
-        }
-    } catch (const platform::Error& error) {
-        state_ = State::failed;
-        why_ = QString::fromStdU16String(error.message());
-        return state_;
+    if (lock_.TryTake(ToPlatformPath(file_))) {
+        held_ = true;
+        return true;
     }
-    state_ = State::heldElsewhere;
     const platform::LockHolder said = platform::ReadLockHolder(ToPlatformPath(file_));
     holder_.process = static_cast<qint64>(said.process);
     if (said.host != platform::ThisHostName()) {
@@ -37,5 +28,5 @@ BackupsLock::State BackupsLock::Take() {
     if (said.since != 0) {
         holder_.since = QDateTime::fromSecsSinceEpoch(said.since);
     }
-    return state_;
+    return false;
 }

@@ -17,14 +17,15 @@ public:
     BackupsLock(const BackupsLock&) = delete;
     BackupsLock& operator=(const BackupsLock&) = delete;
 
-    enum class State { held, heldElsewhere, failed };
-    // Tries once, without waiting.
-    State Take();
-    State state() const { return state_; }
+    // Tries once, without waiting: true when this one holds it now, false when another holds it
+    // (holder). Raises platform::Error when it cannot be taken at all (the file cannot be opened or
+    // the system refuses the lock).
+    bool Take();
+    bool held() const { return held_; }
 
     QString File() const { return file_; }
 
-    // Who holds it (heldElsewhere), as the lock file says; what the file does not say stays empty.
+    // Who holds it when another does, as the lock file says; what the file does not say stays empty.
     struct Holder {
         qint64 process = 0;
         QString host;    // set only when it is not this machine
@@ -32,15 +33,11 @@ public:
     };
     const Holder& holder() const { return holder_; }
 
-    // Why it could not be taken (failed), for messages.
-    QString Why() const { return why_; }
-
 private:
     QString file_;
     platform::FileLock lock_;
-    State state_ = State::failed;
+    bool held_ = false;
     Holder holder_;
-    QString why_;
 };
 
 // The lock file for the backups folder of this profile folder.

@@ -4,8 +4,10 @@
 #include "core/clock.h"
 #include "core/command_seams.h"
 #include "core/dialogs.h"
+#include "core/message_text.h"
 #include "core/profile_checks.h"
 #include "core/work_hooks.h"
+#include "platform/error.h"
 
 #include <QDir>
 
@@ -16,10 +18,19 @@ BackupsLocks::Scope::Scope(BackupsLocks& locks, const QString& profileFolder) : 
     }
     lock_ = lock.get();
     ++scopes;
-    lock_->Take();
+    try {
+        lock_->Take();
+    } catch (const platform::Error&) {
+        Leave();
+        throw;
+    }
 }
 
 BackupsLocks::Scope::~Scope() {
+    Leave();
+}
+
+void BackupsLocks::Scope::Leave() {
     const auto found = locks_.locks_.find(lock_->File());
     if (--found->second.second == 0) {
         locks_.locks_.erase(found);
@@ -28,24 +39,23 @@ BackupsLocks::Scope::~Scope() {
 
 bool TakeBackupsLockFor(const QString& command, const QString& profileFolder, std::optional<BackupsLocks::Scope>& scope,
                         const CommandSeams& seams) {
-    if (!BackupFolderProblem(profileFolder).isEmpty()) {
+    if (BackupFolderProblem(profileFolder)) {
         return true;
     }
-    const BackupsLock& lock = scope.emplace(seams.locks, profileFolder).lock();
-    switch (lock.state()) {
-    case BackupsLock::State::held:
-        return true;
-    case BackupsLock::State::heldElsewhere: {
-        const QString holder =
-            LockHolderText(lock.holder(), seams.clock.ShortDateFormat(), seams.clock.LongTimeFormat());
-        seams.hooks.Logme(LockedByAnotherWindowLine(holder, lock.File()));
-        seams.dialogs.ShowMessage(LockedByAnotherWindowMessage(command, holder, QDir::toNativeSeparators(lock.File())));
+    try {
+        scope.emplace(seams.locks, profileFolder);
+    } catch (const platform::Error& error) {
+        const QString lockFile = BackupsLockFileOf(profileFolder);
+        seams.hooks.Logme(LockNotTakenLine(lockFile, ErrorText(error)));
+        seams.dialogs.ShowMessage(LockNotTakenMessage(command, QDir::toNativeSeparators(lockFile), ErrorText(error)));
         return false;
     }
-    case BackupsLock::State::failed:
-        break;
+    const BackupsLock& lock = scope->lock();
+    if (lock.held()) {
+        return true;
     }
-    seams.hooks.Logme(LockNotTakenLine(lock.File(), lock.Why()));
-    seams.dialogs.ShowMessage(LockNotTakenMessage(command, QDir::toNativeSeparators(lock.File()), lock.Why()));
+    const QString holder = LockHolderText(lock.holder(), seams.clock.ShortDateFormat(), seams.clock.LongTimeFormat());
+    seams.hooks.Logme(LockedByAnotherWindowLine(holder, lock.File()));
+    seams.dialogs.ShowMessage(LockedByAnotherWindowMessage(command, holder, QDir::toNativeSeparators(lock.File())));
     return false;
 }

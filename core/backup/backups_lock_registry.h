@@ -18,14 +18,18 @@ class BackupsLocks {
 public:
     class Scope {
     public:
+        // Raises platform::Error when the lock cannot be taken at all (BackupsLock::Take); the scope
+        // then holds nothing.
         Scope(BackupsLocks& locks, const QString& profileFolder);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
         const BackupsLock& lock() const { return *lock_; }
-        bool held() const { return lock_->state() == BackupsLock::State::held; }
+        bool held() const { return lock_->held(); }
 
     private:
+        void Leave();
+
         BackupsLocks& locks_;
         BackupsLock* lock_;
     };

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/command_seams.h"
 #include "core/dialogs.h"
+#include "core/message_text.h"
 #include "core/paths.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // Takes back what a backup that could not start left: its notes, then its still empty folder.
-void AbandonEmptyBackup(const QString& backupFolder, const QStringList& notes) {
+void AbandonEmptyBackup(const QString& backupFolder, const QStringList& notes, WorkHooks& hooks) {
     try {
         for (const QString& note : notes) {
             if (platform::FileExists(ToPlatformPath(note))) {
@@ -30,36 +31,40 @@ void AbandonEmptyBackup(const QString& backupFolder, const QStringList& notes) {
             }
         }
         platform::RemoveEmptyFolder(ToPlatformPath(backupFolder));
-    } catch (const platform::Error&) {
-        // an empty folder left behind holds nothing and is listed as no backup
+    } catch (const platform::Error& error) {
+        // What stays holds no file of the profile folder; a note left beside it lists it as incomplete.
+        hooks.Logme(QStringLiteral("  The backup that could not be started was not removed: ") +
+                    OneLine(ErrorText(error)));
     }
 }
 
 // Claims the dated backup folder and writes its notes; nothing after telling the user why not.
 std::optional<QString> StartBackup(const QString& profileFolder, const CommandSeams& seams) {
     const QString stamp = BackupStamp(seams.clock.Now(), seams.clock.ShortDateFormat(), seams.clock.LongTimeFormat());
-    const ClaimedFolder backupFolder = ClaimBackupFolder(JoinPath(BackupBaseFolder(profileFolder), stamp));
-    if (!backupFolder.created) {
-        seams.dialogs.ShowMessage(BackupFolderNotCreatedMessage(backupFolder.path));
+    QString backupFolder;
+    try {
+        backupFolder = ClaimBackupFolder(JoinPath(BackupBaseFolder(profileFolder), stamp));
+    } catch (const platform::Error& error) {
+        seams.dialogs.ShowMessage(ErrorText(error));
         return std::nullopt;
     }
-    seams.hooks.Logme(QStringLiteral("  Backup folder is ") + backupFolder.path);
+    seams.hooks.Logme(QStringLiteral("  Backup folder is ") + backupFolder);
 
     // The note says "not whole" until the copy is complete, so that a crash mid-way cannot leave a
     // partial backup that looks restorable. The source record says whose backup it is.
-    const QString marker = IncompleteMarkerOf(backupFolder.path);
-    const QString sourceRecord = SourceRecordOf(backupFolder.path);
+    const QString marker = IncompleteMarkerOf(backupFolder);
+    const QString sourceRecord = SourceRecordOf(backupFolder);
     try {
         platform::WriteWholeFile(ToPlatformPath(marker), kIncompleteMarkerText);
         platform::WriteWholeFile(ToPlatformPath(sourceRecord), SourceRecordBytes(profileFolder));
         // On the disk before the first copy is: a crash must not leave part of a backup unmarked.
         platform::SyncFolder(ToPlatformPath(ParentFolder(marker)));
     } catch (const platform::Error& error) {
-        seams.dialogs.ShowMessage(BackupNotStartedMessage(backupFolder.path, ToQString(error.message())));
-        AbandonEmptyBackup(backupFolder.path, {sourceRecord, marker});
+        seams.dialogs.ShowMessage(BackupNotStartedMessage(backupFolder, ErrorText(error)));
+        AbandonEmptyBackup(backupFolder, {sourceRecord, marker}, seams.hooks);
         return std::nullopt;
     }
-    return backupFolder.path;
+    return backupFolder;
 }
 
 bool CopyIntoBackup(const QString& profileFolder, const QString& backupFolder, const CommandSeams& seams) {
@@ -92,8 +97,8 @@ void MarkBackupWhole(const QString& backupFolder, WorkHooks& hooks) {
 } // namespace
 
 std::optional<QString> MakeBackup(const QString& profileFolder, const CommandSeams& seams) {
-    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
-        seams.dialogs.ShowMessage(problem);
+    if (const std::optional<Problem> problem = BackupFolderProblem(profileFolder)) {
+        seams.dialogs.ShowMessage(problem->message);
         return std::nullopt;
     }
     seams.hooks.Logme(QStringLiteral("Creating Backup first:"));

@@ -1,10 +1,10 @@
 #include "core/obs_renames/obs_collection_names.h"
 
-#include "base/error.h"
 #include "core/message_text.h"
 #include "core/obs_scene_collections.h"
 #include "core/paths.h"
 #include "core/qt_text.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 #include "json/json_parse.h"
 
@@ -147,7 +147,7 @@ ObsNamesRead ReadObsCollectionNames(const QString& file) {
     std::string bytes;
     try {
         bytes = platform::ReadWholeFile(ToPlatformPath(file));
-    } catch (const base::Error& error) {
+    } catch (const platform::Error& error) {
         ObsNamesRead read;
         read.problem = ObsNamesProblem::unreadable;
         read.detail = OneLine(ErrorText(error));
@@ -161,7 +161,7 @@ ObsNamesRead ObsCollectionNamesOf(std::string_view bytes, const QString& file) {
     json::TJSONDocument document;
     try {
         document = json::ParseJSONBytes(bytes);
-    } catch (const base::Error&) {
+    } catch (const platform::Error&) {
         // Bytes that are no UTF-8: no file OBS Studio writes.
     }
     const json::TJSONObject* root = document ? document.Root()->AsObject() : nullptr;

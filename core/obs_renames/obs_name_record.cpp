@@ -1,12 +1,12 @@
 #include "core/obs_renames/obs_name_record.h"
 
-#include "base/error.h"
 #include "core/clock.h"
 #include "core/message_text.h"
 #include "core/obs_renames/obs_renames_texts.h"
 #include "core/paths.h"
 #include "core/qt_text.h"
 #include "platform/durability.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 
@@ -247,7 +247,7 @@ ObsRecordLoad LoadObsNameRecord(const QString& recordFolder, const QString& host
     }
     try {
         load.text = QByteArray::fromStdString(platform::ReadWholeFile(ToPlatformPath(file)));
-    } catch (const base::Error& error) {
+    } catch (const platform::Error& error) {
         load.writable = false;
         load.notes << ObsRecordUnreadableNote(file, OneLine(ErrorText(error)));
         return load;
@@ -274,7 +274,7 @@ ObsRecordLoad LoadObsNameRecord(const QString& recordFolder, const QString& host
     }
     try {
         platform::SyncFolder(ToPlatformPath(recordFolder));
-    } catch (const base::Error&) {
+    } catch (const platform::Error&) {
         // The rename is made; only its durability waits for the system's own flush.
     }
     load.text.clear();

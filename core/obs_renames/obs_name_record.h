@@ -91,5 +91,5 @@ struct ObsRecordLoad {
 ObsRecordLoad LoadObsNameRecord(const QString& recordFolder, const QString& host, const Clock& clock);
 
 // Writes the record so that it is never half-written: a temporary file, flushed, takes the
-// record's name, and the folder is synced. Creates the folder. Raises base::Error.
+// record's name, and the folder is synced. Creates the folder. Raises platform::Error.
 void SaveObsNameRecord(const QString& recordFolder, const QByteArray& text);

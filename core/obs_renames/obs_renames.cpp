@@ -1,12 +1,12 @@
 #include "core/obs_renames/obs_renames.h"
 
-#include "base/error.h"
 #include "core/clock.h"
 #include "core/message_text.h"
 #include "core/obs_renames/obs_name_record.h"
 #include "core/obs_renames/obs_renames_texts.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/file_listing.h"
 
@@ -99,7 +99,7 @@ Snapshot ReadFolder(const QString& folder, const std::vector<ObsRecordCollection
         std::string bytes;
         try {
             bytes = platform::ReadWholeFile(ToPlatformPath(file));
-        } catch (const base::Error& error) {
+        } catch (const platform::Error& error) {
             snapshot.notes << ObsFileUnreadableNote(file, OneLine(ErrorText(error)));
             continue;
         }
@@ -409,7 +409,7 @@ ObsRenamesFound Run(const ObsRecordPlace& place, const QString& sceneCollectionF
             try {
                 SaveObsNameRecord(place.folder, text);
                 found.recordWritten = true;
-            } catch (const base::Error& error) {
+            } catch (const platform::Error& error) {
                 found.notes << ObsRecordNotWrittenNote(ObsNameRecordFile(place.folder), OneLine(ErrorText(error)));
             }
         }

@@ -8,15 +8,18 @@
 #include "core/clock.h"
 #include "core/command_seams.h"
 #include "core/dialogs.h"
+#include "core/message_text.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
 #include "core/recovery/recovery.h"
 #include "core/recovery/recovery_texts.h"
 #include "core/stream_deck/stream_deck_control.h"
 #include "core/work_hooks.h"
+#include "platform/error.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 
@@ -40,7 +43,9 @@ void RemoveLeftovers(const QString& base, WorkHooks& hooks) {
                                 .arg(removed)
                                 .arg(backup));
             }
-        } catch (const std::exception&) {
+        } catch (const platform::Error& error) {
+            hooks.Logme(QStringLiteral("The temporary files of the backup that did not finish stay: %1 (%2)")
+                            .arg(backup, OneLine(ErrorText(error))));
         }
     }
     try {
@@ -49,7 +54,9 @@ void RemoveLeftovers(const QString& base, WorkHooks& hooks) {
                             .arg(removed)
                             .arg(base));
         }
-    } catch (const std::exception&) {
+    } catch (const platform::Error& error) {
+        hooks.Logme(QStringLiteral("The temporary files of writes that did not finish stay in %1 (%2)")
+                        .arg(base, OneLine(ErrorText(error))));
     }
 }
 
@@ -69,24 +76,29 @@ bool RecoverRuns(const QString& profileFolder, const CommandSeams& seams) {
     if (!QFileInfo(base).isDir()) {
         return true;
     }
-    const BackupsLocks::Scope lock(seams.locks, profileFolder);
-    if (!lock.held()) {
+    std::optional<BackupsLocks::Scope> lock;
+    try {
+        lock.emplace(seams.locks, profileFolder);
+    } catch (const platform::Error& error) {
         const QStringList records = FindRunRecords(base);
-        if (records.isEmpty()) {
-            return true;
+        if (!records.isEmpty()) {
+            const QString lockFile = QDir::toNativeSeparators(BackupsLockFileOf(profileFolder));
+            seams.hooks.Logme(RunsWaitForLockLine(records, lockFile, ErrorText(error)));
+            seams.dialogs.ShowMessage(LockNotTakenMessage(QStringLiteral("Refresh"), lockFile, ErrorText(error)));
         }
-        const BackupsLock& backupsLock = lock.lock();
-        const QString lockFile = QDir::toNativeSeparators(backupsLock.File());
-        if (backupsLock.state() == BackupsLock::State::heldElsewhere) {
+        return records.isEmpty();
+    }
+    if (!lock->held()) {
+        const QStringList records = FindRunRecords(base);
+        if (!records.isEmpty()) {
+            const BackupsLock& backupsLock = lock->lock();
+            const QString lockFile = QDir::toNativeSeparators(backupsLock.File());
             const QString holder =
                 LockHolderText(backupsLock.holder(), seams.clock.ShortDateFormat(), seams.clock.LongTimeFormat());
             seams.hooks.Logme(RunsUnderWayElsewhereLine(records, holder, lockFile));
             seams.dialogs.ShowMessage(RunsUnderWayElsewhereMessage(records, holder, lockFile));
-        } else {
-            seams.hooks.Logme(RunsWaitForLockLine(records, lockFile, backupsLock.Why()));
-            seams.dialogs.ShowMessage(LockNotTakenMessage(QStringLiteral("Refresh"), lockFile, backupsLock.Why()));
         }
-        return false;
+        return records.isEmpty();
     }
     RemoveLeftovers(base, seams.hooks);
     const QStringList records = FindRunRecords(base);

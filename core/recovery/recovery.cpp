@@ -326,31 +326,35 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks) {
     const std::vector<Step> steps = PlanSteps(record);
     try {
         return PutBackSteps(record, steps, hooks);
-    } catch (const platform::Error& error) {
-        throw PutBackStopped(error.message());
+    } catch (const std::exception& error) {
+        // Also when a backup copy read whole does not fit in memory: the folder has begun to change.
+        throw PutBackStopped(ErrorText(error).toStdU16String());
     }
 }
 
-QString RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record) {
+std::optional<Problem> RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder,
+                                          const RunRecord& record) {
     const QString base = ResolvedPath(backupBaseFolder);
     const QString ownBackup = BackupOfRunRecord(recordFile);
     if (!IsSameFolder(ResolvedPath(BackupBaseFolder(record.profileFolder)), base)) {
-        return QStringLiteral("it was made for the profile folder \"%1\", whose backups are not kept where it lies")
-            .arg(record.profileFolder);
+        return Problem{
+            QStringLiteral("it was made for the profile folder \"%1\", whose backups are not kept where it lies")
+                .arg(record.profileFolder)};
     }
     if (!IsSameFolder(ResolvedPath(record.backupFolder), ResolvedPath(ownBackup))) {
-        return QStringLiteral("its backup is recorded as \"%1\", not the folder \"%2\" beside it")
-            .arg(record.backupFolder, ownBackup);
+        return Problem{QStringLiteral("its backup is recorded as \"%1\", not the folder \"%2\" beside it")
+                           .arg(record.backupFolder, ownBackup)};
     }
     if (const std::optional<QString> source = RecordedSourceOf(ownBackup);
         source && !IsSameFolder(ResolvedPath(*source), ResolvedPath(record.profileFolder))) {
-        return QStringLiteral("its backup was copied from the profile folder \"%1\", not from \"%2\"")
-            .arg(*source, record.profileFolder);
+        return Problem{QStringLiteral("its backup was copied from the profile folder \"%1\", not from \"%2\"")
+                           .arg(*source, record.profileFolder)};
     }
     if (!record.sourceFolder.isEmpty() && !IsSameOrInsideFolder(ResolvedPath(record.sourceFolder), base)) {
-        return QStringLiteral("the backup it restored from, \"%1\", does not lie beside it").arg(record.sourceFolder);
+        return Problem{
+            QStringLiteral("the backup it restored from, \"%1\", does not lie beside it").arg(record.sourceFolder)};
     }
-    return {};
+    return std::nullopt;
 }
 
 RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseFolder, const QString& shortDateFormat,
@@ -363,38 +367,33 @@ RecoveryOutcome RecoverRun(const QString& recordFile, const QString& backupBaseF
         hooks.Logme(OneLine(message));
         return outcome;
     };
-    std::optional<RunRecord> record;
+    RunRecord record;
     try {
         record = ReadRunRecord(recordFile);
     } catch (const platform::Error& error) {
         return done(RecoveryOutcome::Result::unreadable,
                     UnreadableRunRecordMessage(recordFile, ToQString(error.message())));
     }
-    if (!record) {
-        return done(
-            RecoveryOutcome::Result::unreadable,
-            UnreadableRunRecordMessage(recordFile, QStringLiteral("it was not written by this version of Quorvel")));
-    }
-    outcome.profileFolder = record->profileFolder;
-    const QString started = QLocale().toString(record->started, shortDateFormat + QStringLiteral(" ") + longTimeFormat);
-    if (const QString problem = RecordPlaceProblem(recordFile, backupBaseFolder, *record); !problem.isEmpty()) {
+    outcome.profileFolder = record.profileFolder;
+    const QString started = QLocale().toString(record.started, shortDateFormat + QStringLiteral(" ") + longTimeFormat);
+    if (const std::optional<Problem> problem = RecordPlaceProblem(recordFile, backupBaseFolder, record)) {
         return done(RecoveryOutcome::Result::elsewhere,
-                    RunRecordElsewhereMessage(*record, started, recordFile, problem));
+                    RunRecordElsewhereMessage(record, started, recordFile, problem->message));
     }
     PutBackReport report;
     try {
-        report = PutFolderBack(*record, hooks);
+        report = PutFolderBack(record, hooks);
     } catch (const PutBackStopped& error) {
         return done(RecoveryOutcome::Result::notPutBack,
-                    RunPutBackStoppedMessage(*record, started, ToQString(error.message())));
+                    RunPutBackStoppedMessage(record, started, ToQString(error.message())));
     } catch (const std::exception& error) {
-        return done(RecoveryOutcome::Result::notPutBack, RunNotPutBackMessage(*record, started, ErrorText(error)));
+        return done(RecoveryOutcome::Result::notPutBack, RunNotPutBackMessage(record, started, ErrorText(error)));
     }
     try {
         RemoveRunRecord(recordFile);
-    } catch (const std::exception& error) {
+    } catch (const platform::Error& error) {
         return done(RecoveryOutcome::Result::recordStayed,
-                    RunPutBackRecordStayedMessage(*record, started, report, recordFile, ErrorText(error)));
+                    RunPutBackRecordStayedMessage(record, started, report, recordFile, ErrorText(error)));
     }
-    return done(RecoveryOutcome::Result::putBack, RunPutBackMessage(*record, started, report));
+    return done(RecoveryOutcome::Result::putBack, RunPutBackMessage(record, started, report));
 }

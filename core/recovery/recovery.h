@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/problem.h"
 #include "core/recovery/run_record.h"
 #include "core/work_hooks.h"
 #include "platform/error.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Puts a profile folder back as it was before a run that was cut off (the process killed, the
 // machine down), from the run's record and its backup.
@@ -53,8 +55,10 @@ PutBackReport PutFolderBack(const RunRecord& record, WorkHooks& hooks);
 // profile folder whose backups folder holds it, from a backup beside it (its own, named by the
 // record's name, and the source of a Restore), and only when the backup's source note, if it has
 // one, names that folder. A data folder copied or moved while a run was cut off holds records that
-// name the original. Gives why not, or the empty text; links are resolved on both sides.
-QString RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder, const RunRecord& record);
+// name the original. Gives why not, as a reason for the message, or nothing; links are resolved on
+// both sides.
+std::optional<Problem> RecordPlaceProblem(const QString& recordFile, const QString& backupBaseFolder,
+                                          const RunRecord& record);
 
 // What handling one record came to.
 struct RecoveryOutcome {

@@ -4,6 +4,7 @@
 #include "core/profile_paths.h"
 #include "core/qt_text.h"
 #include "platform/durability.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/folder_tree.h"
 
@@ -189,8 +190,13 @@ void WriteRunRecord(const RunRecord& record) {
     platform::SyncFolder(ToPlatformPath(ParentFolder(file)));
 }
 
-std::optional<RunRecord> ReadRunRecord(const QString& recordFile) {
-    return ParseRunRecord(QByteArray::fromStdString(platform::ReadWholeFile(ToPlatformPath(recordFile))));
+RunRecord ReadRunRecord(const QString& recordFile) {
+    std::optional<RunRecord> record =
+        ParseRunRecord(QByteArray::fromStdString(platform::ReadWholeFile(ToPlatformPath(recordFile))));
+    if (!record) {
+        throw platform::Error(u"it was not written by this version of Quorvel");
+    }
+    return std::move(*record);
 }
 
 void RemoveRunRecord(const QString& recordFile) {

@@ -65,9 +65,9 @@ std::optional<RunRecord> ParseRunRecord(const QByteArray& text);
 // Writes the record whole or not at all, then syncs its folder, so that it is on the disk before
 // the run's first change. Raises platform::Error.
 void WriteRunRecord(const RunRecord& record);
-// Reads a record file; nothing when it is no record this version can read. Raises platform::Error
-// when the file cannot be read.
-std::optional<RunRecord> ReadRunRecord(const QString& recordFile);
+// Reads a record file. Raises platform::Error when the file cannot be read, or when it is no record
+// this version can read.
+RunRecord ReadRunRecord(const QString& recordFile);
 // Removes the record and syncs its folder: the run counts as ended only then. Raises platform::Error.
 void RemoveRunRecord(const QString& recordFile);
 

@@ -4,56 +4,56 @@
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 
-std::optional<QString> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
+std::optional<Problem> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
     const QString word = NameKindWord(request.kind);
     if (request.newName.isEmpty()) {
-        return QStringLiteral("New ") + word + QStringLiteral(" name cannot be empty");
+        return Problem{QStringLiteral("New ") + word + QStringLiteral(" name cannot be empty")};
     }
     if (request.currentName.isEmpty()) {
-        return QStringLiteral("Current ") + word + QStringLiteral(" name cannot be empty");
+        return Problem{QStringLiteral("Current ") + word + QStringLiteral(" name cannot be empty")};
     }
     if (SameText(ToView(request.currentName), ToView(request.newName))) {
-        return QStringLiteral("You chose the same ") + word + QStringLiteral(" name - nothing to change");
+        return Problem{QStringLiteral("You chose the same ") + word + QStringLiteral(" name - nothing to change")};
     }
 
     // The confirmation names the selected profile (or every profile), so the files rewritten must be
     // that profile's (or theirs).
     if (request.manifestPaths.isEmpty()) {
-        return request.allProfiles
-                   ? QStringLiteral("No Stream Deck profile is listed.\r\n\r\nChoose the folder that holds the "
-                                    "profiles, press \"Refresh\", then \"Analyze all profiles\". Nothing was changed.")
-                   : QStringLiteral("No Stream Deck profile is selected.\r\n\r\nSelect a profile, analyse it, then "
-                                    "choose the ") +
-                         word + QStringLiteral(" name to be replaced.");
+        return Problem{request.allProfiles
+                           ? QStringLiteral("No Stream Deck profile is listed.\r\n\r\nChoose the folder that holds the "
+                                            "profiles, press \"Refresh\", then \"Analyze all profiles\". Nothing was "
+                                            "changed.")
+                           : QStringLiteral("No Stream Deck profile is selected.\r\n\r\nSelect a profile, analyse it, "
+                                            "then choose the ") +
+                                 word + QStringLiteral(" name to be replaced.")};
     }
     if (!IsFileListOf(request.manifestPaths, request.files)) {
         if (request.allProfiles) {
-            return QStringLiteral("The profiles analysed last are not all the profiles listed.\r\n\r\nPress "
-                                  "\"Analyze all profiles\", then choose the ") +
-                   word + QStringLiteral(" name to be replaced. Nothing was changed.");
+            return Problem{QStringLiteral("The profiles analysed last are not all the profiles listed.\r\n\r\nPress "
+                                          "\"Analyze all profiles\", then choose the ") +
+                           word + QStringLiteral(" name to be replaced. Nothing was changed.")};
         }
-        return QStringLiteral("The selected profile \"%1\" is not the profile analysed last.\r\n\r\nAnalyse it, then "
-                              "choose the %2 name to be replaced. Nothing was changed.")
-            .arg(request.profileNames.front(), word);
+        return Problem{QStringLiteral("The selected profile \"%1\" is not the profile analysed last.\r\n\r\nAnalyse "
+                                      "it, then choose the %2 name to be replaced. Nothing was changed.")
+                           .arg(request.profileNames.front(), word)};
     }
     // The backup copies the folder in the field; it must hold every file that will be rewritten.
-    if (const QString problem = BackupFolderProblem(request.profileFolder); !problem.isEmpty()) {
+    if (std::optional<Problem> problem = BackupFolderProblem(request.profileFolder)) {
         return problem;
     }
     for (const QString& file : request.files) {
         if (!IsSameOrInsideFolder(file, request.profileFolder)) {
-            return QStringLiteral("The analysed profile does not lie in the profile folder \"%1\", so the backup "
-                                  "would not hold its files.\r\n\r\nPress \"Refresh\", analyse the profile again, "
-                                  "then choose the %2 name to be replaced. Nothing was changed.")
-                .arg(request.profileFolder, word);
+            return Problem{QStringLiteral("The analysed profile does not lie in the profile folder \"%1\", so the "
+                                          "backup would not hold its files.\r\n\r\nPress \"Refresh\", analyse the "
+                                          "profile again, then choose the %2 name to be replaced. Nothing was changed.")
+                               .arg(request.profileFolder, word)};
         }
     }
     for (qsizetype i = 0; i < request.manifestPaths.size(); ++i) {
-        if (QString problem =
-                LinkProblem(request.profileFolder, request.manifestPaths[i], request.profileNames[i], folders);
-            !problem.isEmpty()) {
+        if (std::optional<Problem> problem =
+                LinkProblem(request.profileFolder, request.manifestPaths[i], request.profileNames[i], folders)) {
             return problem;
         }
     }
-    return {};
+    return std::nullopt;
 }

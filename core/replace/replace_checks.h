@@ -33,4 +33,4 @@ struct ReplaceRequest {
 // profile selected, a file list of other profiles than those the confirmation names, a profile
 // folder that cannot be backed up or does not hold every file, links in any of the profiles. Fills
 // `folders` on the way.
-std::optional<QString> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);
+std::optional<Problem> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders);

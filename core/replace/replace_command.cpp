@@ -47,13 +47,13 @@ qsizetype ProfileOfFile(const ReplaceRequest& request, const QString& file) {
 // OBS Studio finds them: exactly. A scene collection is looked for among all collection files, whose
 // file names OBS Studio makes up in its own way; the other kinds in the chosen collection, unless
 // none is chosen or its file cannot be read, where the window already says that the check is off.
-std::optional<QString> ObsLacksNewName(const ReplaceRequest& request) {
+std::optional<Problem> ObsLacksNewName(const ReplaceRequest& request) {
     if (request.kind == NameKind::SceneCollection) {
         const QString folder = locations::ObsSceneCollectionFolder();
         if (ObsSceneCollectionNames(folder).contains(request.newName)) {
             return std::nullopt;
         }
-        return MissingSceneCollectionWarning(request.newName, folder);
+        return Problem{MissingSceneCollectionWarning(request.newName, folder)};
     }
     if (request.obsCollectionFile.isEmpty()) {
         return std::nullopt;
@@ -69,8 +69,8 @@ std::optional<QString> ObsLacksNewName(const ReplaceRequest& request) {
     if (names.contains(request.newName)) {
         return std::nullopt;
     }
-    return ObsLacksNewNameWarning(request.kind, request.newName, request.obsCollection,
-                                  ofOneSource ? request.filterSource : QString());
+    return Problem{ObsLacksNewNameWarning(request.kind, request.newName, request.obsCollection,
+                                          ofOneSource ? request.filterSource : QString())};
 }
 
 } // namespace
@@ -113,8 +113,8 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
 }
 
 bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonRows& changing, RunFolders& folders) {
-    if (const std::optional<QString> refusal = ReplaceRefusal(request, folders)) {
-        seams_.dialogs.ShowMessage(*refusal);
+    if (const std::optional<Problem> refusal = ReplaceRefusal(request, folders)) {
+        seams_.dialogs.ShowMessage(refusal->message);
         return false;
     }
     // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run
@@ -129,7 +129,8 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
 // The note, the warning about a new name that OBS does not have, and the confirmation.
 bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const ButtonRows& changing) {
     seams_.dialogs.ShowMessage(BackupNote(request.profileFolder, request.kind));
-    if (const std::optional<QString> warning = ObsLacksNewName(request); warning && !seams_.dialogs.Warn(*warning)) {
+    if (const std::optional<Problem> warning = ObsLacksNewName(request);
+        warning && !seams_.dialogs.Warn(warning->message)) {
         return false;
     }
     const ButtonRows& buttons = changing;
@@ -241,7 +242,7 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         for (const QString& folder : run.RewrittenFolders()) {
             platform::SyncFolder(ToPlatformPath(folder));
         }
-    } catch (const std::exception& error) {
+    } catch (const platform::Error& error) {
         const qsizetype failed = placed < waiting.size() ? waiting[placed] : run.Count() - 1;
         seams_.dialogs.ShowMessage(
             run.PutBackAfterFailure(failed, error, request.currentName, request.newName, backupFolder, seams_.hooks));
@@ -268,7 +269,7 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
         }
         RemoveRunRecord(record);
         return true;
-    } catch (const std::exception& error) {
+    } catch (const platform::Error& error) {
         seams_.hooks.Logme(QStringLiteral("  The run's record could not be removed: ") + OneLine(ErrorText(error)));
         seams_.dialogs.ShowMessage(RunRecordNotRemovedMessage(record, ErrorText(error)));
         return false;

@@ -69,7 +69,7 @@ bool SameBytesAsBackup(const RunFile& file) {
         return platform::ReadWholeFile(ToPlatformPath(file.path)) ==
                platform::ReadWholeFile(ToPlatformPath(file.backupPath));
     } catch (const platform::Error&) {
-        return false;
+        return false; // taken as changed: the put-back tries the file and names it if it fails
     }
 }
 

@@ -32,8 +32,8 @@ const QString kRestoreCommand = QStringLiteral("Restore backup\u2026");
 } // namespace
 
 std::optional<RestoreDone> RestoreCommand::Run(const QString& profileFolder) {
-    if (const QString problem = BackupFolderProblem(profileFolder); !problem.isEmpty()) {
-        seams_.dialogs.ShowMessage(problem);
+    if (const std::optional<Problem> problem = BackupFolderProblem(profileFolder)) {
+        seams_.dialogs.ShowMessage(problem->message);
         return std::nullopt;
     }
     std::optional<BackupsLocks::Scope> lock;
@@ -145,7 +145,7 @@ std::optional<RunRecord> RestoreCommand::RecordRestore(const QString& profileFol
         record.entries = PlanRestore(record.profileFolder, ListFolder(record.profileFolder), backup.folder, wanted);
         NoteBytesBefore(record);
         WriteRunRecord(record);
-    } catch (const platform::Error& error) {
+    } catch (const std::exception& error) { // comparing the trees reads whole files, which may not fit in memory
         seams_.dialogs.ShowMessage(ProfileFolderUnreadableMessage(profileFolder, ErrorText(error), freshBackup));
         return std::nullopt;
     }

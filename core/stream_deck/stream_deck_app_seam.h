@@ -14,9 +14,10 @@ public:
     virtual ~StreamDeckApp() = default;
     // Its running processes, each with its executable where the system tells.
     virtual std::vector<platform::AppProcess> Running() = 0;
-    // Asks it to save and quit; returns at once. Throws when the request cannot be made.
+    // Asks it to save and quit; returns at once. Raises platform::Error when the request cannot be made.
     virtual void AskToQuit(const platform::AppProcess& process) = 0;
-    // Starts it in the background, as its login entry does. Throws when it cannot be started.
+    // Starts it in the background, as its login entry does. Raises platform::Error when it cannot be
+    // started.
     virtual void Start(const QString& executable) = 0;
     // Where it is installed, for a start when no running process told; empty when unknown.
     virtual QString InstalledExecutable() = 0;

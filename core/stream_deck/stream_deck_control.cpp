@@ -8,6 +8,7 @@
 #include "core/replace/replace_checks.h"
 #include "core/stream_deck/stream_deck_texts.h"
 #include "core/work_hooks.h"
+#include "platform/error.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -15,17 +16,14 @@
 namespace {
 
 // A record in the backups folder is a run that was cut off and waits to be put back (or one under way
-// in another Quorvel): the application started now would write its profiles over that folder.
+// in another Quorvel): the application started now would write its profiles over that folder. A
+// backups folder that cannot be read lists none, as recovery finds none there either.
 bool RunRecordWaits(const QString& profileFolder) {
     if (WithoutOneTrailingDelimiter(profileFolder).isEmpty()) {
         return false;
     }
     const QString base = BackupBaseFolder(profileFolder);
-    try {
-        return QFileInfo(base).isDir() && !FindRunRecords(base).isEmpty();
-    } catch (const std::exception&) {
-        return true; // a backups folder that cannot be read may hold one
-    }
+    return QFileInfo(base).isDir() && !FindRunRecords(base).isEmpty();
 }
 
 } // namespace
@@ -62,7 +60,7 @@ bool StreamDeckControl::QuitAgreed(const QString& situation, const QString& howT
         }
         try {
             app_->AskToQuit(asked);
-        } catch (const std::exception& error) {
+        } catch (const platform::Error& error) {
             hooks_.Logme(QStringLiteral("Could not ask the Stream Deck application to quit: ") +
                          OneLine(ErrorText(error)));
             dialogs_.ShowMessage(StreamDeckNotAskedMessage(ErrorText(error), howToGoOn));
@@ -131,7 +129,7 @@ void StreamDeckControl::OfferRestart(bool windowCloses, bool commandRuns, const 
     try {
         app_->Start(executable);
         hooks_.Logme(QStringLiteral("Started the Stream Deck application again: ") + executable);
-    } catch (const std::exception& error) {
+    } catch (const platform::Error& error) {
         hooks_.Logme(QStringLiteral("Could not start the Stream Deck application: ") + OneLine(ErrorText(error)));
         dialogs_.ShowMessage(StreamDeckNotStartedMessage(ErrorText(error), executable));
     }

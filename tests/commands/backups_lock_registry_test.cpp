@@ -36,7 +36,7 @@ TEST_F(BackupsLocksTest, ScopesOfOneWindowShareTheLockUntilTheOutermostEnds) {
         }
         EXPECT_EQ(fake_.locks.Open(), std::size_t{1});
         const BackupsLocks::Scope elsewhere(otherWindow, profiles());
-        EXPECT_EQ(elsewhere.lock().state(), BackupsLock::State::heldElsewhere);
+        EXPECT_FALSE(elsewhere.held());
         EXPECT_EQ(elsewhere.lock().holder().process, QCoreApplication::applicationPid());
     }
     EXPECT_EQ(fake_.locks.Open(), std::size_t{0});
@@ -55,7 +55,7 @@ TEST_F(BackupsLocksTest, ACommandKeptOutIsToldWhoHoldsTheLock) {
     // Who holds it, as any other window reads it from the lock file.
     BackupsLocks thirdWindow;
     const BackupsLocks::Scope look(thirdWindow, profiles());
-    ASSERT_EQ(look.lock().state(), BackupsLock::State::heldElsewhere);
+    ASSERT_FALSE(look.held());
     const QString holder = LockHolderText(look.lock().holder(), fake_.clock.date, fake_.clock.time);
     EXPECT_TRUE(holder.startsWith(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())));
     EXPECT_EQ(fake_.dialogs.messages(), QStringList{LockedByAnotherWindowMessage(

@@ -33,7 +33,7 @@ void PrintTo(const LeftoverLock& lock, std::ostream* out) {
     *out << lock.name;
 }
 
-class LeftoverLockFile : public ::testing::TestWithParam<LeftoverLock> {
+class CutOffRun : public ::testing::Test {
 public:
     QString profiles() const { return tree_.Path("ProfilesV2"); }
     QString base() const { return BackupBaseFolder(profiles()); }
@@ -71,6 +71,8 @@ public:
     FakeSeams fake_;
 };
 
+class LeftoverLockFile : public CutOffRun, public ::testing::WithParamInterface<LeftoverLock> {};
+
 TEST_P(LeftoverLockFile, KeepsNobodyOut) {
     const QString backup = LeaveCutOffRun();
     ASSERT_TRUE(WriteBytes(BackupsLockFileOf(profiles()), GetParam().content));
@@ -98,5 +100,34 @@ INSTANTIATE_TEST_SUITE_P(
                      QByteArray("Quorvel lock\r\nprocess 2\r\nhost OLD-PC\r\nsince 1600000000\r\n")},
         LeftoverLock{"NoFormatAtAll", QByteArray("\x01\xfe 2\n")}),
     [](const ::testing::TestParamInfo<LeftoverLock>& param) { return std::string(param.param.name); });
+
+// A lock that cannot be taken at all (a folder stands where its file goes): a cut-off run waits,
+// changed by nobody, and the message names the lock file and why; without a record nothing is said.
+TEST_F(CutOffRun, WaitsWhileTheLockCannotBeTaken) {
+    const QString lockFile = BackupsLockFileOf(profiles());
+    ASSERT_TRUE(QDir().mkpath(lockFile));
+    ASSERT_TRUE(QDir().mkpath(base()));
+    EXPECT_TRUE(RecoverRuns(profiles(), fake_.seams));
+    EXPECT_TRUE(fake_.dialogs.shown.empty());
+
+    LeaveCutOffRun();
+    const auto before = TreeState(tree_.Path());
+
+    EXPECT_FALSE(RecoverRuns(profiles(), fake_.seams));
+
+    const QString shown = QDir::toNativeSeparators(lockFile);
+    ASSERT_EQ(fake_.dialogs.messages().size(), 1);
+    const QString message = fake_.dialogs.messages().value(0);
+    EXPECT_TRUE(message.startsWith("\"Refresh\" cannot start: Quorvel keeps other Quorvel windows from changing the "
+                                   "same profiles at the same time with the lock file \"" +
+                                   shown + "\", and it cannot be taken: Cannot open file \"" + shown + "\". "))
+        << message.toStdString();
+    ASSERT_EQ(fake_.hooks.lines.size(), 1);
+    EXPECT_TRUE(fake_.hooks.lines[0].startsWith("The lock \"" + shown + "\" cannot be taken (Cannot open file"))
+        << fake_.hooks.lines[0].toStdString();
+    EXPECT_TRUE(fake_.hooks.lines[0].endsWith(FindRunRecords(base()).join(", "))) << fake_.hooks.lines[0].toStdString();
+    EXPECT_TRUE(TreeState(tree_.Path()) == before);
+    EXPECT_EQ(fake_.locks.Open(), std::size_t{0});
+}
 
 } // namespace

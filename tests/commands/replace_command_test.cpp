@@ -13,6 +13,7 @@
 #include "core/replace/replace_texts.h"
 #include "core/stream_deck/stream_deck_texts.h"
 #include "fake_seams.h"
+#include "obs_collection_file.h"
 #include "profile_tree.h"
 #include "recording_hooks.h"
 #include "user_home.h"
@@ -56,7 +57,7 @@ public:
     QString profiles() const { return tree_.Path("ProfilesV2"); }
     QString base() const { return tree_.Path(kBackupsFolderName); }
     void CreateObsCollection(const QString& name) const {
-        const QString file = locations::ObsSceneCollectionFile(name);
+        const QString file = test_support::ObsCollectionFile(name);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
         ASSERT_TRUE(test_support::WriteBytes(file, "{}"));
     }
@@ -118,7 +119,7 @@ TEST_F(ReplaceCommandTest, StopsBeforeTheBackupChangingNothing) {
          [](const ReplaceCommandTest& t) { return ReplaceConfirmation("Alpha", "Old", "New", t.WhatChanges()); }},
         {"no at the missing collection's warning",
          [](ReplaceCommandTest& t) {
-             QFile::remove(locations::ObsSceneCollectionFile("New"));
+             QFile::remove(test_support::ObsCollectionFile("New"));
              t.fake_.dialogs.answers = {false};
          },
          [](const ReplaceCommandTest&) {

@@ -219,7 +219,6 @@ TEST_F(ReplaceKindsTest, ASceneRenamedInOneCollectionLeavesAnotherCollectionsBut
     EXPECT_EQ(ListedTexts(analysed.NamesOf(NameKind::Scene, "Show")), QStringList{"Cam"});
     EXPECT_EQ(ListedTexts(analysed.NamesOf(NameKind::Scene, "Other")), (QStringList{"Cam", "OnlyOther"}));
     EXPECT_EQ(ListedTexts(analysed.NamesOf(NameKind::Scene, "")), QStringList{"Cam"}); // the button that names none
-    EXPECT_EQ(analysed.CollectionsNamed(NameKind::Scene), (QStringList{"Show", "Other"}));
 
     const ButtonRows rows = Choose(NameKind::Scene, "cam", "Show");
     ASSERT_EQ(rows.rows.size(), 3U);

@@ -4,11 +4,13 @@
 #include "core/backup/backup_folder.h"
 #include "core/profile_checks.h"
 #include "core/profile_paths.h"
+#include "platform/error.h"
 
 #include "temp_folder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include "posix_permissions.h"
@@ -186,12 +188,13 @@ TEST_F(ProfileFolderChecks, BackupFolderProblemNamesWhy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
-        const QString problem = BackupFolderProblem(c.folder);
+        const std::optional<Problem> problem = BackupFolderProblem(c.folder);
         if (c.reason.isEmpty()) {
-            EXPECT_EQ(problem, QString());
+            EXPECT_FALSE(problem.has_value()) << problem->message.toStdString();
         } else {
-            EXPECT_TRUE(problem.contains(c.reason)) << problem.toStdString();
-            EXPECT_TRUE(problem.endsWith("Nothing was changed.")) << problem.toStdString();
+            ASSERT_TRUE(problem.has_value());
+            EXPECT_TRUE(problem->message.contains(c.reason)) << problem->message.toStdString();
+            EXPECT_TRUE(problem->message.endsWith("Nothing was changed.")) << problem->message.toStdString();
         }
     }
 }
@@ -200,21 +203,27 @@ TEST_F(ProfileFolderChecks, BackupFolderProblemNamesWhy) {
 // A base folder that is a link into the profile folder would put the backup inside what it copies.
 TEST_F(ProfileFolderChecks, BackupBaseLinkedIntoTheProfileFolderIsRefused) {
     ASSERT_TRUE(QFile::link(profiles_ + "/A.sdProfile", root_ + "/" + kBackupsFolderName));
-    EXPECT_TRUE(BackupFolderProblem(profiles_).contains("its backup folder would lie inside it"));
+    const std::optional<Problem> problem = BackupFolderProblem(profiles_);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->message.contains("its backup folder would lie inside it"));
 }
 
 TEST_F(ProfileFolderChecks, LinkInsideTheProfileIsNamed) {
     ASSERT_TRUE(QFile::link(root_, profiles_ + "/A.sdProfile/elsewhere"));
     RunFolders folders;
-    const QString problem = LinkProblem(profiles_, profiles_ + "/A.sdProfile/manifest.json", "A", folders);
-    EXPECT_TRUE(problem.contains(profiles_ + "/A.sdProfile/elsewhere (a link)")) << problem.toStdString();
-    EXPECT_TRUE(problem.startsWith("The profile \"A\" cannot be changed safely")) << problem.toStdString();
+    const std::optional<Problem> problem =
+        LinkProblem(profiles_, profiles_ + "/A.sdProfile/manifest.json", "A", folders);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->message.contains(profiles_ + "/A.sdProfile/elsewhere (a link)"))
+        << problem->message.toStdString();
+    EXPECT_TRUE(problem->message.startsWith("The profile \"A\" cannot be changed safely"))
+        << problem->message.toStdString();
 }
 
 TEST_F(ProfileFolderChecks, ProfileFolderReachedThroughALinkIsResolved) {
     ASSERT_TRUE(QFile::link(profiles_, root_ + "/linked"));
     RunFolders folders;
-    EXPECT_EQ(LinkProblem(root_ + "/linked", root_ + "/linked/A.sdProfile/manifest.json", "A", folders), QString());
+    EXPECT_FALSE(LinkProblem(root_ + "/linked", root_ + "/linked/A.sdProfile/manifest.json", "A", folders));
     EXPECT_EQ(folders.profileFolder, profiles_);
     EXPECT_EQ(folders.topFolder, root_ + "/linked/A.sdProfile");
 }
@@ -224,14 +233,13 @@ TEST_F(ProfileFolderChecks, ProfileFolderReachedThroughALinkIsResolved) {
 // system's delimiters, also where the date format gave "/".
 TEST_F(ProfileFolderChecks, BackupFolderNeverReused) {
     const QString stamp = QDir::toNativeSeparators(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
-    const ClaimedFolder first = ClaimBackupFolder(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
-    const ClaimedFolder second = ClaimBackupFolder(stamp);
-    const ClaimedFolder third = ClaimBackupFolder(stamp);
-    EXPECT_TRUE(first.created && second.created && third.created);
-    EXPECT_EQ(first.path, stamp);
-    EXPECT_EQ(second.path, stamp + "_2");
-    EXPECT_EQ(third.path, stamp + "_3");
-    EXPECT_TRUE(QDir(third.path).exists());
+    const QString first = ClaimBackupFolder(root_ + "/" + kBackupsFolderName + "/03.04.2023/14.05.09");
+    const QString second = ClaimBackupFolder(stamp);
+    const QString third = ClaimBackupFolder(stamp);
+    EXPECT_EQ(first, stamp);
+    EXPECT_EQ(second, stamp + "_2");
+    EXPECT_EQ(third, stamp + "_3");
+    EXPECT_TRUE(QDir(first).exists() && QDir(second).exists() && QDir(third).exists());
 }
 
 #ifndef _WIN32
@@ -245,12 +253,15 @@ TEST_F(ProfileFolderChecks, BackupFolderThatCannotBeCreatedIsReported) {
     if (QDir().mkdir(base + "/probe")) {
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     }
-    const ClaimedFolder claimed = ClaimBackupFolder(base + "/stamp");
+    QString message;
+    try {
+        ClaimBackupFolder(base + "/stamp");
+    } catch (const platform::Error& error) {
+        message = QString::fromStdU16String(error.message());
+    }
     QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_FALSE(claimed.created);
-    EXPECT_EQ(claimed.path, base + "/stamp");
-    EXPECT_EQ(BackupFolderNotCreatedMessage(claimed.path),
-              "The backup folder \"" + base + "/stamp\" could not be created.\r\n\r\nNothing was changed.");
+    EXPECT_EQ(message, "The backup folder \"" + base + "/stamp\" could not be created.\r\n\r\nNothing was changed.");
+    EXPECT_FALSE(QFileInfo::exists(base + "/stamp"));
 }
 #endif
 

@@ -322,7 +322,7 @@ TEST_F(RecoveryTest, ADamagedBackupCopyIsNeverWrittenBack) {
 TEST_F(RecoveryTest, ARecordIsAppliedOnlyWhereItLies) {
     ASSERT_TRUE(WriteBytes(File("A/a.json"), after));
     WriteRunRecord(record_);
-    EXPECT_EQ(RecordPlaceProblem(RunRecordOf(backup_), base_, record_), QString());
+    EXPECT_FALSE(RecordPlaceProblem(RunRecordOf(backup_), base_, record_).has_value());
 
     struct Case {
         const char* what;
@@ -356,8 +356,9 @@ TEST_F(RecoveryTest, ARecordIsAppliedOnlyWhereItLies) {
             recordFile = base + "/01.03.2024_14.05.07.run";
         }
         c.move(record, recordFile);
-        EXPECT_TRUE(RecordPlaceProblem(recordFile, base, record).contains(c.problem))
-            << RecordPlaceProblem(recordFile, base, record).toStdString();
+        const std::optional<Problem> problem = RecordPlaceProblem(recordFile, base, record);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->message.contains(c.problem)) << problem->message.toStdString();
         QFile::remove(tree_.Path(kBackupsFolderName + "/01.03.2024_14.05.07.source"));
     }
 

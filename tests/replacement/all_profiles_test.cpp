@@ -3,9 +3,9 @@
 // profiles, the button list for the chosen name, and the window as before with the switch off.
 
 #include "backups_folder.h"
-#include "core/locations.h"
 #include "form_under_test.h"
 #include "hooked_pump.h"
+#include "obs_collection_file.h"
 #include "platform/durability.h"
 #include "tests/data/real_profiles.h"
 #include "user_home.h"
@@ -129,7 +129,7 @@ private slots:
     void init() {
         tree_ = std::make_unique<ProfileTree>();
         home_ = std::make_unique<TestUserHome>();
-        QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Late Show"), "{}"));
+        QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile("Late Show"), "{}"));
         auto pump = std::make_unique<HookedPump>();
         pump_ = pump.get();
         under_ = std::make_unique<FormUnderTest>(std::move(pump));
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(test_support::WriteBytes(
             beta, R"({"Actions":{"0,0":{"Name":"Scene","Settings":{"sceneCollection":"Solo","sceneId":"SoloIntro"},)"
                   R"("UUID":"com.elgato.streamdeck.obs.scene"}}})"));
-        QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Duo"), "{}"));
+        QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile("Duo"), "{}"));
         analyseAll();
         under_->PickCurrentName("Solo");
         QCOMPARE(form().LabelButtons->text(), "\"Solo\": 1 button in 1 profile");

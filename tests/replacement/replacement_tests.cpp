@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/locations.h"
+#include "obs_collection_file.h"
 #include "platform/error.h"
 #ifndef _WIN32
 #include "posix_permissions.h"
@@ -247,7 +248,7 @@ private:
     }
 
     void createObsFile(const QString& name) {
-        const QString path = locations::ObsSceneCollectionFile(name);
+        const QString path = test_support::ObsCollectionFile(name);
         QVERIFY2(path.startsWith(home_->Path()), qPrintable(path));
         QVERIFY2(WriteBytes(path, "{}"), qPrintable(path));
     }

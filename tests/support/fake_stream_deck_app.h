@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/stream_deck/stream_deck_app_seam.h"
+#include "platform/error.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 // The Stream Deck application as the window tests script it: whether it runs, how it answers a
 // request to quit, and what was asked of it. The test keeps the state; the window owns the fake.
@@ -33,7 +33,7 @@ public:
     }
     void AskToQuit(const platform::AppProcess& process) override {
         if (state_->requestFails) {
-            throw std::runtime_error("the request could not be made");
+            throw platform::Error(u"the request could not be made");
         }
         state_->quitRequests << QString::fromStdU16String(process.executable);
         if (state_->reply == State::Reply::quits) {
@@ -42,7 +42,7 @@ public:
     }
     void Start(const QString& executable) override {
         if (state_->startFails) {
-            throw std::runtime_error("no such program");
+            throw platform::Error(u"no such program");
         }
         if (state_->onStart) {
             state_->onStart();

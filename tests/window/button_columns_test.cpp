@@ -1,8 +1,8 @@
 // The button list's columns: every column shown fits in the list's width at the window's opening
 // size and as the list resizes, long texts elided and whole in their cells' tooltips.
 #include "form_under_test.h"
+#include "obs_collection_file.h"
 
-#include "core/locations.h"
 #include "user_home.h"
 
 #include <QAbstractItemView>
@@ -117,7 +117,7 @@ void ButtonColumnsTest::init() {
     tree_ = std::make_unique<ProfileTree>();
     WriteProfiles(*tree_);
     // OBS Studio's collection, without the scene: the "OBS" column is shown.
-    QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Main Show"),
+    QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile("Main Show"),
                                      R"({"name":"Main Show","sources":[{"id":"scene","name":"Intro"}]})"));
 }
 

@@ -68,7 +68,7 @@ constexpr char kHoldLockSwitch[] = "--hold-backups-lock";
 
 int HoldBackupsLock(const QString& profileFolder) {
     BackupsLock lock(profileFolder);
-    if (lock.Take() != BackupsLock::State::held) {
+    if (!lock.Take()) {
         return 2;
     }
     std::puts("held");

@@ -6,6 +6,7 @@
 #include "core/profile_paths.h"
 #include "fake_stream_deck_app.h"
 #include "form_under_test.h"
+#include "obs_collection_file.h"
 #include "user_home.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ private slots:
         QVERIFY(test_support::WriteBytes(profiles + "/A.sdProfile/manifest.json", R"({"Name":"A"})"));
         QVERIFY(test_support::WriteBytes(profiles + "/A.sdProfile/Profiles/P1/manifest.json",
                                          R"({"Actions":{"0,0":{"Settings":{"collection":"Main"}}}})"));
-        QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Show"), "{}"));
+        QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile("Show"), "{}"));
         auto pump = std::make_unique<WatchingPump>();
         WatchingPump* watching = pump.get();
         FormUnderTest form(std::move(pump));
@@ -145,7 +146,7 @@ void RunFeedbackTest::progressLineGoesWithItsCommand() {
     for (const QString& page : {page1, page2}) {
         QVERIFY(test_support::WriteBytes(page, R"({"Actions":{"0,0":{"Settings":{"collection":"Main"}}}})"));
     }
-    QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Show"), "{}"));
+    QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile("Show"), "{}"));
     auto app = std::make_shared<FakeStreamDeckApp::State>();
     auto pump = std::make_unique<WatchingPump>();
     WatchingPump* watching = pump.get();

@@ -5,6 +5,7 @@
 
 #include "core/locations.h"
 #include "form_under_test.h"
+#include "obs_collection_file.h"
 #include "stand_in_app.h"
 #include "user_home.h"
 
@@ -32,7 +33,7 @@ private slots:
         const QString profiles = locations::DefaultProfileFolder();
         QVERIFY(test_support::WriteBytes(profiles + "/A.sdProfile/manifest.json",
                                          R"({"Name":"A","Actions":{"0,0":{"Settings":{"collection":"Main"}}}})"));
-        QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Show"), "{}"));
+        QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile("Show"), "{}"));
         std::optional<StandInApp> app(std::in_place, behaviour);
         QVERIFY2(app->Started(), "the stand-in did not start");
 

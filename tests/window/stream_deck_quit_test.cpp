@@ -10,6 +10,7 @@
 #include "fake_stream_deck_app.h"
 #include "form_under_test.h"
 #include "hooked_pump.h"
+#include "obs_collection_file.h"
 #include "user_home.h"
 
 #include <QCheckBox>
@@ -93,7 +94,7 @@ private slots:
         home_ = std::make_unique<TestUserHome>();
         QVERIFY(test_support::WriteBytes(profiles() + "/A.sdProfile/manifest.json", R"({"Name":"A"})"));
         QVERIFY(test_support::WriteBytes(profiles() + "/A.sdProfile/Profiles/P1/manifest.json", kPage));
-        QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile("Show"), "{}"));
+        QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile("Show"), "{}"));
         app_ = std::make_shared<State>();
         under_ = std::make_unique<FormUnderTest>(nullptr, std::make_unique<FakeStreamDeckApp>(app_));
         form().SetStreamDeckQuitTimeout(300);

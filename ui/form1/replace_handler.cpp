@@ -61,12 +61,10 @@ ReplaceRequest TForm1::ReadReplaceRequest() const {
 void TForm1::RestoreSelection(int selectedIndex) {
     RefreshAll(true);
     NewSceneCollection->clear();
-    try {
-        if (selectedIndex < ComboBoxProfiles_new->Count()) {
-            ComboBoxProfiles_new->SetItemIndex(selectedIndex);
-        }
-    } catch (...) {
-        // A selection that cannot be restored leaves the first profile selected; the run itself succeeded.
+    // A profile gone since the run leaves the first one selected. The change handler that the new
+    // index starts runs behind RunHandler, which catches what it raises.
+    if (selectedIndex < ComboBoxProfiles_new->Count()) {
+        ComboBoxProfiles_new->SetItemIndex(selectedIndex);
     }
     ComboBoxProfiles_newChange();
 }
