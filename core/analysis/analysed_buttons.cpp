@@ -142,8 +142,8 @@ ButtonRows CheckedRows(const ButtonRows& listed, const std::vector<bool>& checke
     return rows;
 }
 
-QString ButtonCountLine(const ButtonRows& rows) {
-    if (rows.rows.empty()) {
+QString ButtonCountLine(const PairCount& rows) {
+    if (rows.pairs == 0) {
         return QStringLiteral("No button holds this name in a pair that Replace changes");
     }
     QStringList parts;

@@ -79,7 +79,7 @@ ButtonRows CheckedRows(const ButtonRows& listed, const std::vector<bool>& checke
 
 // "7 buttons in 3 profiles", "1 button and 2 other pairs in 1 profile"; for none, a line that says
 // no button holds the name.
-QString ButtonCountLine(const ButtonRows& rows);
+QString ButtonCountLine(const PairCount& rows);
 
 // The line above the button list: the name it lists, then its count line.
 QString ButtonListHeading(const QString& name, const ButtonRows& rows);

@@ -89,6 +89,22 @@ std::optional<QString> RenamesInConflict(const std::vector<Rename>& renames) {
     return std::nullopt;
 }
 
+QString OldNamesOf(const std::vector<Rename>& renames) {
+    QStringList names;
+    for (const Rename& rename : renames) {
+        names << rename.currentName;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QString NewNamesOf(const std::vector<Rename>& renames) {
+    QStringList names;
+    for (const Rename& rename : renames) {
+        names << rename.newName;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 std::vector<Rename> InRunOrder(std::vector<Rename> renames) {
     const auto rank = [](const Rename& rename) {
         return rename.kind == NameKind::Filter ? 0 : rename.kind == NameKind::SceneCollection ? 2 : 1;

@@ -31,6 +31,11 @@ struct Rename {
 // nobody chose. Checked before anything changes.
 std::optional<QString> RenamesInConflict(const std::vector<Rename>& renames);
 
+// The names a run's messages and its record give for its renames: each rename's, joined by ", "
+// (one rename: its own).
+QString OldNamesOf(const std::vector<Rename>& renames);
+QString NewNamesOf(const std::vector<Rename>& renames);
+
 // The order the run applies them in, so that each finds its buttons as the analysis saw them: the
 // filters first, while their buttons still name their sources' old names; the scene collections
 // last, while the scenes, sources and filters are still found under the collection's old name.

@@ -4,16 +4,36 @@
 #include "core/qt_text.h"
 #include "core/text_compare.h"
 
-std::optional<Problem> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
-    const QString word = NameKindWord(request.kind);
-    if (request.newName.isEmpty()) {
+namespace {
+
+std::optional<Problem> NamesRefusal(NameKind kind, const QString& currentName, const QString& newName) {
+    const QString word = NameKindWord(kind);
+    if (newName.isEmpty()) {
         return Problem{QStringLiteral("New ") + word + QStringLiteral(" name cannot be empty")};
     }
-    if (request.currentName.isEmpty()) {
+    if (currentName.isEmpty()) {
         return Problem{QStringLiteral("Current ") + word + QStringLiteral(" name cannot be empty")};
     }
-    if (SameText(ToView(request.currentName), ToView(request.newName))) {
+    if (SameText(ToView(currentName), ToView(newName))) {
         return Problem{QStringLiteral("You chose the same ") + word + QStringLiteral(" name - nothing to change")};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Problem> ReplaceRefusal(const ReplaceRequest& request, RunFolders& folders) {
+    const NameKind kind = request.renames.empty() ? request.kind : request.renames.front().kind;
+    const QString word = NameKindWord(kind);
+    if (request.renames.empty()) {
+        if (std::optional<Problem> problem = NamesRefusal(request.kind, request.currentName, request.newName)) {
+            return problem;
+        }
+    }
+    for (const Rename& rename : request.renames) {
+        if (std::optional<Problem> problem = NamesRefusal(rename.kind, rename.currentName, rename.newName)) {
+            return problem;
+        }
     }
 
     // The confirmation names the selected profile (or every profile), so the files rewritten must be

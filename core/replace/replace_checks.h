@@ -2,13 +2,15 @@
 
 #include "core/name_kinds.h"
 #include "core/profile_checks.h"
+#include "core/replace/rename.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // What one Replace run works with, read from the window once at its start: one current name, one
-// new name and one file list for the whole run.
+// new name (or the renames found in OBS Studio) and one file list for the whole run.
 struct ReplaceRequest {
     NameKind kind = NameKind::SceneCollection;
     QString currentName;
@@ -26,6 +28,12 @@ struct ReplaceRequest {
     QStringList profileNames;  // display names
     QStringList manifestPaths; // and their manifest.json, in the same order
     QString profileFolder;     // the profile folder field, which the backup copies
+    // A run of the renames found in OBS Studio ("Fix checked"), each with its kind, names and rows,
+    // in place of the one rename above; empty for the rename chosen by hand.
+    std::vector<Rename> renames;
+    // The folder of OBS Studio's scene collection files, where the warning looks for a new scene
+    // collection name; empty: the one OBS Studio's own settings give (locations).
+    QString obsSceneCollectionFolder;
 };
 
 // The first reason to refuse the run, as the message that tells the user, or nothing: an

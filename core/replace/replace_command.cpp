@@ -25,6 +25,7 @@
 #include "platform/file_io.h"
 #include "json/json_write.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -49,7 +50,8 @@ qsizetype ProfileOfFile(const ReplaceRequest& request, const QString& file) {
 // none is chosen or its file cannot be read, where the window already says that the check is off.
 std::optional<Problem> ObsLacksNewName(const ReplaceRequest& request) {
     if (request.kind == NameKind::SceneCollection) {
-        const QString folder = locations::ObsSceneCollectionFolder();
+        const QString folder = request.obsSceneCollectionFolder.isEmpty() ? locations::ObsSceneCollectionFolder()
+                                                                          : request.obsSceneCollectionFolder;
         if (ObsSceneCollectionNames(folder).contains(request.newName)) {
             return std::nullopt;
         }
@@ -73,6 +75,43 @@ std::optional<Problem> ObsLacksNewName(const ReplaceRequest& request) {
                                           ofOneSource ? request.filterSource : QString())};
 }
 
+// The renames of the run: those found in OBS Studio, or the one chosen by hand with the rows left checked.
+std::vector<Rename> RenamesOfRun(const ReplaceRequest& request, const ButtonRows& changing) {
+    if (!request.renames.empty()) {
+        return InRunOrder(request.renames);
+    }
+    return {{.kind = request.kind,
+             .currentName = request.currentName,
+             .newName = request.newName,
+             .obsCollection = request.obsCollection,
+             .obsCollectionFile = request.obsCollectionFile,
+             .filterSource = request.filterSource,
+             .rows = changing}};
+}
+
+// Every rename's rows and changed pairs as one list, each rename's numbers kept apart from the
+// others' (they number the pairs of another kind), for the run's one count.
+constexpr int kRenameNumbers = 1 << 24;
+PairCount CountOfRun(const std::vector<Rename>& renames, const std::vector<PairNumbers>& changed) {
+    std::vector<ButtonRow> rows;
+    PairNumbers numbers;
+    for (std::size_t r = 0; r < renames.size(); ++r) {
+        const int offset = static_cast<int>(r) * kRenameNumbers;
+        for (ButtonRow row : renames[r].rows.rows) {
+            for (int& pair : row.pairs) {
+                pair += offset;
+            }
+            rows.push_back(std::move(row));
+        }
+        for (const auto& [file, pairs] : changed[r]) {
+            for (const int pair : pairs) {
+                numbers[file].insert(pair + offset);
+            }
+        }
+    }
+    return CountPairs(rows, numbers);
+}
+
 } // namespace
 
 std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, const ButtonRows& changing) {
@@ -86,11 +125,12 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
         return std::nullopt;
     }
     RunFolders folders;
-    if (!PassesRefusals(request, changing, folders) || !UserAgrees(request, changing)) {
+    const std::vector<Rename> renames = RenamesOfRun(request, changing);
+    if (!PassesRefusals(request, renames, folders) || !UserAgrees(request, renames)) {
         return std::nullopt;
     }
     seams_.hooks.ProcessPendingEvents(); // the window drawn again where the question was, before the run holds it
-    ReplaceRun run(request.files, changing);
+    ReplaceRun run(request.files, renames);
     if (!LoadAndCheck(run)) {
         return std::nullopt;
     }
@@ -100,23 +140,42 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
     }
 
     seams_.hooks.Logme(QStringLiteral(" "));
-    seams_.hooks.Logme(NowReplacingLine(request.currentName, request.newName, request.kind));
+    if (request.renames.empty()) {
+        seams_.hooks.Logme(NowReplacingLine(request.currentName, request.newName, request.kind));
+    } else {
+        for (const Rename& rename : renames) {
+            seams_.hooks.Logme(NowFixingLine(rename));
+        }
+    }
     ReplaceDone done;
-    done.currentName = request.currentName;
-    done.newName = request.newName;
+    done.currentName = OldNamesOf(renames);
+    done.newName = NewNamesOf(renames);
     done.filterSource = request.kind == NameKind::Filter ? request.filterSource : QString();
     done.backupFolder = *backupFolder;
-    if (!Rewrite(run, request, changing, *backupFolder, done)) {
+    if (!Rewrite(run, request, *backupFolder, done)) {
         return std::nullopt;
     }
     return done;
 }
 
-bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonRows& changing, RunFolders& folders) {
+bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const std::vector<Rename>& renames,
+                                    RunFolders& folders) {
     if (const std::optional<Problem> refusal = ReplaceRefusal(request, folders)) {
         seams_.dialogs.ShowMessage(refusal->message);
         return false;
     }
+    if (!request.renames.empty()) {
+        if (const std::optional<QString> conflict = RenamesInConflict(renames)) {
+            seams_.dialogs.ShowMessage(*conflict);
+            return false;
+        }
+        if (std::ranges::all_of(renames, [](const Rename& rename) { return rename.rows.rows.empty(); })) {
+            seams_.dialogs.ShowMessage(NothingToFixMessage());
+            return false;
+        }
+        return seams_.streamDeck.QuitForCommand(QStringLiteral("Replace"));
+    }
+    const ButtonRows& changing = renames.front().rows;
     // A name listed only from pairs that Replace leaves alone, or one a run replaced since: a run
     // would change nothing and say it had replaced it. Rows of another kind number other pairs.
     if (changing.rows.empty() || changing.kind != request.kind) {
@@ -127,7 +186,13 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const ButtonR
 }
 
 // The note, the warning about a new name that OBS does not have, and the confirmation.
-bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const ButtonRows& changing) {
+bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const std::vector<Rename>& renames) {
+    // The renames found in OBS Studio are names OBS Studio has: no warning about them.
+    if (!request.renames.empty()) {
+        seams_.dialogs.ShowMessage(BackupNote(request.profileFolder, renames.front().kind));
+        return seams_.dialogs.Confirm(FixRenamesConfirmation(request.profileNames, renames));
+    }
+    const ButtonRows& changing = renames.front().rows;
     seams_.dialogs.ShowMessage(BackupNote(request.profileFolder, request.kind));
     if (const std::optional<Problem> warning = ObsLacksNewName(request);
         warning && !seams_.dialogs.Warn(warning->message)) {
@@ -169,7 +234,7 @@ std::optional<QString> ReplaceCommand::BackUp(const ReplaceRequest& request, con
 // Written before the rewrite's first log line, which starts what the log shows of the rewrite.
 bool ReplaceCommand::RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder) {
     try {
-        run.PlanAfterBytes(request, seams_.hooks);
+        run.PlanAfterBytes(seams_.hooks);
         WriteRunRecord(run.Record(request, backupFolder, seams_.clock.Now()));
         return true;
     } catch (const std::exception& error) {
@@ -183,13 +248,14 @@ bool ReplaceCommand::RecordRun(ReplaceRun& run, const ReplaceRequest& request, c
 // puts them all on the disk, and only then do they take their files' names, so that the run waits
 // for the disk once rather than once per file. A failure at any file puts back the files already
 // rewritten.
-bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const ButtonRows& changing,
-                             const QString& backupFolder, ReplaceDone& done) {
+bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder,
+                             ReplaceDone& done) {
     const QString record = RunRecordOf(backupFolder);
     const FileNotesToLog notes(seams_.hooks);
     qsizetype lastProfile = -1;
-    PairNumbers changed;
-    int olderIds = 0;
+    const std::vector<Rename>& renames = run.Renames();
+    std::vector<PairNumbers> changed(renames.size()); // per rename
+    std::vector<int> olderIds(renames.size(), 0);
     platform::StagedWrites writes;
     std::vector<qsizetype> staged;  // the run's file of each Stage call
     std::vector<qsizetype> waiting; // those whose bytes wait for PlaceAll, in the order staged
@@ -208,9 +274,9 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         }
         try {
             json::TJSONDocument& document = run.Document(i);
-            RetargetResult retargeted;
+            std::vector<RetargetResult> retargeted;
             const std::optional<platform::FileVersion> written =
-                ReplaceCollectionValueInJSONFile(file.path, document, run.Choice(i, request), run.IsLastObject(i),
+                ReplaceCollectionValueInJSONFile(file.path, document, run.Choices(i), run.IsLastObject(i),
                                                  run.Expected(i), writes, seams_.hooks, &retargeted);
             staged.push_back(i);
             if (written) {
@@ -219,13 +285,15 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
                 run.Staged(i);
                 waiting.push_back(i);
             }
-            if (!retargeted.changed.empty()) {
-                changed[file.path].insert(retargeted.changed.begin(), retargeted.changed.end());
+            for (std::size_t r = 0; r < retargeted.size(); ++r) {
+                if (!retargeted[r].changed.empty()) {
+                    changed[r][file.path].insert(retargeted[r].changed.begin(), retargeted[r].changed.end());
+                }
+                olderIds[r] += retargeted[r].olderIds;
             }
-            olderIds += retargeted.olderIds;
         } catch (const std::exception& error) {
             seams_.dialogs.ShowMessage(
-                run.PutBackAfterFailure(i, error, request.currentName, request.newName, backupFolder, seams_.hooks));
+                run.PutBackAfterFailure(i, error, done.currentName, done.newName, backupFolder, seams_.hooks));
             EndRun(run, record);
             return false;
         }
@@ -245,7 +313,7 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
     } catch (const platform::Error& error) {
         const qsizetype failed = placed < waiting.size() ? waiting[placed] : run.Count() - 1;
         seams_.dialogs.ShowMessage(
-            run.PutBackAfterFailure(failed, error, request.currentName, request.newName, backupFolder, seams_.hooks));
+            run.PutBackAfterFailure(failed, error, done.currentName, done.newName, backupFolder, seams_.hooks));
         EndRun(run, record);
         return false;
     }
@@ -253,8 +321,15 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         return false;
     }
     done.files = run.RewrittenCount();
-    static_cast<PairCount&>(done) = CountPairs(changing.rows, changed);
-    done.pairs += olderIds;
+    static_cast<PairCount&>(done) = CountOfRun(renames, changed);
+    for (std::size_t r = 0; r < renames.size(); ++r) {
+        done.pairs += olderIds[r];
+        if (!request.renames.empty()) {
+            PairCount count = CountPairs(renames[r].rows.rows, changed[r]);
+            count.pairs += olderIds[r];
+            done.renames.push_back({renames[r].Shown(), count});
+        }
+    }
     seams_.hooks.Logme(QStringLiteral("Replace was successful"));
     seams_.hooks.Logme(QStringLiteral(" "));
     return true;
@@ -278,13 +353,18 @@ bool ReplaceCommand::EndRun(const ReplaceRun& run, const QString& record, bool f
 
 std::optional<platform::FileVersion>
 ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                 const RetargetChoice& AChoice, bool AShowViews, const platform::FileVersion& ALoaded,
-                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetResult* AChanged) {
+                                 const std::vector<RetargetChoice>& AChoices, bool AShowViews,
+                                 const platform::FileVersion& ALoaded, platform::StagedWrites& writes, WorkHooks& hooks,
+                                 std::vector<RetargetResult>* AChanged) {
     json::TJSONObject* object = json::RequireObject(ADocument);
     if (AShowViews) {
         hooks.ShowBefore(ToQString(json::Format(*object, 4)));
     }
-    RetargetResult changed = ReplaceJSONPairWith(ADocument, object, AChoice, hooks);
+    // One rename after another on the same tree, each judged by its own checked pairs.
+    std::vector<RetargetResult> changed;
+    for (const RetargetChoice& choice : AChoices) {
+        changed.push_back(ReplaceJSONPairWith(ADocument, object, choice, hooks));
+    }
     if (AChanged != nullptr) {
         *AChanged = std::move(changed);
     }

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The Replace command: retargets the analysed profiles from one scene collection, scene, source or
 // filter name to another, in the pairs of the rows the user left checked.
@@ -31,14 +32,13 @@ public:
 
 private:
     // The steps of Run, each ending the command when it returns false or nothing.
-    bool PassesRefusals(const ReplaceRequest& request, const ButtonRows& changing, RunFolders& folders);
-    bool UserAgrees(const ReplaceRequest& request, const ButtonRows& changing);
+    bool PassesRefusals(const ReplaceRequest& request, const std::vector<Rename>& renames, RunFolders& folders);
+    bool UserAgrees(const ReplaceRequest& request, const std::vector<Rename>& renames);
     bool LoadAndCheck(ReplaceRun& run);
     std::optional<QString> BackUp(const ReplaceRequest& request, const RunFolders& folders, ReplaceRun& run);
     bool RecordRun(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder);
     // Fills `done` with what the run changed.
-    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const ButtonRows& changing,
-                 const QString& backupFolder, ReplaceDone& done);
+    bool Rewrite(ReplaceRun& run, const ReplaceRequest& request, const QString& backupFolder, ReplaceDone& done);
     // `foldersSynced`: the rewritten folders were synced after the run's last rename already.
     bool EndRun(const ReplaceRun& run, const QString& record, bool foldersSynced = false);
 
@@ -49,11 +49,12 @@ private:
 // still the version that was loaded (FileChangedError otherwise); gives the version written when
 // the bytes are under the file's name already, nothing while they wait for `writes`' PlaceAll.
 // Shows the before and after views when asked (the run fills them for its last object file only),
-// and says what it changed where asked.
+// and says what each choice changed where asked. The choices apply one after another.
 std::optional<platform::FileVersion>
 ReplaceCollectionValueInJSONFile(const QString& AFileName, json::TJSONDocument& ADocument,
-                                 const RetargetChoice& AChoice, bool AShowViews, const platform::FileVersion& ALoaded,
-                                 platform::StagedWrites& writes, WorkHooks& hooks, RetargetResult* AChanged = nullptr);
+                                 const std::vector<RetargetChoice>& AChoices, bool AShowViews,
+                                 const platform::FileVersion& ALoaded, platform::StagedWrites& writes, WorkHooks& hooks,
+                                 std::vector<RetargetResult>* AChanged = nullptr);
 // Retargets the chosen pairs (RetargetPairs); gives what it changed.
 RetargetResult ReplaceJSONPairWith(json::TJSONDocument& ADocument, json::TJSONValue* AJSONValue,
                                    const RetargetChoice& AChoice, WorkHooks& hooks);

@@ -105,16 +105,19 @@ std::optional<platform::FileVersion> StageObjectFile(const QString& path, const 
     return writes.Stage(name, json::ToUtf8(object), &expected);
 }
 
-ReplaceRun::ReplaceRun(const QStringList& files, const ButtonRows& checked)
-    : files_(static_cast<std::size_t>(files.size())) {
+ReplaceRun::ReplaceRun(const QStringList& files, std::vector<Rename> renames)
+    : files_(static_cast<std::size_t>(files.size())), renames_(std::move(renames)) {
     QHash<QString, qsizetype> indexOf;
     for (qsizetype i = 0; i < files.size(); ++i) {
         At(i).path = files[i];
+        At(i).checkedPairs.resize(renames_.size());
         indexOf.insert(files[i], i);
     }
-    for (const ButtonRow& row : checked.rows) {
-        if (const auto file = indexOf.constFind(row.file); file != indexOf.cend()) {
-            At(*file).checkedPairs.insert(row.pairs.begin(), row.pairs.end());
+    for (std::size_t r = 0; r < renames_.size(); ++r) {
+        for (const ButtonRow& row : renames_[r].rows.rows) {
+            if (const auto file = indexOf.constFind(row.file); file != indexOf.cend()) {
+                At(*file).checkedPairs[r].insert(row.pairs.begin(), row.pairs.end());
+            }
         }
     }
 }
@@ -152,16 +155,21 @@ void ReplaceRun::SetBackupFolder(const QString& profileFolder, const QString& ba
     }
 }
 
-RetargetChoice ReplaceRun::Choice(qsizetype i, const ReplaceRequest& request) const {
-    return {.kind = request.kind,
-            .oldName = ToView(request.currentName),
-            .newName = ToView(request.newName),
-            .obsCollection = ToView(request.obsCollection),
-            .filterSource = ToView(request.filterSource),
-            .checked = &File(i).checkedPairs};
+std::vector<RetargetChoice> ReplaceRun::Choices(qsizetype i) const {
+    std::vector<RetargetChoice> choices;
+    for (std::size_t r = 0; r < renames_.size(); ++r) {
+        const Rename& rename = renames_[r];
+        choices.push_back({.kind = rename.kind,
+                           .oldName = ToView(rename.currentName),
+                           .newName = ToView(rename.newName),
+                           .obsCollection = ToView(rename.obsCollection),
+                           .filterSource = ToView(rename.filterSource),
+                           .checked = &File(i).checkedPairs[r]});
+    }
+    return choices;
 }
 
-void ReplaceRun::PlanAfterBytes(const ReplaceRequest& request, WorkHooks& hooks) {
+void ReplaceRun::PlanAfterBytes(WorkHooks& hooks) {
     QuietHooks quiet(hooks);
     for (qsizetype i = 0; i < Count(); ++i) {
         RunFile& file = At(i);
@@ -174,7 +182,9 @@ void ReplaceRun::PlanAfterBytes(const ReplaceRequest& request, WorkHooks& hooks)
         file.beforeHash = BytesHash(copy);
         json::TJSONDocument document = json::ParseJSONBytes(copy);
         json::TJSONObject* object = json::RequireObject(document);
-        RetargetPairs(document, object, Choice(i, request), quiet);
+        for (const RetargetChoice& choice : Choices(i)) {
+            RetargetPairs(document, object, choice, quiet);
+        }
         const std::string bytes = json::ToUtf8(*object);
         file.afterSize = static_cast<qint64>(bytes.size());
         file.afterHash = BytesHash(bytes);
@@ -188,8 +198,8 @@ RunRecord ReplaceRun::Record(const ReplaceRequest& request, const QString& backu
     record.profileFolder = WithoutOneTrailingDelimiter(request.profileFolder);
     record.backupFolder = backupFolder;
     record.profileName = request.profileNames.join(QStringLiteral(", "));
-    record.oldName = request.currentName;
-    record.newName = request.newName;
+    record.oldName = OldNamesOf(renames_);
+    record.newName = NewNamesOf(renames_);
     record.started = started;
     record.writer = QCoreApplication::applicationPid();
     // The same relative path under which the backup holds the file (the checks made sure each

@@ -3,6 +3,7 @@
 #include "core/analysis/analysed_buttons.h"
 #include "core/recovery/run_record.h"
 #include "core/replace/pair_retarget.h"
+#include "core/replace/rename.h"
 #include "core/replace/replace_checks.h"
 #include "core/work_hooks.h"
 #include "platform/durability.h"
@@ -26,8 +27,8 @@ struct RunFile {
     QString backupPath;           // the same file in this run's backup
     json::TJSONDocument document; // empty when the file is no JSON, or was let go to save memory
     bool isJSON = false;
-    std::set<int> checkedPairs;   // the pairs the user left checked (ButtonRow::pairs)
-    platform::FileVersion loaded; // the version the check stage read
+    std::vector<std::set<int>> checkedPairs; // per rename of the run, its pairs in the file (ButtonRow::pairs)
+    platform::FileVersion loaded;            // the version the check stage read
     bool rewritten = false;
     qint64 afterSize = -1; // the bytes the run will write, known before the first change
     QByteArray afterHash;
@@ -63,8 +64,9 @@ std::optional<platform::FileVersion> StageObjectFile(const QString& path, const 
 // failure. The run's backup serves as its journal.
 class ReplaceRun {
 public:
-    // `checked`: the rows the user left checked, whose pairs are the only ones the run changes.
-    explicit ReplaceRun(const QStringList& files, const ButtonRows& checked = {});
+    // `renames`: in the order they are applied (InRunOrder); their rows' pairs are the only ones the
+    // run changes.
+    explicit ReplaceRun(const QStringList& files, std::vector<Rename> renames = {});
 
     // Reads every file, parses it and holds it to be an object, so that an unreadable or non-object
     // file ends the command with the profile as it was (the error is raised). Whether a file can be
@@ -78,11 +80,12 @@ public:
     // Works out the bytes each object file will get, from its copy in the backup, without a word in
     // the log; keeps their size and hash, and those of the copy itself, for the run's record. Raises
     // when a copy cannot be read.
-    void PlanAfterBytes(const ReplaceRequest& request, WorkHooks& hooks);
+    void PlanAfterBytes(WorkHooks& hooks);
 
-    // What the rewrite of file `i` changes, the same for the plan and for the rewrite itself. Holds
-    // views of the request's names.
-    RetargetChoice Choice(qsizetype i, const ReplaceRequest& request) const;
+    // What the rewrite of file `i` changes, one choice per rename in the run's order, the same for the
+    // plan and for the rewrite itself. Hold views of the run's names.
+    std::vector<RetargetChoice> Choices(qsizetype i) const;
+    const std::vector<Rename>& Renames() const { return renames_; }
 
     // The record of this run, written before its first change: every object file with the bytes
     // it will get.
@@ -118,6 +121,7 @@ private:
     RunFile& At(qsizetype i) { return files_[static_cast<std::size_t>(i)]; }
 
     std::vector<RunFile> files_;
+    std::vector<Rename> renames_;
     FileVersions versions_;
     qsizetype lastObject_ = -1;
 };

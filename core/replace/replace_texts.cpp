@@ -115,6 +115,20 @@ QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, c
 }
 
 QString ReplaceDoneMessage(const ReplaceDone& done) {
+    if (!done.renames.empty()) {
+        QStringList lines;
+        for (const RenameDone& rename : done.renames) {
+            lines << QStringLiteral("  ") + rename.shown + QStringLiteral(": ") +
+                         (rename.count.pairs == 0 ? QStringLiteral("nothing left to change")
+                                                  : ButtonCountLine(rename.count) + QStringLiteral(" changed"));
+        }
+        return QStringLiteral("The renames found in OBS Studio were fixed in %1: %2 rewritten, %3 changed.\r\n\r\n%4"
+                              "\r\n\r\nThe backup made before the run lies in:\r\n%5")
+            .arg(CountOf(done.profiles, QStringLiteral("profile"), QStringLiteral("profiles")),
+                 CountOf(done.files, QStringLiteral("file"), QStringLiteral("files")),
+                 CountOf(done.pairs, QStringLiteral("pair"), QStringLiteral("pairs")),
+                 lines.join(QStringLiteral("\r\n")), QDir::toNativeSeparators(done.backupFolder));
+    }
     const QString pairs = CountOf(done.pairs, QStringLiteral("pair"), QStringLiteral("pairs"));
     const QString buttons = CountOf(done.buttons, QStringLiteral("button"), QStringLiteral("buttons"));
     QString changed;
@@ -132,6 +146,30 @@ QString ReplaceDoneMessage(const ReplaceDone& done) {
              CountOf(done.profiles, QStringLiteral("profile"), QStringLiteral("profiles")),
              CountOf(done.files, QStringLiteral("file"), QStringLiteral("files")), changed,
              QDir::toNativeSeparators(done.backupFolder), OnSource(NameKind::Filter, done.filterSource));
+}
+
+QString FixRenamesConfirmation(const QStringList& profileNames, const std::vector<Rename>& renames) {
+    QStringList lines;
+    for (const Rename& rename : renames) {
+        lines << QStringLiteral("  ") + rename.Shown() + QStringLiteral(": ") + ButtonCountLine(rename.rows);
+    }
+    QStringList quoted;
+    for (const QString& name : profileNames) {
+        quoted << u'"' + name + u'"';
+    }
+    return QStringLiteral("These renames found in OBS Studio will be fixed in one run, in %1: %2\r\n\r\n%3\r\n\r\n"
+                          "Ok to continue?")
+        .arg(CountOf(profileNames.size(), QStringLiteral("profile"), QStringLiteral("profiles")),
+             quoted.join(QStringLiteral(", ")), lines.join(QStringLiteral("\r\n")));
+}
+
+QString NowFixingLine(const Rename& rename) {
+    return QStringLiteral("Now fixing the ") + rename.Shown() + QStringLiteral(" in the buttons still on the old name");
+}
+
+QString NothingToFixMessage() {
+    return QStringLiteral("No checked rename has a button on its old name, as the profiles were analysed last: "
+                          "there is nothing to fix. Nothing was changed.");
 }
 
 QString NothingToReplaceMessage(const QString& currentName, NameKind kind) {

@@ -2,9 +2,11 @@
 
 #include "core/analysis/analysed_buttons.h"
 #include "core/name_kinds.h"
+#include "core/replace/rename.h"
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The Replace command's questions and the lines it logs around them. Where a text names the kind of
 // name replaced, `kind` gives its word (NameKindWord); the scene collection's texts are as they
@@ -65,14 +67,29 @@ QString ReplaceFailedMessage(const ReplaceFailure& failure, qsizetype putBack, c
 
 // What a Replace that succeeded did: the pairs the rewrite changed, counted by CountPairs (`pairs`
 // has the older settings' scene and source ids among them).
+// One rename of a run of the renames found in OBS Studio, and what it changed.
+struct RenameDone {
+    QString shown; // Rename::Shown
+    PairCount count;
+};
 struct ReplaceDone : PairCount {
     QString currentName;
     QString newName;
     QString filterSource; // a filter's source, where it has one; empty for every other kind
     qsizetype files = 0;  // files rewritten
     QString backupFolder; // the backup made before it
+    // A run of the renames found in OBS Studio: each one's own count, in the run's order.
+    std::vector<RenameDone> renames;
 };
 QString ReplaceDoneMessage(const ReplaceDone& done);
+
+// The confirmation of a run of the renames found in OBS Studio: the profiles, and for each rename
+// what will change.
+QString FixRenamesConfirmation(const QStringList& profileNames, const std::vector<Rename>& renames);
+// The first line of such a run's rewrite in the log, one per rename.
+QString NowFixingLine(const Rename& rename);
+// No checked rename has a button on its old name left, as the profiles were analysed last.
+QString NothingToFixMessage();
 
 // The chosen name is held by no pair that Replace changes, as the last analysis saw the profiles
 // (it was listed from another pair whose name holds "collection", or a run replaced it since), or

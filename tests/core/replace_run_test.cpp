@@ -161,20 +161,22 @@ TEST(ReplaceRunPlan, ThePlanIsTheRewrite) {
         rows.rows.push_back({});
         rows.rows[0].file = file;
         rows.rows[0].pairs = c.checked;
-        ReplaceRequest request;
-        request.kind = c.kind;
-        request.currentName = c.oldName;
-        request.newName = "New";
-        request.obsCollection = "Show";
-        ReplaceRun run({file}, rows);
+        ReplaceRun run({file}, {{.kind = c.kind,
+                                 .currentName = c.oldName,
+                                 .newName = "New",
+                                 .obsCollection = "Show",
+                                 .obsCollectionFile = {},
+                                 .filterSource = {},
+                                 .rows = rows}});
         RecordingHooks hooks;
         run.LoadAndCheck(hooks);
         run.SetBackupFolder(tree.Path("ProfilesV2"), tree.Path("backup"));
-        run.PlanAfterBytes(request, hooks);
+        run.PlanAfterBytes(hooks);
 
         platform::StagedWrites writes;
+        ASSERT_EQ(run.Choices(0).size(), 1U);
         const RetargetResult changed =
-            RetargetPairs(run.Document(0), json::RequireObject(run.Document(0)), run.Choice(0, request), hooks);
+            RetargetPairs(run.Document(0), json::RequireObject(run.Document(0)), run.Choices(0)[0], hooks);
         if (const auto written =
                 StageObjectFile(file, *json::RequireObject(run.Document(0)), run.Expected(0), writes)) {
             run.Rewritten(0, *written);
