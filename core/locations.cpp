@@ -103,6 +103,10 @@ QString StreamDeckExeName() {
 #endif
 }
 
+QString QuorvelConfigFolder() {
+    return JoinPath(ApplicationDataFolder(), QStringLiteral("Quorvel"));
+}
+
 QString NativeObsStudioFolder() {
     return JoinPath(ApplicationDataFolder(), QStringLiteral("obs-studio"));
 }

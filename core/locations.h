@@ -41,4 +41,8 @@ QString ObsStudioFolder(const QString& chosen = {});
 // (obs_folders::SceneCollectionFolderOf: "global.ini" may put them elsewhere).
 QString ObsSceneCollectionFolder(const QString& chosen = {});
 
+// Quorvel's own configuration folder ("Quorvel" beside the Stream Deck application's and OBS
+// Studio's folders): its record of OBS Studio's names and the OBS Studio folder the user chose.
+QString QuorvelConfigFolder();
+
 } // namespace locations

@@ -10,7 +10,6 @@
 #include <QByteArrayView>
 #include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <optional>
 #include <string>
@@ -209,10 +208,6 @@ bool WriteChosenObsFolder(const QString& configFolder, const QString& folder) {
     // QSettings writes through a temporary file that takes the file's place.
     settings.sync();
     return settings.status() == QSettings::NoError;
-}
-
-QString QuorvelConfigFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 }
 
 } // namespace obs_folders

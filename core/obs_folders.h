@@ -51,7 +51,4 @@ QString SceneCollectionFolderOf(const QString& obsStudioFolder, QString* note = 
 QString ReadChosenObsFolder(const QString& configFolder);
 bool WriteChosenObsFolder(const QString& configFolder, const QString& folder);
 
-// Quorvel's own configuration folder (QStandardPaths' AppConfigLocation).
-QString QuorvelConfigFolder();
-
 } // namespace obs_folders

@@ -210,6 +210,13 @@ void ButtonsView::ShowProfileColumn(bool shown) {
     }
 }
 
+void ButtonsView::ShowChecks(bool shown) {
+    if (isColumnHidden(Chosen) == shown) {
+        setColumnHidden(Chosen, !shown);
+        FitColumns();
+    }
+}
+
 void ButtonsView::MeasureColumns() {
     // sizeHintForColumn measures the rows in view and a thousand more at most: enough for a list
     // that shows a few dozen at a time, and quick for one of thousands.

@@ -56,6 +56,9 @@ public:
 
     // The profile column, shown where the analysis covered more than one profile.
     void ShowProfileColumn(bool shown);
+    // The check boxes, shown while the rows are what Replace changes; hidden while they only show
+    // the buttons of a rename found in OBS Studio, which its own row checks.
+    void ShowChecks(bool shown);
 
 signals:
     // The user checked or unchecked rows: once per click or key, however many rows it changed.

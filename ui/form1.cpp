@@ -3,6 +3,7 @@
 #include "core/locations.h"
 #include "core/message_text.h"
 #include "core/obs_collection_contents.h"
+#include "core/obs_folders.h"
 #include "core/obs_scene_collections.h"
 #include "core/paths.h"
 #include "core/profile_paths.h"
@@ -262,6 +263,7 @@ QWidget* TForm1::BuildLeftColumn(QWidget* middle) {
     Label2->installEventFilter(this);
     // What to rename and in which of OBS Studio's collections.
     KindChoice = new NameKindChoice(LeftColumn);
+    KindChoice->SetChosenObsFolder(obs_folders::ReadChosenObsFolder(locations::QuorvelConfigFolder()));
     Button4 = Named(new QPushButton(QStringLiteral("Analyze profile"), LeftColumn), "Button4");
     Button4->setFixedHeight(33);
     Label5 = MakeLabel(LeftColumn, "Label5", QStringLiteral("Choose the scene collection name to be changed:"));
@@ -292,6 +294,9 @@ QWidget* TForm1::BuildRightArea(QWidget* middle) {
     RightArea = Named(new QWidget(middle), "RightArea");
     RightSplit = Named(new QSplitter(Qt::Vertical, RightArea), "RightSplit");
     RightSplit->setChildrenCollapsible(false);
+    // Above the button list, while OBS Studio's files say that something was renamed.
+    Renames = new RenamesFound(RightSplit);
+    RightSplit->addWidget(Renames);
     auto* buttons = Named(new QWidget(RightSplit), "ButtonsPanel");
     auto* buttonsLayout = new QVBoxLayout(buttons);
     buttonsLayout->setContentsMargins(0, 0, 0, 0);
@@ -308,8 +313,9 @@ QWidget* TForm1::BuildRightArea(QWidget* middle) {
     RightSplit->addWidget(buttons);
     Logmemo = MakeTextView(RightArea, "Logmemo");
     RightSplit->addWidget(Logmemo);
-    RightSplit->setStretchFactor(0, 1);
+    RightSplit->setStretchFactor(0, 0);
     RightSplit->setStretchFactor(1, 1);
+    RightSplit->setStretchFactor(2, 1);
     Memo1 = MakeTextView(RightArea, "Memo1");
     Memo2 = MakeTextView(RightArea, "Memo2");
     for (QPlainTextEdit* json : {Memo1, Memo2}) {
@@ -400,6 +406,9 @@ void TForm1::BindEvents() {
     bind(KindChoice, &NameKindChoice::kindChanged, &TForm1::ComboBoxNameKindChange);
     bind(KindChoice, &NameKindChoice::obsCollectionChanged, &TForm1::ComboBoxObsCollectionChange);
     bind(ObsCheck, &ObsNameCheck::onlyMissingToggled, &TForm1::CheckBoxOnlyMissingClick);
+    bind(KindChoice, &NameKindChoice::obsFolderAsked, &TForm1::ButtonObsFolderClick);
+    connect(Renames, &RenamesFound::renameChosen, this, &TForm1::ShowButtonsOfRename);
+    bind(Renames, &RenamesFound::fixAsked, &TForm1::ButtonFixRenamesClick);
     bind(CheckBoxAllProfiles, &QCheckBox::toggled, &TForm1::CheckBoxAllProfilesClick);
     bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     bind(ButtonRestore, &QPushButton::clicked, &TForm1::ButtonRestoreClick);
@@ -420,7 +429,10 @@ void TForm1::SetFocusOrder() {
                                    CheckBoxAllProfiles,
                                    KindChoice->ComboBoxNameKind,
                                    KindChoice->ComboBoxObsCollection,
+                                   KindChoice->ButtonObsFolder,
                                    ObsCheck->CheckBoxOnlyMissing,
+                                   Renames->ListViewRenames,
+                                   Renames->ButtonFixRenames,
                                    ListViewButtons,
                                    Logmemo,
                                    Memo2,
@@ -537,8 +549,9 @@ void TForm1::SetBusy(bool busy) {
         enabledBeforeBusy_.clear();
         for (QWidget* w : std::initializer_list<QWidget*>{
                  Edit1, Button3, Refresh, ComboBoxProfiles_new, CheckBoxAllProfiles, KindChoice->ComboBoxNameKind,
-                 KindChoice->ComboBoxObsCollection, ObsCheck->CheckBoxOnlyMissing, Button4, ListBoxSceneCollections,
-                 ListViewButtons, NewSceneCollection, Button1, ButtonRestore}) {
+                 KindChoice->ComboBoxObsCollection, KindChoice->ButtonObsFolder, ObsCheck->CheckBoxOnlyMissing, Button4,
+                 ListBoxSceneCollections, ListViewButtons, Renames->ListViewRenames, Renames->ButtonFixRenames,
+                 NewSceneCollection, Button1, ButtonRestore}) {
             enabledBeforeBusy_.emplace_back(w, w->isEnabled());
             w->setEnabled(false);
         }

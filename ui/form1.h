@@ -17,6 +17,7 @@
 #include "ui/name_kind_choice.h"
 #include "ui/obs_name_check.h"
 #include "ui/profile_list.h"
+#include "ui/renames_found.h"
 #include "json/json_tree.h"
 
 #include <QElapsedTimer>
@@ -83,6 +84,7 @@ public:
     // Right area.
     QSplitter* RightSplit;        // the button list above the log view, the user moving the line between
     QLabel* LabelButtons;         // "7 buttons in 3 profiles", or what to do to see them
+    RenamesFound* Renames;        // "Renamed in OBS": the renames found in OBS Studio's files, and "Fix checked"
     ButtonsView* ListViewButtons; // the buttons that hold the scene collection name chosen in the list
     QPlainTextEdit* Logmemo;      // the log view: one line per logged message, oldest first
     QPlainTextEdit* Memo1;        // before view: the last object file of a run, before its change
@@ -176,6 +178,15 @@ public:
     // Replacement (ui/form1/replace_handler.cpp).
     void Button1Click();
 
+    // The renames found in OBS Studio (ui/form1/renames_handler.cpp). FindRenames brings Quorvel's
+    // record of OBS Studio's names up to date and lists what was renamed since, with the buttons of
+    // every profile listed still on the old names; it runs at every discovery.
+    void FindRenames();
+    void ShowButtonsOfRename(int index);
+    void ButtonFixRenamesClick();
+    // "OBS folder…": the user points at OBS Studio, kept for the next start.
+    void ButtonObsFolderClick();
+
     // The dialogs of the window, its handlers and its commands: each question or message ends the
     // progress line first.
     Dialogs& dialogs() { return *windowDialogs_; }
@@ -259,6 +270,8 @@ private:
     bool terminateRequested_ = false;
     // What the last analysis found: the files Replace rewrites, the buttons, the names.
     Analysis analysis_;
+    // The files of every profile listed, as the analyses for the renames found read them.
+    QStringList renameFiles_;
     // The backups locks this window holds.
     BackupsLocks backupsLocks_;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +35,10 @@ NameKindChoice::NameKindChoice(QWidget* parent) : QWidget(parent) {
         QStringLiteral("The OBS Studio scene collection that the scenes, sources and filters belong to"));
     ComboBoxObsCollection->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ComboBoxObsCollection->setMinimumContentsLength(10);
+    ButtonObsFolder = new QPushButton(QStringLiteral("OBS folder…"), this);
+    ButtonObsFolder->setObjectName(QStringLiteral("ButtonObsFolder"));
+    ButtonObsFolder->setToolTip(QStringLiteral("Where OBS Studio is: a portable OBS Studio's folder, or any "
+                                               "\"obs-studio\" settings folder"));
     LabelNameKind->setBuddy(ComboBoxNameKind);
     LabelObsCollection->setBuddy(ComboBoxObsCollection);
 
@@ -49,11 +54,23 @@ NameKindChoice::NameKindChoice(QWidget* parent) : QWidget(parent) {
         label->setFixedWidth(labelWidth);
         line->addWidget(label);
         line->addWidget(choice, 1);
+        if (choice == ComboBoxObsCollection) {
+            line->addWidget(ButtonObsFolder);
+        }
         lines->addLayout(line);
     }
 
     connect(ComboBoxNameKind, &QComboBox::currentIndexChanged, this, &NameKindChoice::kindChanged);
     connect(ComboBoxObsCollection, &QComboBox::currentIndexChanged, this, &NameKindChoice::obsCollectionChanged);
+    connect(ButtonObsFolder, &QPushButton::clicked, this, &NameKindChoice::obsFolderAsked);
+}
+
+QString NameKindChoice::ObsStudioFolder() const {
+    return locations::ObsStudioFolder(chosenObsFolder_);
+}
+
+QString NameKindChoice::SceneCollectionFolder() const {
+    return locations::ObsSceneCollectionFolder(chosenObsFolder_);
 }
 
 NameKind NameKindChoice::Kind() const {
@@ -74,7 +91,7 @@ bool NameKindChoice::FillObsCollections() {
     const QString chosenBefore = ObsCollection();
     const QSignalBlocker quiet(ComboBoxObsCollection);
     ComboBoxObsCollection->clear();
-    const std::vector<ObsSceneCollection> collections = ObsSceneCollections(locations::ObsSceneCollectionFolder());
+    const std::vector<ObsSceneCollection> collections = ObsSceneCollections(SceneCollectionFolder());
     for (const ObsSceneCollection& collection : collections) {
         ComboBoxObsCollection->addItem(collection.name, collection.file);
         ComboBoxObsCollection->setItemData(ComboBoxObsCollection->count() - 1,
@@ -85,7 +102,7 @@ bool NameKindChoice::FillObsCollections() {
     };
     int chosen = chosenBefore.isEmpty() ? -1 : find(chosenBefore);
     if (chosen < 0) {
-        if (const std::optional<QString> active = ObsActiveCollectionName(locations::ObsStudioFolder(), collections)) {
+        if (const std::optional<QString> active = ObsActiveCollectionName(ObsStudioFolder(), collections)) {
             chosen = find(*active);
         }
     }
@@ -102,7 +119,7 @@ bool NameKindChoice::FillObsCollections() {
 QString NameKindChoice::WhyNoCheck() const {
     if (ComboBoxObsCollection->count() == 0) {
         return QStringLiteral("OBS Studio's scene collections were not found in %1: the check of names is off.")
-            .arg(QDir::toNativeSeparators(locations::ObsSceneCollectionFolder()));
+            .arg(QDir::toNativeSeparators(SceneCollectionFolder()));
     }
     if (ObsCollectionFile().isEmpty()) {
         return QStringLiteral("Choose OBS Studio's scene collection above: until then the check of names is off.");
@@ -142,7 +159,7 @@ std::optional<QStringList> NameKindChoice::ObsNames() const {
 QStringList NameKindChoice::NamesToOffer(const QString& filterSource) const {
     const NameKind kind = Kind();
     if (kind == NameKind::SceneCollection) {
-        return ObsSceneCollectionNames(locations::ObsSceneCollectionFolder());
+        return ObsSceneCollectionNames(SceneCollectionFolder());
     }
     const QString file = ObsCollectionFile();
     const std::optional<ObsCollectionContents> contents =

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 // What the names to rename are, and in which of OBS Studio's scene collections: two lines of label
 // and choice. It keeps OBS Studio's collections offered, and reads from the chosen collection's file
@@ -22,6 +23,14 @@ public:
     QComboBox* ComboBoxNameKind;      // "Scene collection", "Scene", "Source or input", "Filter"
     QLabel* LabelObsCollection;       // "In OBS:"
     QComboBox* ComboBoxObsCollection; // OBS Studio's scene collections (each item's data: its file)
+    QPushButton* ButtonObsFolder;     // "OBS folder…": where OBS Studio is, for a portable or any other install
+
+    // The folder the user chose for OBS Studio (obs_folders::ObsStudioFolderFromPick takes it);
+    // empty: where OBS Studio keeps its settings on this system.
+    void SetChosenObsFolder(const QString& folder) { chosenObsFolder_ = folder; }
+    // OBS Studio's configuration folder and its scene collection folder, as chosen or found.
+    QString ObsStudioFolder() const;
+    QString SceneCollectionFolder() const;
 
     NameKind Kind() const;
     // The name and the file of the OBS Studio collection chosen; empty while none is.
@@ -51,4 +60,8 @@ public:
 signals:
     void kindChanged();
     void obsCollectionChanged();
+    void obsFolderAsked();
+
+private:
+    QString chosenObsFolder_;
 };

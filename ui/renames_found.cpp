@@ -43,6 +43,9 @@ RenamesFound::RenamesFound(QWidget* parent) : QWidget(parent) {
     ListViewRenames->setSelectionMode(QAbstractItemView::SingleSelection);
     ListViewRenames->header()->setStretchLastSection(true);
     ListViewRenames->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Three renames at least in view, whatever the room the window leaves it.
+    ListViewRenames->setMinimumHeight(ListViewRenames->header()->sizeHint().height() +
+                                      3 * (ListViewRenames->fontMetrics().height() + 6));
     ButtonFixRenames = new QPushButton(QStringLiteral("Fix checked"), this);
     ButtonFixRenames->setObjectName(QStringLiteral("ButtonFixRenames"));
     ButtonFixRenames->setToolTip(QStringLiteral("Changes the buttons of every checked rename to its new name, in "

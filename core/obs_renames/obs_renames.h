@@ -45,7 +45,7 @@ std::vector<NameKind> NameKindsOfRename(ObsItemKind kind);
 
 // What the record's place and this computer are.
 struct ObsRecordPlace {
-    QString folder; // Quorvel's configuration folder (obs_folders::QuorvelConfigFolder()), or a test's
+    QString folder; // Quorvel's configuration folder (locations::QuorvelConfigFolder()), or a test's
     QString host;   // this computer's name (ThisComputerName()), which the record keeps
 };
 

@@ -54,6 +54,7 @@ void LayoutTest::controls_data() {
     row("ComboBoxNameKind", "QComboBox", "", "NameKindChoice", {}, true);
     row("LabelObsCollection", "QLabel", "In OBS:", "NameKindChoice", {}, true);
     row("ComboBoxObsCollection", "QComboBox", "", "NameKindChoice", {}, true);
+    row("ButtonObsFolder", "QPushButton", "OBS folder…", "NameKindChoice", {}, true);
     row("Button4", "QPushButton", "Analyze profile", "LeftColumn", {10, 0, 335, 33}, true);
     row("Label5", "QLabel", "Choose the scene collection name to be changed:", "LeftColumn", {10, 0, 0, 0}, true);
     row("ListBoxSceneCollections", "QListWidget", "", "LeftColumn", {10, 0, 335, 0}, true);
@@ -65,6 +66,9 @@ void LayoutTest::controls_data() {
         "Analyze a profile, then choose a scene collection name: the buttons that use it are listed here.",
         "ButtonsPanel", {}, true);
     row("ListViewButtons", "ButtonsView", "", "ButtonsPanel", {}, true);
+    row("RenamesFound", "RenamesFound", "", "RightSplit", {}, false); // shown once a rename is found
+    row("ListViewRenames", "QTreeWidget", "", "RenamesFound", {}, true);
+    row("ButtonFixRenames", "QPushButton", "Fix checked", "RenamesFound", {}, true);
     row("Logmemo", "QPlainTextEdit", "", "RightSplit", {}, false);
     row("Memo1", "QPlainTextEdit", "", "RightArea", {}, false);
     row("Memo2", "QPlainTextEdit", "", "RightArea", {}, false);
@@ -203,7 +207,12 @@ void LayoutTest::layoutFollowsWindowSize() {
         const QRect line = labelRect.united(choiceRect);
         QCOMPARE(line.top(), lineTop + 5);
         QCOMPARE(labelRect.x(), 10);
-        QCOMPARE(choiceRect.right(), 344);
+        // OBS Studio's collection shares its line with "OBS folder…".
+        const QRect lineEnd = choice == form->KindChoice->ComboBoxObsCollection
+                                  ? inColumn(form->KindChoice->ButtonObsFolder)
+                                  : choiceRect;
+        QCOMPARE(lineEnd.right(), 344);
+        QVERIFY(choiceRect.right() <= lineEnd.right());
         QCOMPARE(choiceRect.x(), inColumn(form->KindChoice->ComboBoxObsCollection).x());
         QVERIFY(labelRect.right() < choiceRect.x());
         QVERIFY(qAbs(labelRect.center().y() - choiceRect.center().y()) <= 1);
@@ -268,6 +277,7 @@ void LayoutTest::focusOrder_data() {
                               "ComboBoxProfiles_new",
                               "CheckBoxAllProfiles",
                               "ComboBoxNameKind",
+                              "ButtonObsFolder",
                               "ListViewButtons"};
     const QStringList tail = {"NewSceneCollection", "CurrentSceneCollection", "Button1", "ButtonRestore", "Edit1"};
     QTest::newRow("views hidden") << false << head + tail;

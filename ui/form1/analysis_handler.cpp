@@ -91,6 +91,7 @@ ListedName TForm1::ChosenName() const {
 }
 
 void TForm1::ShowButtonsOfChosenName() {
+    ListViewButtons->ShowChecks(true);
     // The profile column only where the analysis covered more than one.
     ListViewButtons->ShowProfileColumn(analysis_.buttons.ProfileCount() > 1);
     const QString chosen = CurrentSceneCollection->text();

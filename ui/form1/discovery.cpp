@@ -87,6 +87,7 @@ void TForm1::RefreshAll(bool ShutUp) {
     }
     FillObsCollections();
     ComboBoxProfiles_newChange();
+    FindRenames();
 }
 
 void TForm1::ProcessHeaderJSONFiles(const QString& AFileName) {
