@@ -2,13 +2,17 @@
 
 #include "core/message_text.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -25,6 +29,17 @@ QString ButtonsText(const PairCount& count) {
            CountOf(count.profiles, QStringLiteral("profile"), QStringLiteral("profiles"));
 }
 
+// When Quorvel first saw the rename: the time for today, else the day.
+QString SeenText(const QDateTime& seen) {
+    if (!seen.isValid()) {
+        return {};
+    }
+    const QDateTime local = seen.toLocalTime();
+    const QLocale locale;
+    return local.date() == QDate::currentDate() ? locale.toString(local.time(), QLocale::ShortFormat)
+                                                : locale.toString(local.date(), QLocale::ShortFormat);
+}
+
 } // namespace
 
 RenamesFound::RenamesFound(QWidget* parent) : QWidget(parent) {
@@ -36,12 +51,13 @@ RenamesFound::RenamesFound(QWidget* parent) : QWidget(parent) {
     ListViewRenames->setObjectName(QStringLiteral("ListViewRenames"));
     ListViewRenames->setColumnCount(ColumnCount);
     ListViewRenames->setHeaderLabels({QStringLiteral("Renamed in OBS"), QStringLiteral("Kind"),
-                                      QStringLiteral("Collection"), QStringLiteral("Seen"),
-                                      QStringLiteral("Buttons on the old name")});
+                                      QStringLiteral("Collection"), QStringLiteral("Seen"), QStringLiteral("Buttons")});
     ListViewRenames->setRootIsDecorated(false);
     ListViewRenames->setUniformRowHeights(true);
     ListViewRenames->setSelectionMode(QAbstractItemView::SingleSelection);
     ListViewRenames->header()->setStretchLastSection(true);
+    ListViewRenames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListViewRenames->setTextElideMode(Qt::ElideRight);
     ListViewRenames->header()->setSectionResizeMode(QHeaderView::Interactive);
     // Three renames at least in view, whatever the room the window leaves it.
     ListViewRenames->setMinimumHeight(ListViewRenames->header()->sizeHint().height() +
@@ -72,7 +88,42 @@ RenamesFound::RenamesFound(QWidget* parent) : QWidget(parent) {
         }
     });
     connect(ButtonFixRenames, &QPushButton::clicked, this, &RenamesFound::fixAsked);
+    ListViewRenames->viewport()->installEventFilter(this);
     hide();
+}
+
+bool RenamesFound::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListViewRenames->viewport() && event->type() == QEvent::Resize) {
+        FitColumns();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RenamesFound::FitColumns() {
+    const int room = ListViewRenames->viewport()->width();
+    std::array<int, ColumnCount> whole{};
+    int total = 0;
+    for (int column = 0; column < ColumnCount; ++column) {
+        int widest = ListViewRenames->header()->sectionSizeHint(column);
+        // The text with its margins, and in the first column the check box before it.
+        const int mark = column == Renamed ? ListViewRenames->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8 : 0;
+        for (int i = 0; i < ListViewRenames->topLevelItemCount(); ++i) {
+            widest = std::max(widest, ListViewRenames->fontMetrics().horizontalAdvance(
+                                          ListViewRenames->topLevelItem(i)->text(column)) +
+                                          mark + 12);
+        }
+        whole[column] = widest;
+        total += whole[column];
+    }
+    // Too little room: the other columns give theirs first, down to half their width; what a rename
+    // was and is matters most.
+    const int others = total - whole[Renamed];
+    const int othersNow = total <= room ? others : std::max(others / 2, room - whole[Renamed]);
+    const int renamedNow = total <= room ? whole[Renamed] : std::max(40, room - othersNow);
+    ListViewRenames->header()->resizeSection(Renamed, renamedNow);
+    for (int column = Renamed + 1; column < ColumnCount; ++column) {
+        ListViewRenames->header()->resizeSection(column, whole[column] * othersNow / std::max(1, others));
+    }
 }
 
 void RenamesFound::Show(std::vector<FoundRename> renames, const QStringList& notes) {
@@ -81,7 +132,6 @@ void RenamesFound::Show(std::vector<FoundRename> renames, const QStringList& not
     {
         const QSignalBlocker quiet(ListViewRenames);
         ListViewRenames->clear();
-        const QLocale locale;
         for (std::size_t i = 0; i < renames_.size(); ++i) {
             const FoundRename& found = renames_[i];
             const PairCount count = found.Count();
@@ -97,9 +147,7 @@ void RenamesFound::Show(std::vector<FoundRename> renames, const QStringList& not
             item->setText(Renamed, renamed);
             item->setText(Kind, kind + source);
             item->setText(Collection, found.obs.collection);
-            item->setText(Seen, found.obs.firstSeen.isValid()
-                                    ? locale.toString(found.obs.firstSeen.toLocalTime(), QLocale::ShortFormat)
-                                    : QString());
+            item->setText(Seen, SeenText(found.obs.firstSeen));
             item->setText(Buttons, ButtonsText(count));
             for (int column = 0; column < ColumnCount; ++column) {
                 item->setToolTip(column, item->text(column));
@@ -112,10 +160,8 @@ void RenamesFound::Show(std::vector<FoundRename> renames, const QStringList& not
                 item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
             }
         }
-        for (int column = 0; column < ColumnCount - 1; ++column) {
-            ListViewRenames->resizeColumnToContents(column);
-        }
     }
+    FitColumns();
     ShowHeading();
     setVisible(!renames_.empty() || !notes_.isEmpty());
 }

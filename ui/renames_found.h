@@ -40,8 +40,14 @@ signals:
     void checksChanged();
     void fixAsked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowHeading();
+    // Every column in the list's width: each as wide as its texts where there is room, else all
+    // narrowed alike, their texts elided (the whole text is each cell's tooltip).
+    void FitColumns();
 
     std::vector<FoundRename> renames_;
     QStringList notes_;

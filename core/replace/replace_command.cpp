@@ -26,6 +26,7 @@
 #include "json/json_write.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -78,7 +79,11 @@ std::optional<Problem> ObsLacksNewName(const ReplaceRequest& request) {
 // The renames of the run: those found in OBS Studio, or the one chosen by hand with the rows left checked.
 std::vector<Rename> RenamesOfRun(const ReplaceRequest& request, const ButtonRows& changing) {
     if (!request.renames.empty()) {
-        return InRunOrder(request.renames);
+        // A rename without a button on its old name has nothing to do in the run.
+        std::vector<Rename> withRows;
+        std::ranges::copy_if(request.renames, std::back_inserter(withRows),
+                             [](const Rename& rename) { return !rename.rows.rows.empty(); });
+        return InRunOrder(std::move(withRows));
     }
     return {{.kind = request.kind,
              .currentName = request.currentName,
@@ -169,7 +174,7 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const std::ve
             seams_.dialogs.ShowMessage(*conflict);
             return false;
         }
-        if (std::ranges::all_of(renames, [](const Rename& rename) { return rename.rows.rows.empty(); })) {
+        if (renames.empty()) {
             seams_.dialogs.ShowMessage(NothingToFixMessage());
             return false;
         }
@@ -189,7 +194,7 @@ bool ReplaceCommand::PassesRefusals(const ReplaceRequest& request, const std::ve
 bool ReplaceCommand::UserAgrees(const ReplaceRequest& request, const std::vector<Rename>& renames) {
     // The renames found in OBS Studio are names OBS Studio has: no warning about them.
     if (!request.renames.empty()) {
-        seams_.dialogs.ShowMessage(BackupNote(request.profileFolder, renames.front().kind));
+        seams_.dialogs.ShowMessage(FixRenamesBackupNote(request.profileFolder));
         return seams_.dialogs.Confirm(FixRenamesConfirmation(request.profileNames, renames));
     }
     const ButtonRows& changing = renames.front().rows;

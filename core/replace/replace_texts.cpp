@@ -6,7 +6,10 @@
 
 #include <QDir>
 
-QString BackupNote(const QString& profileFolder, NameKind kind) {
+namespace {
+
+// Where the backups go, as the note names the place.
+QString BackupPlace(const QString& profileFolder) {
     QString backupPlace = BackupBaseFolder(profileFolder);
 #ifdef _WIN32
     // Beside the Stream Deck application's own profile folders the note names the place as the user
@@ -15,10 +18,21 @@ QString BackupNote(const QString& profileFolder, NameKind kind) {
         backupPlace = QStringLiteral("%AppData%\\Elgato\\StreamDeck\\Profile backups by Quorvel");
     }
 #endif
+    return backupPlace;
+}
+
+} // namespace
+
+QString BackupNote(const QString& profileFolder, NameKind kind) {
     return QStringLiteral("Please note: it goes without saying, that the ") + NameKindWord(kind) +
            QStringLiteral(" you want to point things to, had better exist in OBS... ;-)\r\n\r\nAlso: Quorvel will "
                           "create a backup before changing anything. You will find backups here: ") +
-           backupPlace;
+           BackupPlace(profileFolder);
+}
+
+QString FixRenamesBackupNote(const QString& profileFolder) {
+    return QStringLiteral("Quorvel will create a backup before changing anything. You will find backups here: ") +
+           BackupPlace(profileFolder);
 }
 
 QString MissingSceneCollectionWarning(const QString& collectionName, const QString& collectionFolder) {

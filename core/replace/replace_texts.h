@@ -15,6 +15,8 @@
 // The note shown on every run that passes the checks: OBS should know the new name, and where the
 // backups go.
 QString BackupNote(const QString& profileFolder, NameKind kind = NameKind::SceneCollection);
+// The same note before a run of the renames found in OBS Studio, whose new names OBS Studio has.
+QString FixRenamesBackupNote(const QString& profileFolder);
 
 // The warning when no collection file in `collectionFolder`, OBS Studio's, holds a scene collection
 // of the new name.

@@ -117,7 +117,8 @@ TEST_F(FixRenamesTest, EveryKindInOneRun) {
     EXPECT_EQ(ReadBytes(Page("P1")), kPageAfter);
     EXPECT_EQ(ReadBytes(Page("P2")), QByteArray(kSteps).replace(R"("scene":"Cam")", R"("scene":"Camera")"));
     EXPECT_EQ(Backups().size(), 1);
-    EXPECT_EQ(done->renames.size(), 5U); // the scene as a scene and as a source
+    // The scene as a source names no button here: it has no part in the run.
+    EXPECT_EQ(done->renames.size(), 4U);
     EXPECT_EQ(done->profiles, 1);
     EXPECT_EQ(done->buttons, 5);
     const QString message = ReplaceDoneMessage(*done);
