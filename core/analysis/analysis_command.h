@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <set>
 #include <vector>
 
 // One profile to analyse, as the profile list names it.
@@ -52,6 +54,15 @@ public:
     // caller's to report. The names come last, only once every file was analysed.
     void Run(const AnalysisRequest& request, Analysis& into);
 
+    // The analyses of several kinds at once, of every collection's names: each file read and
+    // parsed once and walked once per kind. Nothing is logged per profile or file.
+    std::map<NameKind, Analysis> RunKinds(const std::vector<AnalysedProfile>& profiles,
+                                          const std::set<NameKind>& kinds);
+
 private:
+    // Lists the profiles' files into each analysis, then reads, parses and walks every file once per
+    // analysis, `logged` saying whether each profile and file has its lines.
+    void Analyse(const std::vector<AnalysedProfile>& profiles, const std::vector<Analysis*>& into, bool logged);
+
     WorkHooks& hooks_;
 };

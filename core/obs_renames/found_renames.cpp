@@ -52,12 +52,7 @@ std::set<NameKind> KindsToAnalyse(const std::vector<ObsRename>& found) {
 std::map<NameKind, Analysis> AnalyseForRenames(const std::vector<AnalysedProfile>& profiles,
                                                const std::set<NameKind>& kinds, WorkHooks& hooks) {
     QuietAnalysisHooks quiet(hooks);
-    std::map<NameKind, Analysis> analyses;
-    for (const NameKind kind : kinds) {
-        // Every collection's names: each rename picks its own collection's rows.
-        AnalysisCommand(quiet).Run({.profiles = profiles, .kind = kind, .obsCollection = {}}, analyses[kind]);
-    }
-    return analyses;
+    return AnalysisCommand(quiet).RunKinds(profiles, kinds);
 }
 
 std::vector<FoundRename> WithTheirButtons(const std::vector<ObsRename>& found,
