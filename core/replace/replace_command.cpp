@@ -77,7 +77,7 @@ std::optional<Problem> ObsLacksNewName(const ReplaceRequest& request) {
 }
 
 // The renames of the run: those found in OBS Studio, or the one chosen by hand with the rows left checked.
-std::vector<Rename> RenamesOfRun(const ReplaceRequest& request, const ButtonRows& changing) {
+std::vector<Rename> RenamesOfRun(const ReplaceRequest& request, ButtonRows changing) {
     if (!request.renames.empty()) {
         // A rename without a button on its old name has nothing to do in the run.
         std::vector<Rename> withRows;
@@ -91,13 +91,17 @@ std::vector<Rename> RenamesOfRun(const ReplaceRequest& request, const ButtonRows
              .obsCollection = request.obsCollection,
              .obsCollectionFile = request.obsCollectionFile,
              .filterSource = request.filterSource,
-             .rows = changing}};
+             .rows = std::move(changing)}};
 }
 
 // Every rename's rows and changed pairs as one list, each rename's numbers kept apart from the
 // others' (they number the pairs of another kind), for the run's one count.
 constexpr int kRenameNumbers = 1 << 24;
 PairCount CountOfRun(const std::vector<Rename>& renames, const std::vector<PairNumbers>& changed) {
+    // One rename, the usual run: its own rows, without a copy of them.
+    if (renames.size() == 1) {
+        return CountPairs(renames.front().rows.rows, changed.front());
+    }
     std::vector<ButtonRow> rows;
     PairNumbers numbers;
     for (std::size_t r = 0; r < renames.size(); ++r) {
@@ -119,7 +123,7 @@ PairCount CountOfRun(const std::vector<Rename>& renames, const std::vector<PairN
 
 } // namespace
 
-std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, const ButtonRows& changing) {
+std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, ButtonRows changing) {
     // No other Quorvel window changes these profiles from the checks to the end of the run.
     std::optional<BackupsLocks::Scope> lock;
     if (!TakeBackupsLockFor(QStringLiteral("Replace"), request.profileFolder, lock, seams_)) {
@@ -130,12 +134,13 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
         return std::nullopt;
     }
     RunFolders folders;
-    const std::vector<Rename> renames = RenamesOfRun(request, changing);
+    std::vector<Rename> renames = RenamesOfRun(request, std::move(changing));
     if (!PassesRefusals(request, renames, folders) || !UserAgrees(request, renames)) {
         return std::nullopt;
     }
     seams_.hooks.ProcessPendingEvents(); // the window drawn again where the question was, before the run holds it
-    ReplaceRun run(request.files, renames);
+    // The run keeps the renames, and their rows, from here on.
+    ReplaceRun run(request.files, std::move(renames));
     if (!LoadAndCheck(run)) {
         return std::nullopt;
     }
@@ -148,13 +153,13 @@ std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, co
     if (request.renames.empty()) {
         seams_.hooks.Logme(NowReplacingLine(request.currentName, request.newName, request.kind));
     } else {
-        for (const Rename& rename : renames) {
+        for (const Rename& rename : run.Renames()) {
             seams_.hooks.Logme(NowFixingLine(rename));
         }
     }
     ReplaceDone done;
-    done.currentName = OldNamesOf(renames);
-    done.newName = NewNamesOf(renames);
+    done.currentName = OldNamesOf(run.Renames());
+    done.newName = NewNamesOf(run.Renames());
     done.filterSource = request.kind == NameKind::Filter ? request.filterSource : QString();
     done.backupFolder = *backupFolder;
     if (!Rewrite(run, request, *backupFolder, done)) {

@@ -27,8 +27,9 @@ public:
     explicit ReplaceCommand(const CommandSeams& seams) : seams_(seams) {}
 
     // `changing`: the rows of the button list the user left checked (CheckedRows), whose pairs are
-    // all the run changes; nothing while no names are listed.
-    std::optional<ReplaceDone> Run(const ReplaceRequest& request, const ButtonRows& changing);
+    // all the run changes; nothing while no names are listed, and for a run of the request's renames.
+    // Taken over by the run, so that a long list is not copied.
+    std::optional<ReplaceDone> Run(const ReplaceRequest& request, ButtonRows changing);
 
 private:
     // The steps of Run, each ending the command when it returns false or nothing.

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <utility>
 
 void TForm1::Button1Click() {
     BusyGuard busy(*this);
@@ -18,12 +19,12 @@ void TForm1::Button1Click() {
     const ReplaceRequest request = ReadReplaceRequest();
     const int selectedIndex = ComboBoxProfiles_new->ItemIndex();
     // The rows the user left checked are what changes; with every row unchecked nothing would.
-    const ButtonRows checked = CheckedButtonRows();
+    ButtonRows checked = CheckedButtonRows();
     if (checked.rows.empty() && !RowsOfChosenName().rows.empty()) {
         dialogs().ShowMessage(NoRowCheckedMessage());
         return;
     }
-    const std::optional<ReplaceDone> done = ReplaceCommand(Seams()).Run(request, checked);
+    const std::optional<ReplaceDone> done = ReplaceCommand(Seams()).Run(request, std::move(checked));
     if (!done) {
         return;
     }
