@@ -101,6 +101,20 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(RenamesFound::Renamed), "\"Intro\" → \"Opening\"");
     }
 
+    // A collection file that is no JSON: said in one line above the list, and the start goes on.
+    void aFileOfNoUseIsSaidAndTheStartGoesOn() {
+        const QString scenes = locations::ObsSceneCollectionFolder();
+        QVERIFY(QDir().mkpath(scenes));
+        QVERIFY(test_support::WriteBytes(QDir(scenes).filePath("Broken.json"), "{ not json"));
+        Start();
+        QTRY_VERIFY(form().Renames->isVisible());
+        QCOMPARE(form().Renames->ListViewRenames->topLevelItemCount(), 0);
+        QVERIFY2(form().Renames->LabelRenames->text().contains("Broken.json"),
+                 qPrintable(form().Renames->LabelRenames->text()));
+        QCOMPARE(form().ComboBoxProfiles_new->Count(), 1);
+        QVERIFY(under_->dialogs->messages().isEmpty());
+    }
+
     // OBS Studio elsewhere (a portable one): the user points at it, and the choice holds at the next start.
     void obsFolderChosenByHand() {
         Start();
