@@ -1,5 +1,7 @@
 #include "ui/buttons_view.h"
 
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -127,7 +129,59 @@ public:
     // The row's place among the rows Show got.
     std::size_t Index() const { return index_; }
 
+    // A screen reader reads the row as one sentence, from its check box's cell, where the focus
+    // stands as the user moves through the rows; the other cells read their own texts.
+    QVariant data(int column, int role) const override {
+        if (role == Qt::AccessibleTextRole && column == ButtonsView::Chosen) {
+            return Sentence();
+        }
+        if (role == Qt::AccessibleDescriptionRole && treeWidget() != nullptr) {
+            if (const QString& news = static_cast<const ButtonsView*>(treeWidget())->News(); !news.isEmpty()) {
+                return news;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
 private:
+    // "Profile Gaming, page 2, button 3,1 Keypad, Scene Collection, title Show": the columns shown,
+    // each named where its text alone would not say what it is.
+    QString Sentence() const {
+        const QTreeWidget* list = treeWidget();
+        const auto shown = [list](int column) { return list == nullptr || !list->isColumnHidden(column); };
+        QStringList parts;
+        if (shown(ButtonsView::Profile)) {
+            parts << QStringLiteral("Profile ") + row_.profile;
+        }
+        if (row_.place.isEmpty()) {
+            parts << QStringLiteral("outside any button, in ") + row_.page;
+        } else {
+            // "Page 2" and `Folder "Scenes"` say what they are; a page's own name does not.
+            const bool saysPage =
+                row_.page.startsWith(QStringLiteral("Page ")) || row_.page.startsWith(QStringLiteral("Folder"));
+            parts << (saysPage ? row_.page.left(1).toLower() + row_.page.mid(1) : QStringLiteral("page ") + row_.page);
+            parts << QStringLiteral("button ") + row_.place;
+        }
+        for (const QString& text : {row_.action, row_.step}) {
+            if (!text.isEmpty()) {
+                parts << text;
+            }
+        }
+        if (shown(ButtonsView::Key) && !row_.key.isEmpty()) {
+            parts << QStringLiteral("key ") + row_.key;
+        }
+        if (shown(ButtonsView::Collection)) {
+            parts << (row_.collection ? QStringLiteral("collection ") + *row_.collection
+                                      : QStringLiteral("no collection named"));
+        }
+        parts << (row_.title.isEmpty() ? QStringLiteral("no title")
+                                       : QStringLiteral("title ") + QString(row_.title).replace(u'\n', u' '));
+        if (shown(ButtonsView::Obs) && !text(ButtonsView::Obs).isEmpty()) {
+            parts << (toolTip(ButtonsView::Obs).isEmpty() ? QStringLiteral("OBS has this name") : kObsLacksNameTip);
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
     ButtonRow row_;
     std::size_t index_;
 };
@@ -165,6 +219,8 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setSortingEnabled(true);
     sortByColumn(Profile, Qt::AscendingOrder);
     headerItem()->setToolTip(Chosen, QStringLiteral("Replace changes the checked rows only"));
+    // The check boxes' column has no caption to show; a screen reader says this.
+    headerItem()->setData(Chosen, Qt::AccessibleTextRole, QStringLiteral("Replace"));
     setColumnHidden(Obs, true);
     setColumnHidden(Key, true);
     setColumnHidden(Collection, true);
@@ -322,6 +378,25 @@ void ButtonsView::ShowObsMark(QTreeWidgetItem* item) const {
     item->setText(Obs, !obsLacksName_ ? QString() : lacks ? QStringLiteral("missing") : QStringLiteral("has it"));
     item->setIcon(Obs, lacks ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
     item->setToolTip(Obs, lacks ? kObsLacksNameTip : QString());
+}
+
+void ButtonsView::Announce(const QString& news) {
+    const QModelIndex current = currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || !current.isValid()) {
+        return;
+    }
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
+    // The rows are top-level items: a row's place in the model is its place in the view.
+    QAccessibleInterface* cell = view != nullptr && view->tableInterface() != nullptr
+                                     ? view->tableInterface()->cellAt(current.row(), current.column())
+                                     : nullptr;
+    if (cell == nullptr) {
+        return;
+    }
+    news_ = news;
+    QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+    news_.clear();
 }
 
 void ButtonsView::keyPressEvent(QKeyEvent* event) {

@@ -18,7 +18,7 @@ inline const QString kObsLacksNameTip = QStringLiteral("OBS doesn't have this na
 // equal values, and numbers sort as numbers ("Page 10" after "Page 9"). Every row has a check box,
 // on when the row is shown: Replace changes the rows left checked. Every column shown fits in the
 // view's width, now and as the view resizes: texts too long for their column are elided, and each
-// cell's tooltip holds its whole text.
+// cell's tooltip holds its whole text. A screen reader reads a row as one sentence of its columns.
 class ButtonsView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -60,6 +60,14 @@ public:
     // the buttons of a rename found in OBS Studio, which its own row checks.
     void ShowChecks(bool shown);
 
+    // Tells `news` to a screen reader while a row has the focus: as a change of the focused cell's
+    // description, which screen readers read out for the object with the focus (Orca does, for
+    // AT-SPI). The cell holds it for that moment only, so that moving through the rows does not
+    // repeat it.
+    void Announce(const QString& news);
+    // What the focused cell holds while Announce tells it; empty otherwise.
+    const QString& News() const { return news_; }
+
 signals:
     // The user checked or unchecked rows: once per click or key, however many rows it changed.
     void checksChanged();
@@ -80,6 +88,7 @@ private:
 
     ButtonRows shown_;
     std::optional<bool> obsLacksName_;
+    QString news_;
     std::array<int, ColumnCount> wholeWidth_{};
     bool fitting_ = false;
 };
