@@ -6,8 +6,10 @@
 #include "ui/obs_name_check.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,11 +143,16 @@ void SetUpAccessibility(TForm1& form) {
          {form.Button3, form.Refresh, form.Button2, form.Button4, form.Button1, form.ButtonRestore}) {
         button->installEventFilter(enter);
     }
-    // Enter in the new name field asks to Replace; while the field's list of OBS Studio's names is
-    // open, Enter takes the name from it instead (the list's own Enter sends nothing here). A held
-    // Enter asks once.
+    // Enter in the new name field asks to Replace. While the field's list of OBS Studio's names is
+    // open, Enter takes a name from it and asks nothing: the list hands its Enter to the field before
+    // it closes, and the field would send it on with the name half typed. A held Enter asks once.
     form.NewSceneCollection->installEventFilter(enter);
-    QObject::connect(form.NewSceneCollection, &QLineEdit::returnPressed, form.Button1, &QPushButton::click);
+    QObject::connect(form.NewSceneCollection, &QLineEdit::returnPressed, form.Button1, [&form] {
+        const QCompleter* names = form.NewSceneCollection->completer();
+        if (names == nullptr || names->popup() == nullptr || !names->popup()->isVisible()) {
+            form.Button1->click();
+        }
+    });
 }
 
 void ShowButtonListHeading(TForm1& form, const QString& heading) {
