@@ -143,13 +143,15 @@ void SetUpAccessibility(TForm1& form) {
          {form.Button3, form.Refresh, form.Button2, form.Button4, form.Button1, form.ButtonRestore}) {
         button->installEventFilter(enter);
     }
-    // Enter in the new name field asks to Replace. While the field's list of OBS Studio's names is
-    // open, Enter takes a name from it and asks nothing: the list hands its Enter to the field before
-    // it closes, and the field would send it on with the name half typed. A held Enter asks once.
+    // Enter in the new name field asks to Replace, for the name typed. Where the user has moved to a
+    // name in the field's list of OBS Studio's names, Enter takes that name and asks nothing: the
+    // list hands its Enter to the field before it closes, and the field would send it on with the
+    // name half typed. A held Enter asks once.
     form.NewSceneCollection->installEventFilter(enter);
     QObject::connect(form.NewSceneCollection, &QLineEdit::returnPressed, form.Button1, [&form] {
         const QCompleter* names = form.NewSceneCollection->completer();
-        if (names == nullptr || names->popup() == nullptr || !names->popup()->isVisible()) {
+        const QAbstractItemView* list = names != nullptr ? names->popup() : nullptr;
+        if (list == nullptr || !list->isVisible() || !list->currentIndex().isValid()) {
             form.Button1->click();
         }
     });

@@ -136,7 +136,7 @@ public:
             return Sentence();
         }
         if (role == Qt::AccessibleDescriptionRole && treeWidget() != nullptr) {
-            if (const QString& news = static_cast<const ButtonsView*>(treeWidget())->News(); !news.isEmpty()) {
+            if (QString news = static_cast<const ButtonsView*>(treeWidget())->NewsOf(this, column); !news.isEmpty()) {
                 return news;
             }
         }
@@ -394,9 +394,21 @@ void ButtonsView::Announce(const QString& news) {
         return;
     }
     news_ = news;
+    newsCell_ = current;
     QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
-    news_.clear();
+}
+
+QString ButtonsView::NewsOf(const QTreeWidgetItem* item, int column) const {
+    return newsCell_.isValid() && newsCell_.column() == column && itemFromIndex(newsCell_) == item ? news_ : QString();
+}
+
+void ButtonsView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (current != newsCell_) {
+        news_.clear();
+        newsCell_ = QPersistentModelIndex();
+    }
+    QTreeWidget::currentChanged(current, previous);
 }
 
 void ButtonsView::keyPressEvent(QKeyEvent* event) {

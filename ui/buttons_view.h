@@ -60,13 +60,13 @@ public:
     // the buttons of a rename found in OBS Studio, which its own row checks.
     void ShowChecks(bool shown);
 
-    // Tells `news` to a screen reader while a row has the focus: as a change of the focused cell's
-    // description, which screen readers read out for the object with the focus (Orca does, for
-    // AT-SPI). The cell holds it for that moment only, so that moving through the rows does not
-    // repeat it.
+    // Tells `news` to a screen reader while a row has the focus: it becomes the focused cell's
+    // description, whose change screen readers read out for the object with the focus (Orca does,
+    // over AT-SPI). The cell keeps it until the focus moves on, so that moving through the rows does
+    // not repeat it.
     void Announce(const QString& news);
-    // What the focused cell holds while Announce tells it; empty otherwise.
-    const QString& News() const { return news_; }
+    // The news the cell holds: empty but for the cell that had the focus when Announce told it.
+    QString NewsOf(const QTreeWidgetItem* item, int column) const;
 
 signals:
     // The user checked or unchecked rows: once per click or key, however many rows it changed.
@@ -78,6 +78,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The viewport's new size: the columns are fitted to its width again.
     void resizeEvent(QResizeEvent* event) override;
+    // A cell's news goes once another cell has the focus.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void ShowObsMark(QTreeWidgetItem* item) const;
@@ -89,6 +91,7 @@ private:
     ButtonRows shown_;
     std::optional<bool> obsLacksName_;
     QString news_;
+    QPersistentModelIndex newsCell_;
     std::array<int, ColumnCount> wholeWidth_{};
     bool fitting_ = false;
 };

@@ -391,9 +391,13 @@ void TForm1::BindEvents() {
     bind(ComboBoxProfiles_new, &QComboBox::currentIndexChanged, &TForm1::ComboBoxProfiles_newChange);
     bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
     // itemClicked comes after the click has moved the selection; moving it by keyboard alone chooses
-    // nothing, Enter chooses the name under the cursor.
+    // nothing, Enter chooses the name under the cursor, selected or not (the focus that comes by Tab
+    // or by the label's Alt+C puts the cursor on a name without selecting it).
     bind(ListBoxSceneCollections, &QListWidget::itemClicked, &TForm1::ListBoxSceneCollectionsClick);
-    bind(ListBoxSceneCollections, &QListWidget::itemActivated, &TForm1::ListBoxSceneCollectionsClick);
+    connect(ListBoxSceneCollections, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        ListBoxSceneCollections->setCurrentItem(item);
+        RunHandler(&TForm1::ListBoxSceneCollectionsClick);
+    });
     // The button list shows what Replace would change: the buttons of the name the field holds,
     // however it got there.
     bind(CurrentSceneCollection, &QLineEdit::textChanged, &TForm1::ShowButtonsOfChosenName);

@@ -90,7 +90,9 @@ private slots:
     void mnemonicsAreUniqueAndReachTheirControls();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
+    void enterInTheNewNameFieldAsksToReplace_data();
     void enterInTheNewNameFieldAsksToReplace();
+    void enterChoosesTheNameUnderTheCursor();
 
 private:
     std::unique_ptr<TestUserHome> home_;
@@ -342,38 +344,65 @@ void AccessibilityTest::enterPressesTheFocusedButton() {
     QCOMPARE(pressed.size(), before + 1);
 }
 
-// Enter in the new name field asks to Replace, once however long it is held; while the field's list
-// of OBS Studio's names is open, Enter takes a name from it and asks nothing.
+// Enter in the new name field asks to Replace, for the name typed (the field's list of OBS Studio's
+// names may be open, nothing in it chosen), once however long it is held; where the user has moved
+// to a name in that list, Enter takes it and asks nothing.
+void AccessibilityTest::enterInTheNewNameFieldAsksToReplace_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("moveToOffered");
+    QTest::newRow("a name offered, taken from the list") << "Ne" << true;
+    QTest::newRow("a name offered, typed whole") << "New Show" << false;
+    QTest::newRow("a name OBS Studio lacks") << "Late Show" << false;
+}
+
 void AccessibilityTest::enterInTheNewNameFieldAsksToReplace() {
+    QFETCH(QString, typed);
+    QFETCH(bool, moveToOffered);
     under_->Analyse("Gaming");
     under_->PickCurrentName("Main Show");
     QTest::mouseClick(form().NewSceneCollection, Qt::LeftButton);
     QTRY_COMPARE(QApplication::focusWidget(), form().NewSceneCollection);
-
-    QTest::keyClicks(form().NewSceneCollection, "Ne");
+    QTest::keyClicks(form().NewSceneCollection, typed);
     QAbstractItemView* popup = form().NewSceneCollection->completer()->popup();
-    QTRY_VERIFY(popup->isVisible());
-    QTest::keyClick(popup, Qt::Key_Down);
-    QTest::keyClick(popup, Qt::Key_Return);
-    QTRY_VERIFY(!popup->isVisible());
-    QCOMPARE(form().NewSceneCollection->text(), "New Show");
-    QVERIFY2(under_->dialogs->shown.empty(),
-             qPrintable(under_->dialogs->shown.empty() ? QString() : under_->dialogs->shown[0].text));
-
-    // The confirmation is answered No: nothing changes.
-    under_->dialogs->answers = {false};
-    QWidget* field = form().NewSceneCollection;
-    QTest::simulateEvent(field, true, Qt::Key_Return, {}, QString(), false);
-    for (int i = 0; i < 3; ++i) {
-        QTest::simulateEvent(field, true, Qt::Key_Return, {}, QString(), true);
+    if (moveToOffered) {
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QTRY_VERIFY(!popup->isVisible());
+        QCOMPARE(form().NewSceneCollection->text(), "New Show");
+        QVERIFY2(under_->dialogs->shown.empty(),
+                 qPrintable(under_->dialogs->shown.empty() ? QString() : under_->dialogs->shown[0].text));
     }
-    QTest::simulateEvent(field, false, Qt::Key_Return, {}, QString(), false);
-    // Replace's note on the backup, then its confirmation, once.
+    const QString newName = form().NewSceneCollection->text();
+
+    // Every question is answered No: nothing changes.
+    under_->dialogs->answers = {false, false};
+    QWidget* keys = popup->isVisible() ? static_cast<QWidget*>(popup) : form().NewSceneCollection;
+    QTest::simulateEvent(keys, true, Qt::Key_Return, {}, QString(), false);
+    for (int i = 0; i < 3; ++i) {
+        QTest::simulateEvent(QApplication::focusWidget(), true, Qt::Key_Return, {}, QString(), true);
+    }
+    QTest::simulateEvent(QApplication::focusWidget(), false, Qt::Key_Return, {}, QString(), false);
+    // Replace's note on the backup, then its first question (OBS Studio lacking the name, or the
+    // confirmation), once.
     const auto& shown = under_->dialogs->shown;
     QCOMPARE(shown.size(), std::size_t(2));
     QCOMPARE(shown[0].kind, TestDialogs::Shown::Message);
-    QCOMPARE(shown[1].kind, TestDialogs::Shown::Confirmation);
-    QVERIFY2(shown[1].text.contains("\"New Show\""), qPrintable(shown[1].text));
+    QCOMPARE(shown[1].kind, newName == "New Show" ? TestDialogs::Shown::Confirmation : TestDialogs::Shown::Warning);
+    QVERIFY2(shown[1].text.contains('"' + newName + '"'), qPrintable(shown[1].text));
+}
+
+// The names list reached by its label's Alt+C has its cursor on the first name, unselected: Enter
+// chooses it, as it chooses any name the arrow keys move to.
+void AccessibilityTest::enterChoosesTheNameUnderTheCursor() {
+    under_->Analyse("Gaming");
+    QListWidget* names = form().ListBoxSceneCollections;
+    QCOMPARE(names->count(), 1);
+    QTest::keySequence(&form(), QKeySequence::mnemonic(form().Label5->text()));
+    QCOMPARE(QApplication::focusWidget(), names);
+    QTest::keyClick(names, Qt::Key_Return);
+    QCOMPARE(form().CurrentSceneCollection->text(), "Main Show");
+    QCOMPARE(form().ListViewButtons->topLevelItemCount(), 2);
 }
 
 QTEST_MAIN(AccessibilityTest)
