@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,6 +52,38 @@ protected:
             return true;
         }
         return false;
+    }
+};
+
+// A list tells screen readers that it has the focus after it has told them of the item under its
+// cursor, and they follow the list, not the item: the user would hear which list, not which name or
+// row. Once the list has been told, the item is told again.
+class TellItemOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            auto* view = static_cast<QAbstractItemView*>(watched);
+            QMetaObject::invokeMethod(
+                view, [view] { TellFocusOfCurrentItem(*view); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static void TellFocusOfCurrentItem(QAbstractItemView& view) {
+        const QModelIndex current = view.currentIndex();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+        if (!view.hasFocus() || !current.isValid() || list == nullptr || list->tableInterface() == nullptr) {
+            return;
+        }
+        // The lists here hold rows of top-level items: a row's place in the model is its place shown.
+        if (QAccessibleInterface* item = list->tableInterface()->cellAt(current.row(), current.column())) {
+            QAccessibleEvent focus(item, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
     }
 };
 
@@ -137,6 +172,10 @@ void SetUpAccessibility(TForm1& form) {
                             "confirm"));
     Describe(form.ButtonRestore, QStringLiteral("Makes the profile folder one of its backups again, once you "
                                                 "confirm"));
+
+    auto* tellItem = new TellItemOnFocus(&form);
+    form.ListBoxSceneCollections->installEventFilter(tellItem);
+    form.ListViewButtons->installEventFilter(tellItem);
 
     auto* enter = new EnterPressesButton(&form);
     for (QPushButton* button :

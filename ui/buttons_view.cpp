@@ -144,8 +144,10 @@ public:
     }
 
 private:
-    // "Profile Gaming, page 2, button 3,1 Keypad, Scene Collection, title Show": the columns shown,
-    // each named where its text alone would not say what it is.
+    // "Profile Gaming, page 2, button 3,1 Keypad, Scene Collection, title Show, checked": the columns
+    // shown, each named where its text alone would not say what it is, and whether Replace changes
+    // it (screen readers do not all say a cell's check box; and a row that says so anew when it is
+    // checked or unchecked is read out anew).
     QString Sentence() const {
         const QTreeWidget* list = treeWidget();
         const auto shown = [list](int column) { return list == nullptr || !list->isColumnHidden(column); };
@@ -179,6 +181,8 @@ private:
         if (shown(ButtonsView::Obs) && !text(ButtonsView::Obs).isEmpty()) {
             parts << (toolTip(ButtonsView::Obs).isEmpty() ? QStringLiteral("OBS has this name") : kObsLacksNameTip);
         }
+        parts << (checkState(ButtonsView::Chosen) == Qt::Checked ? QStringLiteral("checked")
+                                                                 : QStringLiteral("not checked"));
         return parts.join(QStringLiteral(", "));
     }
 
@@ -227,8 +231,11 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     MeasureColumns();
     // Only the user changes a box once the rows are shown: a click on one, or space (which sends one
     // signal for all the rows it sets).
-    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column == Chosen) {
+            if (item == currentItem()) {
+                TellCheckOfFocusedRow();
+            }
             emit checksChanged();
         }
     });
@@ -380,22 +387,37 @@ void ButtonsView::ShowObsMark(QTreeWidgetItem* item) const {
     item->setToolTip(Obs, lacks ? kObsLacksNameTip : QString());
 }
 
-void ButtonsView::Announce(const QString& news) {
+// The focused cell as QTreeView numbers it when it tells of the focus: the header's row first; the
+// rows are top-level items, each at its place in the model.
+int ButtonsView::FocusedCellChild() const {
     const QModelIndex current = currentIndex();
     if (!QAccessible::isActive() || !hasFocus() || !current.isValid()) {
-        return;
+        return -1;
     }
-    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(this);
-    // The rows are top-level items: a row's place in the model is its place in the view.
-    QAccessibleInterface* cell = view != nullptr && view->tableInterface() != nullptr
-                                     ? view->tableInterface()->cellAt(current.row(), current.column())
-                                     : nullptr;
-    if (cell == nullptr) {
+    return (current.row() + 1) * model()->columnCount() + current.column();
+}
+
+void ButtonsView::Announce(const QString& news) {
+    const int child = FocusedCellChild();
+    if (child < 0) {
         return;
     }
     news_ = news;
-    newsCell_ = current;
-    QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
+    newsCell_ = currentIndex();
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ButtonsView::TellCheckOfFocusedRow() {
+    const int child = FocusedCellChild();
+    if (child < 0) {
+        return;
+    }
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent event(this, checked);
+    event.setChild(child);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -428,6 +450,7 @@ void ButtonsView::keyPressEvent(QKeyEvent* event) {
             row->setCheckState(Chosen, state);
         }
     }
+    TellCheckOfFocusedRow();
     emit checksChanged();
     event->accept();
 }

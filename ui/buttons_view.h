@@ -61,8 +61,8 @@ public:
     void ShowChecks(bool shown);
 
     // Tells `news` to a screen reader while a row has the focus: it becomes the focused cell's
-    // description, whose change screen readers read out for the object with the focus (Orca does,
-    // over AT-SPI). The cell keeps it until the focus moves on, so that moving through the rows does
+    // description, and its change is told for the object with the focus, which screen readers read
+    // out. The cell keeps the news until the focus moves on, so that moving through the rows does
     // not repeat it.
     void Announce(const QString& news);
     // The news the cell holds: empty but for the cell that had the focus when Announce told it.
@@ -82,6 +82,11 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // The focused cell's number among the list's accessible children; -1 while no screen reader
+    // listens or the focus is elsewhere.
+    int FocusedCellChild() const;
+    // Tells a screen reader that the focused row was checked or unchecked, which Qt does not.
+    void TellCheckOfFocusedRow();
     void ShowObsMark(QTreeWidgetItem* item) const;
     // How wide each column would be to show its header and its cells whole, measured again after the
     // rows, the marks or the columns shown change; then the columns are fitted to the width.

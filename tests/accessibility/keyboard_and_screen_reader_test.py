@@ -145,9 +145,12 @@ class Screen:
         self.process = process
         self.events = []
         self.app = self.wait(self._find_app, "the program on the accessibility bus", timeout=3 * TIMEOUT)
-        # What a screen reader hears of changes: an object's new name or description.
+        # What a screen reader hears of changes: an object's new name or description, a check.
         at.Registry.registerEventListener(self._note, "object:property-change:accessible-description",
-                                          "object:property-change:accessible-name")
+                                          "object:property-change:accessible-name", "object:state-changed:checked")
+        # What a screen reader follows: the last object told to have got the focus.
+        self.told_focus = None
+        at.Registry.registerEventListener(self._note_focus, "object:state-changed:focused")
 
     def _find_app(self):
         for app in self.at.Registry.getDesktop(0):
@@ -157,6 +160,10 @@ class Screen:
 
     def _note(self, event):
         self.events.append((event.type, event.source, str(event.any_data)))
+
+    def _note_focus(self, event):
+        if event.detail1:
+            self.told_focus = event.source
 
     def wait(self, probe, what, timeout=TIMEOUT):
         """Polls `probe` until it gives something true, and gives that; fails after `timeout`."""
@@ -336,9 +343,9 @@ TAB_ORDER = [
 
 # The button list's rows as a screen reader reads them, in the list's order.
 ROWS = [
-    "Profile Gaming, page 1, button 0,0 Keypad, Scene, title Intro",
-    "Profile Gaming, page 1, button 3,1 Keypad, Scene Collection, title Show",
-    "Profile Talk, page 1, button 1,0 Keypad, Scene, title Desk",
+    "Profile Gaming, page 1, button 0,0 Keypad, Scene, title Intro, checked",
+    "Profile Gaming, page 1, button 3,1 Keypad, Scene Collection, title Show, checked",
+    "Profile Talk, page 1, button 1,0 Keypad, Scene, title Desk, checked",
 ]
 
 
@@ -364,9 +371,12 @@ class Job:
         found = [o for o in s.descendants(self.window) if s.role(o) == role and s.who(o) == who]
         return found[0] if len(found) == 1 else None
 
+    # The focus is there, and a screen reader was told so last.
     def focus_is(self, role, who):
-        focus = self.screen.focused()
-        return focus is not None and self.screen.role(focus) == role and self.screen.who(focus) == who
+        s = self.screen
+        focus, told = s.focused(), s.told_focus
+        return (focus is not None and s.role(focus) == role and s.who(focus) == who and told is not None
+                and s.role(told) == role and s.who(told) == who)
 
     def wait_focus(self, role, who):
         def there():
@@ -442,15 +452,17 @@ class Job:
             if n > 0:
                 s.press("Down")
             self.wait_focus("table cell", row)
-        # Space unchecks the row; the new heading is said as the row's news, and names the list.
-        cell = s.focused()
-        if not s.checked(cell):
+        # Space unchecks the row, which says so; the new heading is told as the row's news, and
+        # names the list.
+        if not s.checked(s.focused()):
             fail("a row of the button list is not checked at the start")
         s.press("space")
         heading = HEADING + ". 2 of 3 rows checked: Replace changes only those."
-        s.wait(lambda: not s.checked(s.focused()), "the row to be unchecked")
-        s.wait(lambda: any(t.endswith("accessible-description") and src.name == ROWS[2] and src.description == heading
-                           for t, src, d in s.events), "the new heading said as the focused row's news")
+        unchecked = ROWS[2].replace(", checked", ", not checked")
+        s.wait(lambda: self.focus_is("table cell", unchecked) and not s.checked(s.focused()), "the row unchecked")
+        for change in ("object:state-changed:checked", "object:property-change:accessible-description"):
+            s.wait(lambda: any(t == change and src.name == unchecked and src.description == heading
+                               for t, src, d in s.events), f"the focused row's {change}, with its news")
         s.wait(lambda: self.find("tree", heading), "the button list named by its new heading")
 
         # The new name, from the names OBS Studio has, by the keyboard.

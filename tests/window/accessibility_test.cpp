@@ -214,8 +214,8 @@ void AccessibilityTest::noShownControlWithoutAName() {
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
 }
 
-// A row is read from its check box's cell as one sentence of the columns shown; the other cells
-// read their own texts, and the check box's column has a header to say.
+// A row is read from its check box's cell as one sentence of the columns shown and whether it is
+// checked; the other cells read their own texts, and the check box's column has a header to say.
 void AccessibilityTest::buttonListRowsReadAsSentences() {
     FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
     FormUnderTest::Pick(form().ComboBoxObsCollection, "Main Show");
@@ -232,11 +232,11 @@ void AccessibilityTest::buttonListRowsReadAsSentences() {
     }
     QCOMPARE(rows, (QStringList{"Profile Gaming, page 1, button 0,0 Keypad, Scene, Multi Action, step 2 of 2, key "
                                 "scene, collection Main Show, title Go, OBS doesn't have this name in the chosen "
-                                "collection",
+                                "collection, checked",
                                 "Profile Gaming, page 1, button 3,1 Keypad, Scene, key scene, collection Main "
-                                "Show, title Show, OBS doesn't have this name in the chosen collection",
+                                "Show, title Show, OBS doesn't have this name in the chosen collection, checked",
                                 "Profile Tom & Jerry, page 1, button 0,0 Keypad, Scene, key scene, collection Main "
-                                "Show, no title, OBS doesn't have this name in the chosen collection"}));
+                                "Show, no title, OBS doesn't have this name in the chosen collection, checked"}));
     QCOMPARE(table->cellAt(1, ButtonsView::Title)->text(QAccessible::Name), "Show");
     // The header's cells come first among the list's children.
     QCOMPARE(Accessible(view)->child(ButtonsView::Chosen)->text(QAccessible::Name), "Replace");
@@ -248,6 +248,7 @@ void AccessibilityTest::buttonListRowsReadAsSentences() {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->topLevelItem(0)).center());
     QTest::keyClick(view, Qt::Key_Space);
     QVERIFY(!table->cellAt(0, ButtonsView::Chosen)->state().checked);
+    QVERIFY(table->cellAt(0, ButtonsView::Chosen)->text(QAccessible::Name).endsWith(", not checked"));
     QVERIFY2(form().LabelButtons->text().contains("2 of 3 rows checked"), qPrintable(form().LabelButtons->text()));
     QCOMPARE(Accessible(view)->text(QAccessible::Name), form().LabelButtons->text());
 }
