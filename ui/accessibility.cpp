@@ -4,6 +4,7 @@
 #include "ui/form1.h"
 #include "ui/name_kind_choice.h"
 #include "ui/obs_name_check.h"
+#include "ui/renames_found.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QSplitter>
+#include <QTreeWidget>
 
 namespace {
 
@@ -130,7 +132,9 @@ void SetUpAccessibility(TForm1& form) {
     GiveMnemonic(form.KindChoice->LabelObsCollection, u'o');
     GiveMnemonic(form.Button4, u'a');
     GiveMnemonic(form.Label5, u'c');
-    GiveMnemonic(form.ObsCheck->CheckBoxOnlyMissing, u'd');
+    GiveMnemonic(form.KindChoice->ButtonObsFolder, u'd');
+    GiveMnemonic(form.ObsCheck->CheckBoxOnlyMissing, u'n');
+    GiveMnemonic(form.Renames->ButtonFixRenames, u'i');
     GiveMnemonic(form.Label3, u'h');
     GiveMnemonic(form.Label4, u'w');
     GiveMnemonic(form.Button1, u'r');
@@ -139,6 +143,7 @@ void SetUpAccessibility(TForm1& form) {
     // Item views take no name from a label (a combo box or a field does): theirs is given, the
     // names list's for whichever kind of name it lists. The button list is named by its heading.
     form.ListBoxSceneCollections->setAccessibleName(QStringLiteral("Names found"));
+    form.Renames->ListViewRenames->setAccessibleName(QStringLiteral("Renamed in OBS Studio"));
     form.ListViewButtons->setAccessibleName(form.LabelButtons->text());
     form.Logmemo->setAccessibleName(QStringLiteral("Log"));
     form.Memo1->setAccessibleName(QStringLiteral("JSON before the change"));
@@ -164,6 +169,9 @@ void SetUpAccessibility(TForm1& form) {
              QStringLiteral("One row for each button or multi-action step that holds the chosen name: its profile, "
                             "page, place, action and title. Replace changes the checked rows; Space checks or "
                             "unchecks the selected rows."));
+    Describe(form.Renames->ListViewRenames,
+             QStringLiteral("One row for each rename found in OBS Studio's files: Enter or a click lists the buttons "
+                            "still on the old name; Space checks or unchecks it for Fix checked"));
     Describe(form.CurrentSceneCollection, QStringLiteral("The name chosen in the names list"));
     Describe(form.NewSceneCollection, QStringLiteral("The name that takes its place; OBS Studio's names are offered "
                                                      "as you type. Enter asks to Replace."));
@@ -176,10 +184,11 @@ void SetUpAccessibility(TForm1& form) {
     auto* tellItem = new TellItemOnFocus(&form);
     form.ListBoxSceneCollections->installEventFilter(tellItem);
     form.ListViewButtons->installEventFilter(tellItem);
+    form.Renames->ListViewRenames->installEventFilter(tellItem);
 
     auto* enter = new EnterPressesButton(&form);
-    for (QPushButton* button :
-         {form.Button3, form.Refresh, form.Button2, form.Button4, form.Button1, form.ButtonRestore}) {
+    for (QPushButton* button : {form.Button3, form.Refresh, form.Button2, form.KindChoice->ButtonObsFolder,
+                                form.Button4, form.Renames->ButtonFixRenames, form.Button1, form.ButtonRestore}) {
         button->installEventFilter(enter);
     }
     // Enter in the new name field asks to Replace, for the name typed. Where the user has moved to a

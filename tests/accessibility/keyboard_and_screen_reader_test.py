@@ -304,6 +304,7 @@ CONTROLS = [
     ("check box", "All profiles", True),
     ("combo box", "labelled Rename:", True),
     ("combo box", "labelled In OBS:", True),
+    ("push button", "OBS folder…", True),
     ("push button", "Analyze Gaming", True),
     ("list", "Names found", True),
     ("check box", "Only names OBS doesn't have", True),
@@ -319,8 +320,9 @@ CONTROLS = [
 CONTROL_ROLES = {"push button", "check box", "text", "combo box", "list", "tree", "tree table", "table",
                  "progress bar", "image", "split pane"}
 
-# The order of the work, by Tab from the folder field (the OBS Studio choices are disabled for the
-# scene collection kind); it comes round to the folder field.
+# The order of the work, by Tab from the folder field (the choice of OBS Studio's collection and
+# "Only names OBS doesn't have" are disabled for the scene collection kind, and the renames found in
+# OBS Studio are not shown while none are); it comes round to the folder field.
 TAB_ORDER = [
     ("text", "Stream Deck profile path"),
     ("push button", "Select folder"),
@@ -329,6 +331,7 @@ TAB_ORDER = [
     ("combo box", "labelled Select StreamDeck profile:"),
     ("check box", "All profiles"),
     ("combo box", "labelled Rename:"),
+    ("push button", "OBS folder…"),
     ("push button", "Analyze Gaming"),
     ("list", "Names found"),
     ("tree", HEADING_BEFORE),

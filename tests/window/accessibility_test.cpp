@@ -4,7 +4,7 @@
 // Enter in the new name field asking to Replace.
 #include "form_under_test.h"
 
-#include "core/locations.h"
+#include "obs_collection_file.h"
 #include "user_home.h"
 
 #include <QAbstractItemView>
@@ -116,7 +116,7 @@ void AccessibilityTest::init() {
     tree_ = std::make_unique<ProfileTree>();
     WriteProfiles(*tree_);
     for (const QString name : {"Main Show", "New Show"}) {
-        QVERIFY(test_support::WriteBytes(locations::ObsSceneCollectionFile(name),
+        QVERIFY(test_support::WriteBytes(test_support::ObsCollectionFile(name),
                                          QStringLiteral(R"({"name":"%1","sources":[]})").arg(name).toUtf8()));
     }
     under_ = std::make_unique<FormUnderTest>();
@@ -154,9 +154,13 @@ void AccessibilityTest::everyControlIsNamed_data() {
     row("CheckBoxAllProfiles", QAccessible::CheckBox, "All profiles", true);
     row("ComboBoxNameKind", QAccessible::ComboBox, "Rename:", true);
     row("ComboBoxObsCollection", QAccessible::ComboBox, "In OBS:", true);
+    row("ButtonObsFolder", QAccessible::Button, "OBS folder…", true);
     row("Button4", QAccessible::Button, "Analyze Gaming", true);
     row("ListBoxSceneCollections", QAccessible::List, "Names found", true);
     row("CheckBoxOnlyMissing", QAccessible::CheckBox, "Only names OBS doesn't have", true);
+    // Shown once renames are found in OBS Studio (renames_found_test reads their rows).
+    row("ListViewRenames", QAccessible::Tree, "Renamed in OBS Studio", true);
+    row("ButtonFixRenames", QAccessible::Button, "Fix checked", true);
     row("ListViewButtons", QAccessible::Tree,
         "Analyze a profile, then choose a scene collection name: the buttons that use it are listed here.", true);
     row("CurrentSceneCollection", QAccessible::EditableText, "Chosen scene collection name to be replaced:", true);
@@ -193,8 +197,8 @@ void AccessibilityTest::everyControlIsNamed() {
 // nothing that takes the focus or says something goes without a name.
 void AccessibilityTest::noShownControlWithoutAName() {
     QTest::mouseClick(form().CheckBox2, Qt::LeftButton, {}, QPoint(5, 5));
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
-    FormUnderTest::Pick(form().ComboBoxObsCollection, "Main Show");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxObsCollection, "Main Show");
     under_->Analyse("Gaming");
     under_->PickCurrentName("Intro");
     QCOMPARE(form().ListViewButtons->topLevelItemCount(), 2);
@@ -217,8 +221,8 @@ void AccessibilityTest::noShownControlWithoutAName() {
 // A row is read from its check box's cell as one sentence of the columns shown and whether it is
 // checked; the other cells read their own texts, and the check box's column has a header to say.
 void AccessibilityTest::buttonListRowsReadAsSentences() {
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Scene");
-    FormUnderTest::Pick(form().ComboBoxObsCollection, "Main Show");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Scene");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxObsCollection, "Main Show");
     QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
     under_->Analyse();
     under_->PickCurrentName("Intro");
@@ -275,7 +279,7 @@ void AccessibilityTest::mnemonicsAreUniqueAndReachTheirControls() {
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(QString(when) + ": " + faults.join("; ")));
-        QVERIFY2(owners.size() >= 17, qPrintable(QString(when) + ": " + QString::number(owners.size())));
+        QVERIFY2(owners.size() >= 18, qPrintable(QString(when) + ": " + QString::number(owners.size())));
     };
     check("at the start");
     // A "&" in the profile's name is shown as one and takes no mnemonic.
@@ -285,12 +289,12 @@ void AccessibilityTest::mnemonicsAreUniqueAndReachTheirControls() {
     check("with a profile of an & in its name");
     QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
     check("for all profiles");
-    FormUnderTest::Pick(form().ComboBoxNameKind, "Filter");
+    FormUnderTest::Pick(form().KindChoice->ComboBoxNameKind, "Filter");
     check("for filters");
 
     // Each label's letter moves to its control.
-    for (QLabel* label : {form().Label1, form().Label2, form().LabelNameKind, form().LabelObsCollection, form().Label5,
-                          form().Label3, form().Label4}) {
+    for (QLabel* label : {form().Label1, form().Label2, form().KindChoice->LabelNameKind,
+                          form().KindChoice->LabelObsCollection, form().Label5, form().Label3, form().Label4}) {
         form().Button1->setFocus();
         const QKeySequence key = QKeySequence::mnemonic(label->text());
         QTest::keySequence(&form(), key);
