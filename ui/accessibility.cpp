@@ -57,9 +57,6 @@ protected:
     }
 };
 
-// A list tells screen readers that it has the focus after it has told them of the item under its
-// cursor, and they follow the list, not the item: the user would hear which list, not which name or
-// row. Once the list has been told, the item is told again.
 class TellItemOnFocus : public QObject {
 public:
     using QObject::QObject;
@@ -181,10 +178,10 @@ void SetUpAccessibility(TForm1& form) {
     Describe(form.ButtonRestore, QStringLiteral("Makes the profile folder one of its backups again, once you "
                                                 "confirm"));
 
-    auto* tellItem = new TellItemOnFocus(&form);
-    form.ListBoxSceneCollections->installEventFilter(tellItem);
-    form.ListViewButtons->installEventFilter(tellItem);
-    form.Renames->ListViewRenames->installEventFilter(tellItem);
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{
+             form.ListBoxSceneCollections, form.ListViewButtons, form.Renames->ListViewRenames}) {
+        TellItemUnderCursorOnFocus(*list);
+    }
 
     auto* enter = new EnterPressesButton(&form);
     for (QPushButton* button : {form.Button3, form.Refresh, form.Button2, form.KindChoice->ButtonObsFolder,
@@ -203,6 +200,10 @@ void SetUpAccessibility(TForm1& form) {
             form.Button1->click();
         }
     });
+}
+
+void TellItemUnderCursorOnFocus(QAbstractItemView& list) {
+    list.installEventFilter(new TellItemOnFocus(&list));
 }
 
 void ShowButtonListHeading(TForm1& form, const QString& heading) {

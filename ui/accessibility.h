@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QString;
 class TForm1;
 
@@ -13,3 +14,8 @@ void SetUpAccessibility(TForm1& form);
 // and while a row of the list has the focus (the user checks or unchecks rows) the change is said
 // as that row's news.
 void ShowButtonListHeading(TForm1& form, const QString& heading);
+
+// A list tells screen readers that it has the focus after it has told them of the item under its
+// cursor, and they follow the list, not the item: the user would hear which list, not which name or
+// row. Once the list has been told, the item is told again.
+void TellItemUnderCursorOnFocus(QAbstractItemView& list);

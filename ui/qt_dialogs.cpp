@@ -1,5 +1,7 @@
 #include "ui/qt_dialogs.h"
 
+#include "ui/accessibility.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -153,6 +155,7 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
     layout->addWidget(buttons);
     dialog.resize(640, 320);
     // The keyboard starts on the list, on the backup chosen: Enter takes it, Escape none.
+    TellItemUnderCursorOnFocus(*list);
     list->setFocus();
 
     if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr) {

@@ -521,10 +521,10 @@ class Job:
         # The backups, newest first, the one chosen read as a sentence; Enter takes it.
         dialog = s.wait(lambda: next((w for w in s.windows() if w.name == "Restore backup"), None),
                         "the list of backups")
-        focus = s.wait(lambda: s.focused() if s.role(s.focused()) == "table cell" else None,
-                       "the focus on the backup chosen")
-        if not focus.name.endswith(", 4 files, profiles Gaming, Talk"):
-            fail("the backup chosen reads: " + focus.name)
+        chosen = ", 4 files, profiles Gaming, Talk"
+        s.wait(lambda: s.role(s.focused()) == "table cell" and s.focused().name.endswith(chosen)
+               and s.told_focus is not None and s.told_focus.name == s.focused().name,
+               "the focus on the backup chosen, as a screen reader is told")
         backups = next(o for o in s.descendants(dialog) if s.role(o) in ("tree", "tree table"))
         if not backups.name.startswith("Backups of "):
             fail("the list of backups is named " + repr(backups.name))
