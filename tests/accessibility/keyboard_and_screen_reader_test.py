@@ -30,7 +30,7 @@ import tempfile
 import time
 
 SKIPPED = 77
-INSIDE_SESSION = "QUORVEL_BUS_TEST_SESSION"
+INSIDE_SESSION = "QUORVEL_BUS_TEST_WORK"  # inside the test's own session: its folder
 
 
 def fail(message):
@@ -563,16 +563,10 @@ def start_display(processes):
     return ":" + number.decode().strip()
 
 
-def Run(program, stand_in_program):
-    work = tempfile.mkdtemp(prefix="quorvel-bus-test-")
+def Run(program, stand_in_program, work):
     processes = []
     stand_in = None
     try:
-        display = start_display(processes)
-        # The accessibility bus of this session only, on this display.
-        for name in ("AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE"):
-            os.environ.pop(name, None)
-        os.environ["DISPLAY"] = display
         home = os.path.join(work, "home")
         config = os.path.join(home, ".config")
         profiles = os.path.join(config, "elgato", "StreamDeck", "ProfilesV3")
@@ -585,18 +579,17 @@ def Run(program, stand_in_program):
         # The Stream Deck application's stand-in, under a name of this run's own; not yet running.
         stand_in = StandIn(stand_in_program, os.path.join(work, "bin"), f"StreamDeck-bus-{os.getpid()}.exe")
 
-        runtime = os.path.join(work, "runtime")
-        os.makedirs(runtime, mode=0o700)
         env = {k: v for k, v in os.environ.items() if not k.startswith(("XDG_", "QT_"))}
         env.update(HOME=home, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(home, ".local", "share"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8",
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"), XDG_RUNTIME_DIR=os.environ["XDG_RUNTIME_DIR"],
+                   LANG="C.UTF-8",
                    QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    QUORVEL_STREAM_DECK_EXE=stand_in.name)
         quorvel = subprocess.Popen([program], env=env, cwd=work, stdout=subprocess.DEVNULL,
                                    stderr=open(os.path.join(work, "program.log"), "w"))
         processes.append(quorvel)
 
-        import pyatspi  # after DISPLAY: it finds the accessibility bus through the display and the session
+        import pyatspi  # finds the accessibility bus through the session
 
         screen = Screen(pyatspi, quorvel)
         started = time.monotonic()
@@ -616,31 +609,44 @@ def Run(program, stand_in_program):
     finally:
         if stand_in is not None:
             stand_in.end()
-        for process in reversed(processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        end(processes)
+
+
+def end(processes):
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
 
 
 def main():
     if len(sys.argv) != 3 or not all(os.access(path, os.X_OK) for path in sys.argv[1:]):
         print(__doc__)
         return 2
-    if os.environ.get(INSIDE_SESSION) != "1":
+    if os.environ.get(INSIDE_SESSION) is None:
         check_tools()
-        env = dict(os.environ, **{INSIDE_SESSION: "1"})
-        # A session bus of its own: the program and the test meet on it, and on the accessibility
-        # bus it starts, and nothing of the machine's session is seen or changed. The bus daemons'
-        # chatter goes nowhere; the test's own errors come on its output.
-        return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env,
-                              stderr=subprocess.DEVNULL).returncode
+        work = tempfile.mkdtemp(prefix="quorvel-bus-test-")
+        processes = []
+        try:
+            # A display, a runtime folder and a session bus of the test's own: the bus daemons it
+            # starts (the accessibility bus, its registry) see these only, so that runs side by side
+            # and the machine's own session neither meet nor change one another.
+            runtime = os.path.join(work, "runtime")
+            os.makedirs(runtime, mode=0o700)
+            env = {k: v for k, v in os.environ.items() if k not in ("AT_SPI_BUS_ADDRESS", "NO_AT_BRIDGE")}
+            env.update(DISPLAY=start_display(processes), XDG_RUNTIME_DIR=runtime, **{INSIDE_SESSION: work})
+            # The daemons' chatter goes nowhere; the test's own errors come on its output.
+            return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv, env=env,
+                                  stderr=subprocess.DEVNULL).returncode
+        finally:
+            end(processes)
+            shutil.rmtree(work, ignore_errors=True)
     os.dup2(1, 2)
-    return Run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
+    return Run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), os.environ[INSIDE_SESSION])
 
 
 if __name__ == "__main__":
