@@ -1,5 +1,7 @@
 #include "ui/buttons_view.h"
 
+#include <QAccessible>
+#include <QAccessibleEvent>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -127,7 +129,63 @@ public:
     // The row's place among the rows Show got.
     std::size_t Index() const { return index_; }
 
+    // A screen reader reads the row as one sentence, from its check box's cell, where the focus
+    // stands as the user moves through the rows; the other cells read their own texts.
+    QVariant data(int column, int role) const override {
+        if (role == Qt::AccessibleTextRole && column == ButtonsView::Chosen) {
+            return Sentence();
+        }
+        if (role == Qt::AccessibleDescriptionRole && treeWidget() != nullptr) {
+            if (QString news = static_cast<const ButtonsView*>(treeWidget())->NewsOf(this, column); !news.isEmpty()) {
+                return news;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
 private:
+    // "Profile Gaming, page 2, button 3,1 Keypad, Scene Collection, title Show, checked": the columns
+    // shown, each named where its text alone would not say what it is, and whether Replace changes
+    // it (screen readers do not all say a cell's check box; and a row that says so anew when it is
+    // checked or unchecked is read out anew).
+    QString Sentence() const {
+        const QTreeWidget* list = treeWidget();
+        const auto shown = [list](int column) { return list == nullptr || !list->isColumnHidden(column); };
+        QStringList parts;
+        if (shown(ButtonsView::Profile)) {
+            parts << QStringLiteral("Profile ") + row_.profile;
+        }
+        if (row_.place.isEmpty()) {
+            parts << QStringLiteral("outside any button, in ") + row_.page;
+        } else {
+            // "Page 2" and `Folder "Scenes"` say what they are; a page's own name does not.
+            const bool saysPage =
+                row_.page.startsWith(QStringLiteral("Page ")) || row_.page.startsWith(QStringLiteral("Folder"));
+            parts << (saysPage ? row_.page.left(1).toLower() + row_.page.mid(1) : QStringLiteral("page ") + row_.page);
+            parts << QStringLiteral("button ") + row_.place;
+        }
+        for (const QString& text : {row_.action, row_.step}) {
+            if (!text.isEmpty()) {
+                parts << text;
+            }
+        }
+        if (shown(ButtonsView::Key) && !row_.key.isEmpty()) {
+            parts << QStringLiteral("key ") + row_.key;
+        }
+        if (shown(ButtonsView::Collection)) {
+            parts << (row_.collection ? QStringLiteral("collection ") + *row_.collection
+                                      : QStringLiteral("no collection named"));
+        }
+        parts << (row_.title.isEmpty() ? QStringLiteral("no title")
+                                       : QStringLiteral("title ") + QString(row_.title).replace(u'\n', u' '));
+        if (shown(ButtonsView::Obs) && !text(ButtonsView::Obs).isEmpty()) {
+            parts << (toolTip(ButtonsView::Obs).isEmpty() ? QStringLiteral("OBS has this name") : kObsLacksNameTip);
+        }
+        parts << (checkState(ButtonsView::Chosen) == Qt::Checked ? QStringLiteral("checked")
+                                                                 : QStringLiteral("not checked"));
+        return parts.join(QStringLiteral(", "));
+    }
+
     ButtonRow row_;
     std::size_t index_;
 };
@@ -165,14 +223,19 @@ ButtonsView::ButtonsView(QWidget* parent) : QTreeWidget(parent) {
     setSortingEnabled(true);
     sortByColumn(Profile, Qt::AscendingOrder);
     headerItem()->setToolTip(Chosen, QStringLiteral("Replace changes the checked rows only"));
+    // The check boxes' column has no caption to show; a screen reader says this.
+    headerItem()->setData(Chosen, Qt::AccessibleTextRole, QStringLiteral("Replace"));
     setColumnHidden(Obs, true);
     setColumnHidden(Key, true);
     setColumnHidden(Collection, true);
     MeasureColumns();
     // Only the user changes a box once the rows are shown: a click on one, or space (which sends one
     // signal for all the rows it sets).
-    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column == Chosen) {
+            if (item == currentItem()) {
+                TellCheckOfFocusedRow();
+            }
             emit checksChanged();
         }
     });
@@ -324,6 +387,52 @@ void ButtonsView::ShowObsMark(QTreeWidgetItem* item) const {
     item->setToolTip(Obs, lacks ? kObsLacksNameTip : QString());
 }
 
+// The focused cell as QTreeView numbers it when it tells of the focus: the header's row first; the
+// rows are top-level items, each at its place in the model.
+int ButtonsView::FocusedCellChild() const {
+    const QModelIndex current = currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || !current.isValid()) {
+        return -1;
+    }
+    return (current.row() + 1) * model()->columnCount() + current.column();
+}
+
+void ButtonsView::Announce(const QString& news) {
+    const int child = FocusedCellChild();
+    if (child < 0) {
+        return;
+    }
+    news_ = news;
+    newsCell_ = currentIndex();
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ButtonsView::TellCheckOfFocusedRow() {
+    const int child = FocusedCellChild();
+    if (child < 0) {
+        return;
+    }
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent event(this, checked);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString ButtonsView::NewsOf(const QTreeWidgetItem* item, int column) const {
+    return newsCell_.isValid() && newsCell_.column() == column && itemFromIndex(newsCell_) == item ? news_ : QString();
+}
+
+void ButtonsView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (current != newsCell_) {
+        news_.clear();
+        newsCell_ = QPersistentModelIndex();
+    }
+    QTreeWidget::currentChanged(current, previous);
+}
+
 void ButtonsView::keyPressEvent(QKeyEvent* event) {
     QTreeWidgetItem* current = currentItem();
     if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier || current == nullptr) {
@@ -341,6 +450,7 @@ void ButtonsView::keyPressEvent(QKeyEvent* event) {
             row->setCheckState(Chosen, state);
         }
     }
+    TellCheckOfFocusedRow();
     emit checksChanged();
     event->accept();
 }

@@ -18,7 +18,7 @@ inline const QString kObsLacksNameTip = QStringLiteral("OBS doesn't have this na
 // equal values, and numbers sort as numbers ("Page 10" after "Page 9"). Every row has a check box,
 // on when the row is shown: Replace changes the rows left checked. Every column shown fits in the
 // view's width, now and as the view resizes: texts too long for their column are elided, and each
-// cell's tooltip holds its whole text.
+// cell's tooltip holds its whole text. A screen reader reads a row as one sentence of its columns.
 class ButtonsView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -60,6 +60,14 @@ public:
     // the buttons of a rename found in OBS Studio, which its own row checks.
     void ShowChecks(bool shown);
 
+    // Tells `news` to a screen reader while a row has the focus: it becomes the focused cell's
+    // description, and its change is told for the object with the focus, which screen readers read
+    // out. The cell keeps the news until the focus moves on, so that moving through the rows does
+    // not repeat it.
+    void Announce(const QString& news);
+    // The news the cell holds: empty but for the cell that had the focus when Announce told it.
+    QString NewsOf(const QTreeWidgetItem* item, int column) const;
+
 signals:
     // The user checked or unchecked rows: once per click or key, however many rows it changed.
     void checksChanged();
@@ -70,8 +78,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The viewport's new size: the columns are fitted to its width again.
     void resizeEvent(QResizeEvent* event) override;
+    // A cell's news goes once another cell has the focus.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // The focused cell's number among the list's accessible children; -1 while no screen reader
+    // listens or the focus is elsewhere.
+    int FocusedCellChild() const;
+    // Tells a screen reader that the focused row was checked or unchecked, which Qt does not.
+    void TellCheckOfFocusedRow();
     void ShowObsMark(QTreeWidgetItem* item) const;
     // How wide each column would be to show its header and its cells whole, measured again after the
     // rows, the marks or the columns shown change; then the columns are fitted to the width.
@@ -80,6 +95,8 @@ private:
 
     ButtonRows shown_;
     std::optional<bool> obsLacksName_;
+    QString news_;
+    QPersistentModelIndex newsCell_;
     std::array<int, ColumnCount> wholeWidth_{};
     bool fitting_ = false;
 };

@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "core/profile_paths.h"
 #include "platform/file_manager.h"
+#include "ui/accessibility.h"
 #include "ui/obs_name_completer.h"
 #include "ui/qt_dialogs.h"
 
@@ -193,6 +194,7 @@ TForm1::TForm1(std::unique_ptr<Dialogs> dialogs, std::unique_ptr<Clock> clock, s
     BuildControls();
     BindEvents();
     SetFocusOrder();
+    SetUpAccessibility(*this);
     ShowObsCheckState();
     ShowButtonsOfChosenName();
 
@@ -389,9 +391,13 @@ void TForm1::BindEvents() {
     bind(ComboBoxProfiles_new, &QComboBox::currentIndexChanged, &TForm1::ComboBoxProfiles_newChange);
     bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
     // itemClicked comes after the click has moved the selection; moving it by keyboard alone chooses
-    // nothing, Enter chooses the name under the cursor.
+    // nothing, Enter chooses the name under the cursor, selected or not (the focus that comes by Tab
+    // or by the label's Alt+C puts the cursor on a name without selecting it).
     bind(ListBoxSceneCollections, &QListWidget::itemClicked, &TForm1::ListBoxSceneCollectionsClick);
-    bind(ListBoxSceneCollections, &QListWidget::itemActivated, &TForm1::ListBoxSceneCollectionsClick);
+    connect(ListBoxSceneCollections, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        ListBoxSceneCollections->setCurrentItem(item);
+        RunHandler(&TForm1::ListBoxSceneCollectionsClick);
+    });
     // The button list shows what Replace would change: the buttons of the name the field holds,
     // however it got there.
     bind(CurrentSceneCollection, &QLineEdit::textChanged, &TForm1::ShowButtonsOfChosenName);
@@ -415,32 +421,35 @@ void TForm1::BindEvents() {
 }
 
 void TForm1::SetFocusOrder() {
-    // "Show JSON" is never shown, so its place after the verbose switch is never reached.
+    // The order of the work: the folder, the profile and what to rename, Analyze, the name, the
+    // renames found in OBS Studio and their fix, the buttons, the new name, Replace and its undo;
+    // then the log's switches and views. "Show JSON" is
+    // never shown, so its place is never reached.
     const QList<QWidget*> order = {Edit1,
-                                   Button2,
                                    Button3,
                                    Refresh,
-                                   CheckBox2,
-                                   CheckBox1,
-                                   B,
-                                   Button4,
-                                   ListBoxSceneCollections,
+                                   Button2,
                                    ComboBoxProfiles_new,
                                    CheckBoxAllProfiles,
                                    KindChoice->ComboBoxNameKind,
                                    KindChoice->ComboBoxObsCollection,
                                    KindChoice->ButtonObsFolder,
+                                   Button4,
+                                   ListBoxSceneCollections,
                                    ObsCheck->CheckBoxOnlyMissing,
                                    Renames->ListViewRenames,
                                    Renames->ButtonFixRenames,
                                    ListViewButtons,
-                                   Logmemo,
-                                   Memo2,
-                                   Memo1,
-                                   NewSceneCollection,
                                    CurrentSceneCollection,
+                                   NewSceneCollection,
                                    Button1,
-                                   ButtonRestore};
+                                   ButtonRestore,
+                                   CheckBox2,
+                                   CheckBox1,
+                                   B,
+                                   Logmemo,
+                                   Memo1,
+                                   Memo2};
     for (qsizetype i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }

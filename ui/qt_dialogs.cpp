@@ -1,5 +1,7 @@
 #include "ui/qt_dialogs.h"
 
+#include "ui/accessibility.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -21,21 +23,43 @@
 
 namespace {
 
-// A Yes/No question that only its two buttons can end: Escape and the frame's close button would
-// otherwise count as No, an answer the user never gave.
+bool IsEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// A Yes/No question. Escape answers No, as the No button does; the frame's close button is refused,
+// since the user would have given no answer. A held Enter answers nothing: the key that opened the
+// question (Enter on "Replace") may still be down, and its repeats would otherwise press Yes.
 class YesNoBox : public QMessageBox {
 public:
     YesNoBox(QMessageBox::Icon icon, const QString& caption, const QString& text, QWidget* parent)
         : QMessageBox(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent,
                       Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
         setDefaultButton(QMessageBox::Yes);
+        setEscapeButton(QMessageBox::No);
     }
 
-    bool Ask() { return exec() == QMessageBox::Yes; }
+    bool Ask() {
+        // The buttons, and a check box set since, have the focus in turn.
+        for (QAbstractButton* control : findChildren<QAbstractButton*>()) {
+            control->installEventFilter(this);
+        }
+        return exec() == QMessageBox::Yes;
+    }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (IsEnter(*key) && key->isAutoRepeat()) {
+                return true;
+            }
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->matches(QKeySequence::Cancel) || event->key() == Qt::Key_Escape) {
+        if (IsEnter(*event) && event->isAutoRepeat()) {
             event->accept();
             return;
         }
@@ -50,6 +74,16 @@ protected:
         QMessageBox::closeEvent(event);
     }
 };
+
+// A backup as a screen reader reads its row: "01.03.2024_14.05.07, 12 files, profiles Alpha, Beta".
+QString BackupRowSentence(const BackupInfo& backup, const QStringList& texts) {
+    const QString files = backup.fileCount < 0    ? QStringLiteral("files unreadable")
+                          : backup.fileCount == 1 ? QStringLiteral("1 file")
+                                                  : texts[1] + QStringLiteral(" files");
+    const QString profiles =
+        backup.profileNames.isEmpty() ? QStringLiteral("no profile") : QStringLiteral("profiles ") + texts[2];
+    return texts[0] + QStringLiteral(", ") + files + QStringLiteral(", ") + profiles;
+}
 
 } // namespace
 
@@ -85,11 +119,17 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
 
     auto* list = new QTreeWidget(&dialog);
     list->setObjectName("BackupList");
+    // A list takes no name from the label above it.
+    list->setAccessibleName(label->text());
+    list->setAccessibleDescription(
+        QStringLiteral("Enter restores the backup chosen, once you confirm; Escape closes the list"));
     list->setRootIsDecorated(false);
     list->setHeaderLabels({QStringLiteral("Made"), QStringLiteral("Files"), QStringLiteral("Profiles")});
     QTreeWidgetItem* preselected = nullptr;
     for (const BackupInfo& backup : backups) {
-        auto* row = new QTreeWidgetItem(list, BackupRowTexts(backup));
+        const QStringList texts = BackupRowTexts(backup);
+        auto* row = new QTreeWidgetItem(list, texts);
+        row->setData(0, Qt::AccessibleTextRole, BackupRowSentence(backup, texts));
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setToolTip(0, backup.folder);
         if (backup.incomplete) {
@@ -107,13 +147,16 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
     layout->addWidget(list);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
-    QPushButton* restore = buttons->addButton(QStringLiteral("Restore…"), QDialogButtonBox::AcceptRole);
+    QPushButton* restore = buttons->addButton(QStringLiteral("&Restore…"), QDialogButtonBox::AcceptRole);
     restore->setDefault(true);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     layout->addWidget(buttons);
     dialog.resize(640, 320);
+    // The keyboard starts on the list, on the backup chosen: Enter takes it, Escape none.
+    TellItemUnderCursorOnFocus(*list);
+    list->setFocus();
 
     if (dialog.exec() != QDialog::Accepted || list->currentItem() == nullptr) {
         return std::nullopt;
@@ -123,7 +166,7 @@ std::optional<std::size_t> QtDialogs::PickBackup(const QString& profileFolder, c
 
 Dialogs::Answer QtDialogs::ConfirmWithAlways(const QString& text) {
     YesNoBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, parent_);
-    auto* always = new QCheckBox(QStringLiteral("Always"), &box);
+    auto* always = new QCheckBox(QStringLiteral("&Always"), &box);
     always->setToolTip(QStringLiteral("Give this answer without asking again until Quorvel is closed"));
     box.setCheckBox(always);
     const bool yes = box.Ask();

@@ -29,6 +29,36 @@ QString ButtonsText(const PairCount& count) {
            CountOf(count.profiles, QStringLiteral("profile"), QStringLiteral("profiles"));
 }
 
+// A rename's row, which a screen reader reads from its first cell as one sentence of its columns
+// and whether it is checked ("Mic" renamed to "Microphone", Source, collection Show, seen 14:05, 2
+// buttons in 1 profile, checked): screen readers do not all say a cell's check box.
+class RenameItem : public QTreeWidgetItem {
+public:
+    RenameItem(QTreeWidget* list, const FoundRename& found)
+        : QTreeWidgetItem(list), oldName_(found.obs.oldName), newName_(found.obs.newName) {}
+
+    QVariant data(int column, int role) const override {
+        if (role != Qt::AccessibleTextRole || column != RenamesFound::Renamed) {
+            return QTreeWidgetItem::data(column, role);
+        }
+        QStringList parts = {QStringLiteral("\"%1\" renamed to \"%2\"").arg(oldName_, newName_),
+                             text(RenamesFound::Kind), QStringLiteral("collection ") + text(RenamesFound::Collection)};
+        if (!text(RenamesFound::Seen).isEmpty()) {
+            parts << QStringLiteral("seen ") + text(RenamesFound::Seen);
+        }
+        parts << text(RenamesFound::Buttons);
+        if (flags() & Qt::ItemIsUserCheckable) {
+            parts << (checkState(RenamesFound::Renamed) == Qt::Checked ? QStringLiteral("checked")
+                                                                       : QStringLiteral("not checked"));
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
+private:
+    QString oldName_;
+    QString newName_;
+};
+
 // When Quorvel first saw the rename: the time for today, else the day.
 QString SeenText(const QDateTime& seen) {
     if (!seen.isValid()) {
@@ -135,7 +165,7 @@ void RenamesFound::Show(std::vector<FoundRename> renames, const QStringList& not
         for (std::size_t i = 0; i < renames_.size(); ++i) {
             const FoundRename& found = renames_[i];
             const PairCount count = found.Count();
-            auto* item = new QTreeWidgetItem(ListViewRenames);
+            auto* item = new RenameItem(ListViewRenames, found);
             QString kind = ObsItemKindWord(found.obs.kind);
             if (!kind.isEmpty()) {
                 kind[0] = kind[0].toUpper();

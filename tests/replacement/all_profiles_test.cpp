@@ -113,7 +113,7 @@ class AllProfilesTest : public QObject {
             QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
         }
         QVERIFY(form().CheckBoxAllProfiles->isChecked());
-        QCOMPARE(form().Button4->text(), "Analyze all profiles");
+        QCOMPARE(form().Button4->text(), "&Analyze all profiles");
         under_->Analyse();
     }
 
@@ -221,7 +221,7 @@ private slots:
             QVERIFY(lines.value(at + 1).contains("Processing ") && lines.value(at + 1).contains(profile.folder));
         }
         QVERIFY(form().CheckBoxAllProfiles->isChecked());
-        QCOMPARE(form().Button4->text(), "Analyze all profiles");
+        QCOMPARE(form().Button4->text(), "&Analyze all profiles");
         QCOMPARE(form().ComboBoxProfiles_new->Entry(form().ComboBoxProfiles_new->ItemIndex()).Text, "Beta");
     }
 
@@ -295,7 +295,7 @@ private slots:
     void switchOffIsTheOneProfileWindow() {
         under_->RefreshFrom(profiles());
         under_->SelectProfile("Beta");
-        QCOMPARE(form().Button4->text(), "Analyze Beta");
+        QCOMPARE(form().Button4->text(), "&Analyze Beta");
         QVERIFY(!form().CheckBoxAllProfiles->isChecked());
         under_->Analyse();
         QCOMPARE(listed().size(), 5);
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(form().LabelButtons->text(), "\"Main Show\": 4 buttons and 1 other pair in 1 profile");
 
         QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(form().Button4->text(), "Analyze all profiles");
+        QCOMPARE(form().Button4->text(), "&Analyze all profiles");
         QVERIFY(Items(form().ListBoxSceneCollections).isEmpty());
         QCOMPARE(form().ListViewButtons->topLevelItemCount(), 0);
         const Tree before = test_support::WithoutIdleLockFiles(TreeState(tree_->Path()));
@@ -317,7 +317,7 @@ private slots:
         analyseAll();
         QTest::mouseClick(form().CheckBoxAllProfiles, Qt::LeftButton, {}, QPoint(5, 5));
         const QString selected = form().ComboBoxProfiles_new->Entry(form().ComboBoxProfiles_new->ItemIndex()).Text;
-        QCOMPARE(form().Button4->text(), "Analyze " + selected);
+        QCOMPARE(form().Button4->text(), "&Analyze " + selected);
         under_->dialogs->shown.clear();
         under_->PickCurrentName("Main Show");
         under_->Replace("Late Show");

@@ -1,9 +1,11 @@
-// The real message boxes: captions, icons, buttons, and Yes/No boxes closable only by a button.
+// The real message boxes: captions, icons, buttons, and Yes/No boxes answered by a button or its key.
 #include "ui/qt_dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -46,6 +48,7 @@ private slots:
     void yesNoBoxes();
     void backupList_data();
     void backupList();
+    void waitForAnotherProgram_data();
     void waitForAnotherProgram();
 };
 
@@ -70,14 +73,15 @@ void DialogsTest::plainMessage() {
 
 void DialogsTest::yesNoBoxes_data() {
     QTest::addColumn<bool>("warning");
-    QTest::addColumn<QString>("answer"); // "Yes", "No" or "Enter" (the preselected button)
+    QTest::addColumn<QString>("answer"); // "Yes" or "No" clicked, or a key: "Enter" (the preselected button), "Escape"
     QTest::addColumn<bool>("expected");
-    QTest::newRow("confirm Yes") << false << "Yes" << true;
-    QTest::newRow("confirm No") << false << "No" << false;
-    QTest::newRow("confirm Enter") << false << "Enter" << true;
-    QTest::newRow("warning Yes") << true << "Yes" << true;
-    QTest::newRow("warning No") << true << "No" << false;
-    QTest::newRow("warning Enter") << true << "Enter" << true;
+    for (const bool warning : {false, true}) {
+        const char* box = warning ? "warning" : "confirm";
+        QTest::addRow("%s Yes", box) << warning << "Yes" << true;
+        QTest::addRow("%s No", box) << warning << "No" << false;
+        QTest::addRow("%s Enter", box) << warning << "Enter" << true;
+        QTest::addRow("%s Escape", box) << warning << "Escape" << false;
+    }
 }
 
 void DialogsTest::yesNoBoxes() {
@@ -88,19 +92,27 @@ void DialogsTest::yesNoBoxes() {
     QtDialogs dialogs(nullptr);
     QString caption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool survivedEscape = false, survivedClose = false, yesIsDefault = false;
+    bool survivedRepeats = false, survivedClose = false, yesIsDefault = false;
     QMessageBox::StandardButtons buttons;
     WhenBoxShows([&](QMessageBox* box) {
         caption = box->windowTitle();
         icon = box->icon();
         buttons = box->standardButtons();
         yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
-        QTest::keyClick(box, Qt::Key_Escape);
-        survivedEscape = box->isVisible();
+        // The repeats of an Enter held down since before the box opened answer nothing, on the
+        // focused button or on the box.
+        for (QWidget* target : {static_cast<QWidget*>(box->defaultButton()), static_cast<QWidget*>(box)}) {
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+                QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(target, &repeat);
+            }
+        }
+        survivedRepeats = box->isVisible();
+        // The frame's close button gives no answer.
         box->close();
         survivedClose = box->isVisible();
-        if (answer == "Enter") {
-            QTest::keyClick(box, Qt::Key_Return);
+        if (answer == "Enter" || answer == "Escape") {
+            QTest::keyClick(box, answer == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
         } else {
             box->button(answer == "Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
         }
@@ -112,7 +124,7 @@ void DialogsTest::yesNoBoxes() {
     QCOMPARE(icon, warning ? QMessageBox::Warning : QMessageBox::Question);
     QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(yesIsDefault);
-    QVERIFY(survivedEscape);
+    QVERIFY(survivedRepeats);
     QVERIFY(survivedClose);
 }
 
@@ -141,6 +153,8 @@ void DialogsTest::backupList() {
     backups[2].name = "01.03.2024_14.05.07";
 
     QStringList firstRow;
+    QString sentence;
+    bool listHasFocus = false;
     WhenDialogShows([&](QWidget* dialog) {
         auto* list = dialog->findChild<QTreeWidget*>("BackupList");
         QVERIFY(list);
@@ -149,6 +163,9 @@ void DialogsTest::backupList() {
             firstRow << list->topLevelItem(1)->text(column);
         }
         QCOMPARE(list->currentItem(), list->topLevelItem(1));
+        // The keyboard starts on the list (the keys still go to it should it not, to end the dialog).
+        listHasFocus = QTest::qWaitForWindowActive(dialog) && QApplication::focusWidget() == list;
+        sentence = list->topLevelItem(1)->data(0, Qt::AccessibleTextRole).toString();
         for (int i = 0; i < moveDown; ++i) {
             QTest::keyClick(list, Qt::Key_Down);
         }
@@ -157,25 +174,48 @@ void DialogsTest::backupList() {
     QtDialogs dialogs(nullptr);
     QCOMPARE(dialogs.PickBackup("/profiles", backups), expected);
     QCOMPARE(firstRow, (QStringList{"01.03.2024_14.05.07_2", "12", "Alpha, Beta"}));
+    QVERIFY(listHasFocus);
+    // A screen reader reads the row as one sentence.
+    QCOMPARE(sentence, "01.03.2024_14.05.07_2, 12 files, profiles Alpha, Beta");
 }
 
 // The wait for another program shows what it waits for and a busy indicator, never a percentage of
-// the time allowed; Cancel, pressed as a user does, ends the wait without what was waited for.
+// the time allowed; Cancel ends the wait without what was waited for, pressed with the mouse, with
+// Enter or Space where it has the focus, or by Escape.
+void DialogsTest::waitForAnotherProgram_data() {
+    QTest::addColumn<QString>("press");
+    QTest::newRow("click on Cancel") << "click";
+    QTest::newRow("Enter") << "Enter";
+    QTest::newRow("Space") << "Space";
+    QTest::newRow("Escape") << "Escape";
+}
+
 void DialogsTest::waitForAnotherProgram() {
+    QFETCH(QString, press);
     QtDialogs dialogs(nullptr);
     QString label, barText;
-    bool busyIndicator = false;
+    bool busyIndicator = false, cancelHasFocus = false;
     WhenDialogShows([&](QWidget* dialog) {
         label = dialog->findChild<QLabel*>()->text();
         const QProgressBar* bar = dialog->findChild<QProgressBar*>();
         busyIndicator = bar->minimum() == 0 && bar->maximum() == 0;
         barText = bar->text();
         QPushButton* cancel = dialog->findChild<QPushButton*>();
-        QTest::mouseClick(cancel, Qt::LeftButton);
+        cancelHasFocus = QTest::qWaitForWindowActive(dialog) && QApplication::focusWidget() == cancel;
+        if (press == "click") {
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            const Qt::Key key = press == "Enter" ? Qt::Key_Return : press == "Space" ? Qt::Key_Space : Qt::Key_Escape;
+            QTest::keyClick(cancel, key);
+        }
     });
+    QElapsedTimer waited;
+    waited.start();
     QVERIFY(!dialogs.WaitFor("Waiting for the other program…", 60000, [] { return false; }));
+    QVERIFY(waited.elapsed() < 30000);
     QCOMPARE(label, "Waiting for the other program…");
     QVERIFY(busyIndicator);
+    QVERIFY(cancelHasFocus);
     QVERIFY2(!barText.contains('%'), qPrintable(barText));
 }
 

@@ -80,7 +80,7 @@ void DiscoveryTest::discoversProfilesOfFolderTree() {
     QCOMPARE(details, expectedPaths);
     QCOMPARE(form->ComboBoxProfiles_new->ItemIndex(), 0);
     QCOMPARE(form->ComboBoxProfiles_new->currentText(), expectedNames.first());
-    QCOMPARE(form->Button4->text(), "Analyze " + expectedNames.first());
+    QCOMPARE(form->Button4->text(), "&Analyze " + expectedNames.first());
     QVERIFY(form.dialogs->shown.empty());
 
     // The log: the folder's own JSON files by bare name, then one line per profile in list order.
@@ -114,7 +114,7 @@ void DiscoveryTest::folderWithoutProfiles() {
 
     QCOMPARE(form->ComboBoxProfiles_new->Count(), 0);
     QCOMPARE(form->ComboBoxProfiles_new->ItemIndex(), -1);
-    QCOMPARE(form->Button4->text(), QString("Analyze profile"));
+    QCOMPARE(form->Button4->text(), QString("&Analyze profile"));
     QCOMPARE(form->ListBoxSceneCollections->count(), 0);
     QVERIFY(form.dialogs->shown.empty());
 }
@@ -138,7 +138,7 @@ void DiscoveryTest::unreadableManifestStopsDiscovery() {
     tree.Profile("Good.sdProfile", R"({"name":"Good"})");
     FormUnderTest form;
     form.RefreshFrom(tree.Path());
-    QCOMPARE(form->Button4->text(), QString("Analyze Good"));
+    QCOMPARE(form->Button4->text(), QString("&Analyze Good"));
     form->ListBoxSceneCollections->addItem("from the last analysis");
 
     int keptBeforeError = 1;
@@ -163,7 +163,7 @@ void DiscoveryTest::unreadableManifestStopsDiscovery() {
     QCOMPARE(form->ComboBoxProfiles_new->Count(), keptBeforeError);
     QCOMPARE(form->ComboBoxProfiles_new->ItemIndex(), -1);
     // The profile-change step did not run.
-    QCOMPARE(form->Button4->text(), QString("Analyze Good"));
+    QCOMPARE(form->Button4->text(), QString("&Analyze Good"));
     QCOMPARE(form->ListBoxSceneCollections->count(), 1);
 
     // Still usable: once the file is mended, Refresh works again.
@@ -190,13 +190,13 @@ void DiscoveryTest::refreshSelectsFirstProfileAgain() {
     QCOMPARE(names.size(), 2);
 
     form->ComboBoxProfiles_new->SetItemIndex(1);
-    QCOMPARE(form->Button4->text(), "Analyze " + names[1]);
+    QCOMPARE(form->Button4->text(), "&Analyze " + names[1]);
     form->ListBoxSceneCollections->addItem("from the last analysis");
 
     QSignalSpy changes(form->ComboBoxProfiles_new, &QComboBox::currentIndexChanged);
     QTest::mouseClick(form->Refresh, Qt::LeftButton);
     QCOMPARE(form->ComboBoxProfiles_new->ItemIndex(), 0);
-    QCOMPARE(form->Button4->text(), "Analyze " + names[0]);
+    QCOMPARE(form->Button4->text(), "&Analyze " + names[0]);
     QCOMPARE(form->ListBoxSceneCollections->count(), 0);
     // Emptying and appending are silent; only the move from -1 to 0 notifies.
     QCOMPARE(changes.size(), 1);
@@ -241,7 +241,7 @@ void DiscoveryTest::profilesOfOneNameToldApart() {
                                                {tree.Path("D.sdProfile/manifest.json"), "Solo"}}));
 
     FormUnderTest::Pick(list, "bg codes | recording (Stream Deck Mobile)");
-    QCOMPARE(form->Button4->text(), "Analyze bg codes | recording (Stream Deck Mobile)");
+    QCOMPARE(form->Button4->text(), "&Analyze bg codes | recording (Stream Deck Mobile)");
     form.Analyse();
     form.PickCurrentName("Main");
     // Yes to the warning that OBS has no collection "Show", No to the confirmation.

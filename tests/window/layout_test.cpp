@@ -103,7 +103,10 @@ void LayoutTest::controls() {
     QCOMPARE(w->parentWidget()->objectName(), region);
     QCOMPARE(!w->isHidden(), shown);
     if (w->property("text").isValid()) {
-        QCOMPARE(w->property("text").toString(), text);
+        // The text as shown: a caption's mnemonic marks a letter and is no part of it.
+        QString caption = w->property("text").toString();
+        caption.replace("&&", QString(QChar(0))).remove('&').replace(QChar(0), '&');
+        QCOMPARE(caption, text);
     }
     if (place.x() > 0) {
         QCOMPARE(w->x(), place.x());
@@ -266,22 +269,26 @@ void LayoutTest::layoutFollowsWindowSize() {
 void LayoutTest::focusOrder_data() {
     QTest::addColumn<bool>("viewsShown");
     QTest::addColumn<QStringList>("expected");
+    // The order of the work; the OBS Studio choices are disabled for the scene collection kind.
     const QStringList head = {"Edit1",
-                              "Button2",
                               "Button3",
                               "Refresh",
-                              "CheckBox2",
-                              "CheckBox1",
-                              "Button4",
-                              "ListBoxSceneCollections",
+                              "Button2",
                               "ComboBoxProfiles_new",
                               "CheckBoxAllProfiles",
                               "ComboBoxNameKind",
                               "ButtonObsFolder",
-                              "ListViewButtons"};
-    const QStringList tail = {"NewSceneCollection", "CurrentSceneCollection", "Button1", "ButtonRestore", "Edit1"};
-    QTest::newRow("views hidden") << false << head + tail;
-    QTest::newRow("views shown") << true << head + QStringList{"Logmemo", "Memo2", "Memo1"} + tail;
+                              "Button4",
+                              "ListBoxSceneCollections",
+                              "ListViewButtons",
+                              "CurrentSceneCollection",
+                              "NewSceneCollection",
+                              "Button1",
+                              "ButtonRestore",
+                              "CheckBox2",
+                              "CheckBox1"};
+    QTest::newRow("views hidden") << false << head + QStringList{"Edit1"};
+    QTest::newRow("views shown") << true << head + QStringList{"Logmemo", "Memo1", "Memo2", "Edit1"};
 }
 
 void LayoutTest::focusOrder() {

@@ -193,17 +193,17 @@ void NameKindTest::kindsInOrderAndCaptionsNameTheKind() {
     QCOMPARE(Items(kinds), (QStringList{"Scene collection", "Scene", "Source or input", "Filter"}));
     QCOMPARE(kinds->currentText(), QString("Scene collection"));
     // Today's captions, to the letter, until another kind is chosen.
-    QCOMPARE(form().Label5->text(), QString("Choose the scene collection name to be changed:"));
-    QCOMPARE(form().Label3->text(), QString("Chosen scene collection name to be replaced:"));
-    QCOMPARE(form().Label4->text(), QString("with new scene collection name (enter below):"));
+    QCOMPARE(form().Label5->text(), QString("&Choose the scene collection name to be changed:"));
+    QCOMPARE(form().Label3->text(), QString("C&hosen scene collection name to be replaced:"));
+    QCOMPARE(form().Label4->text(), QString("&with new scene collection name (enter below):"));
 
     if (kind == "Scene collection") {
         FormUnderTest::Pick(kinds, "Filter");
     }
     FormUnderTest::Pick(kinds, kind);
-    QCOMPARE(form().Label5->text(), QString("Choose the %1 name to be changed:").arg(word));
-    QCOMPARE(form().Label3->text(), QString("Chosen %1 name to be replaced:").arg(word));
-    QCOMPARE(form().Label4->text(), QString("with new %1 name (enter below):").arg(word));
+    QCOMPARE(form().Label5->text(), QString("&Choose the %1 name to be changed:").arg(word));
+    QCOMPARE(form().Label3->text(), QString("C&hosen %1 name to be replaced:").arg(word));
+    QCOMPARE(form().Label4->text(), QString("&with new %1 name (enter below):").arg(word));
     for (QLabel* label : {form().Label5, form().Label3, form().Label4}) {
         QCOMPARE(label->width(), label->sizeHint().width());
     }
@@ -227,11 +227,11 @@ void NameKindTest::kindByKeyboardAndItsChangeEmptiesTheLists() {
     QCOMPARE(form().ListBoxSceneCollections->count(), 0);
     QCOMPARE(form().ListViewButtons->topLevelItemCount(), 0);
     QVERIFY(form().CurrentSceneCollection->text().isEmpty());
-    QCOMPARE(form().Label5->text(), QString("Choose the scene name to be changed:"));
+    QCOMPARE(form().Label5->text(), QString("&Choose the scene name to be changed:"));
 
     QTest::keyClick(form().KindChoice->ComboBoxNameKind, Qt::Key_Up);
     QCOMPARE(form().KindChoice->Kind(), NameKind::SceneCollection);
-    QCOMPARE(form().Label5->text(), QString("Choose the scene collection name to be changed:"));
+    QCOMPARE(form().Label5->text(), QString("&Choose the scene collection name to be changed:"));
 }
 
 void NameKindTest::obsCollectionChosenAtStart_data() {

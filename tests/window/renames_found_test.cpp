@@ -8,6 +8,8 @@
 #include "profile_tree.h"
 #include "user_home.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -113,6 +115,45 @@ private slots:
                  qPrintable(form().Renames->LabelRenames->text()));
         QCOMPARE(form().ComboBoxProfiles_new->Count(), 1);
         QVERIFY(under_->dialogs->messages().isEmpty());
+    }
+
+    // By the keyboard alone, as a screen reader reads it: each rename one sentence that says whether
+    // it is checked; Enter on a rename lists its buttons, Space unchecks it, and the mnemonic of "Fix
+    // checked" fixes the others.
+    void byKeyboardWithAScreenReader() {
+        SaveShowThenRename();
+        Start();
+        QTreeWidget* list = form().Renames->ListViewRenames;
+        QTRY_COMPARE(list->topLevelItemCount(), 2);
+        QApplication::setActiveWindow(&form());
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+        QAccessibleInterface* renames = QAccessible::queryAccessibleInterface(list);
+        QCOMPARE(renames->text(QAccessible::Name), "Renamed in OBS Studio");
+        const auto sentence = [renames](int row) {
+            return renames->tableInterface()->cellAt(row, RenamesFound::Renamed)->text(QAccessible::Name);
+        };
+        QVERIFY2(sentence(1).startsWith("\"Mic\" renamed to \"Microphone\", ") &&
+                     sentence(1).contains(", collection Show, ") &&
+                     sentence(1).endsWith(", 2 buttons in 1 profile, checked"),
+                 qPrintable(sentence(1)));
+
+        form().Edit1->setFocus();
+        for (int i = 0; i < 40 && QApplication::focusWidget() != list; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(form().ListViewButtons->topLevelItemCount(), 1);
+        QVERIFY(form().LabelButtons->text().startsWith("\"Intro\" was renamed to \"Opening\" in OBS Studio"));
+        QTest::keyClick(list, Qt::Key_Space);
+        QCOMPARE(list->topLevelItem(0)->checkState(RenamesFound::Renamed), Qt::Unchecked);
+        QVERIFY2(sentence(0).endsWith(", not checked"), qPrintable(sentence(0)));
+
+        QTest::keySequence(&form(), QKeySequence::mnemonic(form().Renames->ButtonFixRenames->text()));
+        QTRY_VERIFY(!under_->dialogs->messages().isEmpty());
+        const QByteArray page = ReadBytes(page_);
+        QVERIFY(page.contains(R"("scene":"Intro")"));
+        QVERIFY(page.contains(R"("sceneitemname":"Microphone")"));
     }
 
     // OBS Studio elsewhere (a portable one): the user points at it, and the choice holds at the next start.

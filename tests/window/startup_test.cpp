@@ -91,7 +91,7 @@ void StartupTest::defaultFolderAndTitle() {
     QCOMPARE(form.ProfileNames(), present.contains(expected) ? QStringList{expected} : QStringList{});
     if (present.contains(expected)) {
         QCOMPARE(form->ComboBoxProfiles_new->ItemIndex(), 0);
-        QCOMPARE(form->Button4->text(), "Analyze " + expected);
+        QCOMPARE(form->Button4->text(), "&Analyze " + expected);
     }
     QVERIFY(!form->Busy());
 

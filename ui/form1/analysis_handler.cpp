@@ -6,6 +6,7 @@
 
 #include "core/analysis/analysis_command.h"
 #include "core/name_kinds.h"
+#include "ui/accessibility.h"
 #include "ui/listed_names.h"
 
 #include <QCheckBox>
@@ -98,7 +99,8 @@ void TForm1::ShowButtonsOfChosenName() {
     if (chosen.isEmpty() || ListBoxSceneCollections->count() == 0) {
         ListViewButtons->Empty();
         const QString word = NameKindWord(KindChoice->Kind());
-        LabelButtons->setText(
+        ShowButtonListHeading(
+            *this,
             ListBoxSceneCollections->count() == 0
                 ? QStringLiteral("Analyze a profile, then choose a %1 name: the buttons that use it are listed here.")
                       .arg(word)
@@ -107,10 +109,10 @@ void TForm1::ShowButtonsOfChosenName() {
     }
     const ButtonRows rows = RowsOfChosenName();
     ListViewButtons->Show(rows);
-    LabelButtons->setText(ButtonListHeading(chosen, rows));
+    ShowButtonListHeading(*this, ButtonListHeading(chosen, rows));
 }
 
 void TForm1::ListViewButtonsChecksChange() {
-    LabelButtons->setText(ButtonListHeading(CurrentSceneCollection->text(), ListViewButtons->ShownRows(),
-                                            ListViewButtons->CheckedRows()));
+    ShowButtonListHeading(*this, ButtonListHeading(CurrentSceneCollection->text(), ListViewButtons->ShownRows(),
+                                                   ListViewButtons->CheckedRows()));
 }

@@ -110,14 +110,17 @@ void TForm1::ComboBoxProfiles_newChange() {
 }
 
 void TForm1::NameAnalyseButton() {
+    // Alt+A presses it, whatever it names (ui/accessibility.cpp); a "&" in a profile's name is shown
+    // as one.
     if (CheckBoxAllProfiles->isChecked()) {
-        Button4->setText(QStringLiteral("Analyze all profiles"));
+        Button4->setText(QStringLiteral("&Analyze all profiles"));
         return;
     }
     const int selected = ComboBoxProfiles_new->ItemIndex();
     if (selected >= 0) {
-        Button4->setText(QStringLiteral("Analyze ") + ComboBoxProfiles_new->Entry(selected).Shown());
-    } else if (Button4->text() == u"Analyze all profiles") {
-        Button4->setText(QStringLiteral("Analyze profile"));
+        Button4->setText(QStringLiteral("&Analyze ") +
+                         ComboBoxProfiles_new->Entry(selected).Shown().replace(u'&', QStringLiteral("&&")));
+    } else if (Button4->text() == u"&Analyze all profiles") {
+        Button4->setText(QStringLiteral("&Analyze profile"));
     }
 }

@@ -75,9 +75,10 @@ void TForm1::ApplyObsMarks() {
 
 void TForm1::ShowChosenKind() {
     const QString word = NameKindWord(KindChoice->Kind());
-    Label5->setText(QStringLiteral("Choose the %1 name to be changed:").arg(word));
-    Label3->setText(QStringLiteral("Chosen %1 name to be replaced:").arg(word));
-    Label4->setText(QStringLiteral("with new %1 name (enter below):").arg(word));
+    // Each with the mnemonic it has from the start (ui/accessibility.cpp).
+    Label5->setText(QStringLiteral("&Choose the %1 name to be changed:").arg(word));
+    Label3->setText(QStringLiteral("C&hosen %1 name to be replaced:").arg(word));
+    Label4->setText(QStringLiteral("&with new %1 name (enter below):").arg(word));
     for (QLabel* label : {Label5, Label3, Label4}) {
         label->adjustSize();
     }

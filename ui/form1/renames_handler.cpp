@@ -12,6 +12,7 @@
 #include "core/replace/replace_command.h"
 #include "core/replace/replace_texts.h"
 #include "platform/file_io.h"
+#include "ui/accessibility.h"
 #include "ui/renames_found.h"
 
 #include <QLabel>
@@ -89,8 +90,8 @@ void TForm1::ShowButtonsOfRename(int index) {
     ListViewButtons->Show(rows);
     ListViewButtons->ShowChecks(false);
     ListViewButtons->MarkObsLacksName(std::nullopt);
-    LabelButtons->setText(QStringLiteral("\"%1\" was renamed to \"%2\" in OBS Studio: %3 still on the old name")
-                              .arg(rename.obs.oldName, rename.obs.newName, ButtonCountLine(rows)));
+    ShowButtonListHeading(*this, QStringLiteral("\"%1\" was renamed to \"%2\" in OBS Studio: %3 still on the old name")
+                                     .arg(rename.obs.oldName, rename.obs.newName, ButtonCountLine(rows)));
 }
 
 void TForm1::ButtonFixRenamesClick() {
