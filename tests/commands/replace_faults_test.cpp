@@ -376,7 +376,9 @@ TEST_P(RefusedBeforeAnyChange, NamesWhy) {
     } else if (situation == "loop") {
         ASSERT_TRUE(QFile::link(profiles(), a + "Profiles/Loop"));
     } else if (situation == "root link") {
-        ASSERT_TRUE(QFile::link("/", a + "Profiles/Root"));
+        // The test's own top folder stands for the root: the analysis goes through the link, and must
+        // meet only what this test made, not what other programs make and delete meanwhile.
+        ASSERT_TRUE(QFile::link(root_, a + "Profiles/Root"));
     } else if (situation == "bad name") {
         const int fd =
             ::open((QFile::encodeName(a) + "Profiles/caf\xE9.json").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
