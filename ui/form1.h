@@ -25,6 +25,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -186,6 +187,8 @@ public:
     void ButtonFixRenamesClick();
     // "OBS folder…": the user points at OBS Studio, kept for the next start.
     void ButtonObsFolderClick();
+    // After a Restore of `backupFolder`: the renames its run fixed are pending again in the record.
+    void ForgetRenamesFixedAfter(const QString& backupFolder);
 
     // The dialogs of the window, its handlers and its commands: each question or message ends the
     // progress line first.
@@ -272,6 +275,9 @@ private:
     Analysis analysis_;
     // The files of every profile listed, as the analyses for the renames found read them.
     QStringList renameFiles_;
+    // The renames each "Fix checked" run of this session fixed, by the backup made before it: a
+    // Restore of that backup puts their buttons back on the old names, and lists them again.
+    std::map<QString, std::vector<ObsRename>> fixedBeforeBackup_;
     // The backups locks this window holds.
     BackupsLocks backupsLocks_;
     std::vector<std::pair<QWidget*, bool>> enabledBeforeBusy_;

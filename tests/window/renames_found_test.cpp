@@ -82,6 +82,22 @@ private slots:
         QCOMPARE(form().Renames->ListViewRenames->topLevelItemCount(), 0);
     }
 
+    // Undone by a Restore of the backup made before the run, in the same session: the buttons are on
+    // the old names again, and so is the list.
+    void aRestoreOfTheRunListsTheRenamesAgain() {
+        SaveShowThenRename();
+        Start();
+        QTRY_COMPARE(form().Renames->ListViewRenames->topLevelItemCount(), 2);
+        QTest::mouseClick(form().Renames->ButtonFixRenames, Qt::LeftButton);
+        QTRY_VERIFY(!form().Renames->isVisible());
+        under_->Restore(0);
+        QCOMPARE(ReadBytes(page_), kPage);
+        QTRY_VERIFY(form().Renames->isVisible());
+        QTreeWidget* list = form().Renames->ListViewRenames;
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItem(1)->text(RenamesFound::Buttons), "2 buttons in 1 profile");
+    }
+
     // Unchecked, a rename's buttons stay as they are.
     void anUncheckedRenameIsLeftAlone() {
         SaveShowThenRename();

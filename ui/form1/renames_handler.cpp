@@ -9,6 +9,7 @@
 #include "core/obs_renames/found_renames.h"
 #include "core/obs_renames/obs_renames.h"
 #include "core/paths.h"
+#include "core/profile_paths.h"
 #include "core/replace/replace_command.h"
 #include "core/replace/replace_texts.h"
 #include "platform/file_io.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -129,8 +131,26 @@ void TForm1::ButtonFixRenamesClick() {
     for (const QString& note : settled.notes) {
         Logme(note);
     }
+    fixedBeforeBackup_[CleanedPath(done->backupFolder)] = fixed;
     RestoreSelection(selectedIndex);
     dialogs().ShowMessage(ReplaceDoneMessage(*done));
+}
+
+void TForm1::ForgetRenamesFixedAfter(const QString& backupFolder) {
+    const auto fixed = fixedBeforeBackup_.find(CleanedPath(backupFolder));
+    if (fixed == fixedBeforeBackup_.end()) {
+        return;
+    }
+    // The old names settled again: each rename's new name is taken back to its old one.
+    std::vector<ObsRename> undone = fixed->second;
+    for (ObsRename& rename : undone) {
+        std::swap(rename.oldName, rename.newName);
+    }
+    fixedBeforeBackup_.erase(fixed);
+    const ObsRenamesFound found = SettleObsRenames(RecordPlace(), KindChoice->SceneCollectionFolder(), undone, clock());
+    for (const QString& note : found.notes) {
+        Logme(note);
+    }
 }
 
 void TForm1::ButtonObsFolderClick() {

@@ -7,15 +7,19 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <optional>
 
 void TForm1::ButtonRestoreClick() {
     BusyGuard busy(*this);
     if (!busy) {
         return;
     }
-    if (!RestoreCommand(Seams()).Run(Edit1->text())) {
+    const std::optional<RestoreDone> done = RestoreCommand(Seams()).Run(Edit1->text());
+    if (!done) {
         return;
     }
+    // The buttons a "Fix checked" run changed are on their old names again.
+    ForgetRenamesFixedAfter(done->backup.folder);
     // The analysis described the folder as it was.
     analysis_ = Analysis();
     ListBox2->clear();
