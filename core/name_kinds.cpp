@@ -53,12 +53,8 @@ namespace {
 
 // The value of the first pair named `name` exactly, when it is an object.
 json::TJSONObject* ObjectUnder(json::TJSONObject& object, std::u16string_view name) {
-    for (json::TJSONPair& pair : object.Pairs()) {
-        if (pair.Name() == name) {
-            return pair.JsonValue ? pair.JsonValue->AsObject() : nullptr;
-        }
-    }
-    return nullptr;
+    json::TJSONValue* value = object.FirstValue(name);
+    return value != nullptr ? value->AsObject() : nullptr;
 }
 
 // The text of a pair that names something: a string, not empty.

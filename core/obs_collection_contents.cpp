@@ -15,25 +15,15 @@
 
 namespace {
 
-// The value of the first pair named exactly `name`, as OBS Studio writes its pairs.
-const json::TJSONValue* ValueOf(const json::TJSONObject& object, std::u16string_view name) {
-    for (const json::TJSONPair& pair : object.Pairs()) {
-        if (pair.Name() == name) {
-            return pair.JsonValue;
-        }
-    }
-    return nullptr;
-}
-
 QString StringOf(const json::TJSONObject& object, std::u16string_view name) {
-    const json::TJSONValue* value = ValueOf(object, name);
+    const json::TJSONValue* value = object.FirstValue(name);
     return value && value->Kind() == json::JSONKind::String ? ToQString(value->AsString()->Text()) : QString();
 }
 
 // The "name" of each object in the array under `name`, in order.
 QStringList NamesInArray(const json::TJSONObject& object, std::u16string_view name) {
     QStringList names;
-    const json::TJSONValue* value = ValueOf(object, name);
+    const json::TJSONValue* value = object.FirstValue(name);
     if (const json::TJSONArray* array = value ? value->AsArray() : nullptr) {
         for (const json::TJSONValue* item : array->Items()) {
             const json::TJSONObject* entry = item->AsObject();
@@ -128,7 +118,7 @@ std::optional<ObsCollectionContents> ReadObsCollectionContents(const QString& fi
     }
     ObsCollectionContents contents;
     contents.name = ObsCollectionName(document, LastPathPart(file));
-    const json::TJSONValue* sources = ValueOf(*root, u"sources");
+    const json::TJSONValue* sources = root->FirstValue(u"sources");
     if (const json::TJSONArray* array = sources ? sources->AsArray() : nullptr) {
         for (const json::TJSONValue* item : array->Items()) {
             if (std::optional<ObsSource> source = SourceOf(item)) {

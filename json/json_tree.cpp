@@ -42,6 +42,19 @@ const TJSONObject* TJSONValue::AsObject() const {
     return kind_ == JSONKind::Object ? static_cast<const TJSONObject*>(this) : nullptr;
 }
 
+const TJSONValue* TJSONObject::FirstValue(std::u16string_view name) const {
+    for (const TJSONPair& pair : Pairs()) {
+        if (pair.Name() == name) {
+            return pair.JsonValue;
+        }
+    }
+    return nullptr;
+}
+
+TJSONValue* TJSONObject::FirstValue(std::u16string_view name) {
+    return const_cast<TJSONValue*>(std::as_const(*this).FirstValue(name));
+}
+
 TJSONArray* TJSONValue::AsArray() {
     return kind_ == JSONKind::Array ? static_cast<TJSONArray*>(this) : nullptr;
 }

@@ -92,6 +92,11 @@ public:
     std::span<TJSONPair> Pairs() { return {pairs_, count_}; }
     std::span<const TJSONPair> Pairs() const { return {pairs_, count_}; }
 
+    // The value of the first pair named exactly `name` (names may repeat: the first one counts);
+    // nullptr when there is none, or it has no value.
+    const TJSONValue* FirstValue(std::u16string_view name) const;
+    TJSONValue* FirstValue(std::u16string_view name);
+
 private:
     friend class TJSONDocument;
     TJSONObject(TJSONPair* pairs, std::uint32_t count) : TJSONValue(JSONKind::Object), count_(count), pairs_(pairs) {}

@@ -15,22 +15,13 @@
 
 namespace {
 
-const json::TJSONValue* ValueOf(const json::TJSONObject& object, std::u16string_view name) {
-    for (const json::TJSONPair& pair : object.Pairs()) {
-        if (pair.Name() == name) {
-            return pair.JsonValue;
-        }
-    }
-    return nullptr;
-}
-
 std::u16string_view TextOf(const json::TJSONObject& object, std::u16string_view name) {
-    const json::TJSONValue* value = ValueOf(object, name);
+    const json::TJSONValue* value = object.FirstValue(name);
     return value && value->Kind() == json::JSONKind::String ? value->AsString()->Text() : std::u16string_view();
 }
 
 const json::TJSONArray* ArrayOf(const json::TJSONObject& object, std::u16string_view name) {
-    const json::TJSONValue* value = ValueOf(object, name);
+    const json::TJSONValue* value = object.FirstValue(name);
     return value ? value->AsArray() : nullptr;
 }
 
