@@ -208,11 +208,14 @@ std::vector<FoundRename> RenamesFound::Checked() const {
 }
 
 void RenamesFound::ShowHeading() {
+    // The rows say it: a rename with buttons is checkable, and checked or not.
     int withButtons = 0;
-    for (const FoundRename& found : renames_) {
-        withButtons += found.Count().pairs > 0 ? 1 : 0;
+    int checked = 0;
+    for (int i = 0; i < ListViewRenames->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = ListViewRenames->topLevelItem(i);
+        withButtons += (item->flags() & Qt::ItemIsUserCheckable) ? 1 : 0;
+        checked += item->checkState(Renamed) == Qt::Checked ? 1 : 0;
     }
-    const std::size_t checked = Checked().size();
     QString text = renames_.empty()
                        ? QStringLiteral("Nothing was renamed in OBS Studio since Quorvel last looked.")
                        : QStringLiteral("Renamed in OBS Studio: %1, %2 of them with buttons on the old name.")

@@ -31,12 +31,12 @@ ButtonRows FoundRename::Rows() const {
         all.kind = rename.kind;
         all.rows.insert(all.rows.end(), rename.rows.rows.begin(), rename.rows.rows.end());
     }
-    static_cast<PairCount&>(all) = CountPairs(all.rows, PairsOf(all.rows));
+    static_cast<PairCount&>(all) = Count();
     return all;
 }
 
 PairCount FoundRename::Count() const {
-    return Rows();
+    return CountOfRenames(renames);
 }
 
 std::set<NameKind> KindsToAnalyse(const std::vector<ObsRename>& found) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -87,6 +88,39 @@ std::optional<QString> RenamesInConflict(const std::vector<Rename>& renames) {
         }
     }
     return std::nullopt;
+}
+
+PairCount CountOfRenames(const std::vector<Rename>& renames, const std::vector<PairNumbers>& changed) {
+    // One rename, the usual run: its own rows, without a copy of them.
+    if (renames.size() == 1) {
+        return CountPairs(renames.front().rows.rows, changed.front());
+    }
+    constexpr int kRenameNumbers = 1 << 24;
+    std::vector<ButtonRow> rows;
+    PairNumbers numbers;
+    for (std::size_t r = 0; r < renames.size(); ++r) {
+        const int offset = static_cast<int>(r) * kRenameNumbers;
+        for (ButtonRow row : renames[r].rows.rows) {
+            for (int& pair : row.pairs) {
+                pair += offset;
+            }
+            rows.push_back(std::move(row));
+        }
+        for (const auto& [file, pairs] : changed[r]) {
+            for (const int pair : pairs) {
+                numbers[file].insert(pair + offset);
+            }
+        }
+    }
+    return CountPairs(rows, numbers);
+}
+
+PairCount CountOfRenames(const std::vector<Rename>& renames) {
+    std::vector<PairNumbers> all;
+    for (const Rename& rename : renames) {
+        all.push_back(PairsOf(rename.rows.rows));
+    }
+    return renames.empty() ? PairCount() : CountOfRenames(renames, all);
 }
 
 QString OldNamesOf(const std::vector<Rename>& renames) {

@@ -31,6 +31,12 @@ struct Rename {
 // nobody chose. Checked before anything changes.
 std::optional<QString> RenamesInConflict(const std::vector<Rename>& renames);
 
+// What several renames' pairs come to (CountPairs), each rename's numbers kept apart from the
+// others' (they number the pairs of another kind): per rename, the pairs among `changed` (one entry
+// per rename), or all its rows' pairs.
+PairCount CountOfRenames(const std::vector<Rename>& renames, const std::vector<PairNumbers>& changed);
+PairCount CountOfRenames(const std::vector<Rename>& renames);
+
 // The names a run's messages and its record give for its renames: each rename's, joined by ", "
 // (one rename: its own).
 QString OldNamesOf(const std::vector<Rename>& renames);

@@ -94,33 +94,6 @@ std::vector<Rename> RenamesOfRun(const ReplaceRequest& request, ButtonRows chang
              .rows = std::move(changing)}};
 }
 
-// Every rename's rows and changed pairs as one list, each rename's numbers kept apart from the
-// others' (they number the pairs of another kind), for the run's one count.
-constexpr int kRenameNumbers = 1 << 24;
-PairCount CountOfRun(const std::vector<Rename>& renames, const std::vector<PairNumbers>& changed) {
-    // One rename, the usual run: its own rows, without a copy of them.
-    if (renames.size() == 1) {
-        return CountPairs(renames.front().rows.rows, changed.front());
-    }
-    std::vector<ButtonRow> rows;
-    PairNumbers numbers;
-    for (std::size_t r = 0; r < renames.size(); ++r) {
-        const int offset = static_cast<int>(r) * kRenameNumbers;
-        for (ButtonRow row : renames[r].rows.rows) {
-            for (int& pair : row.pairs) {
-                pair += offset;
-            }
-            rows.push_back(std::move(row));
-        }
-        for (const auto& [file, pairs] : changed[r]) {
-            for (const int pair : pairs) {
-                numbers[file].insert(pair + offset);
-            }
-        }
-    }
-    return CountPairs(rows, numbers);
-}
-
 } // namespace
 
 std::optional<ReplaceDone> ReplaceCommand::Run(const ReplaceRequest& request, ButtonRows changing) {
@@ -331,7 +304,7 @@ bool ReplaceCommand::Rewrite(ReplaceRun& run, const ReplaceRequest& request, con
         return false;
     }
     done.files = run.RewrittenCount();
-    static_cast<PairCount&>(done) = CountOfRun(renames, changed);
+    static_cast<PairCount&>(done) = CountOfRenames(renames, changed);
     for (std::size_t r = 0; r < renames.size(); ++r) {
         done.pairs += olderIds[r];
         if (!request.renames.empty()) {
